@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/base/Geometry.h"
+
+namespace eng {
+
+class ActionManager;
+class Renderer;
+class RenderSurface;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+class View;
+
+// Runs one scene at a time and advances the world in fixed steps of the animation interval.
+// Hosts call step() as often as real time demands (desktop) or as fast as they like
+// (headless, tests); drawing is separate (drawFrame) and advances nothing.
+class Director {
+public:
+    static Director& getInstance();
+    // Tears the running scene down and resets to a fresh state (tests, host shutdown).
+    static void reset();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    // --- scenes ---
+    // First scene, at once.
+    void runWithScene(Scene* scene);
+    // At the start of the next step; the old scene exits and is released. A FadeTransition
+    // passed here plays first. Replacing during a fade cancels the fade in favour of the new scene.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const;
+    // True while a FadeTransition runs.
+    bool isInTransition() const;
+
+    // --- view ---
+    void setView(View* view);
+    View* getView() const;
+    // Design size (320 x 480 for the game).
+    Size getWinSize() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    void setContentScaleFactor(float s);
+    float getContentScaleFactor() const;
+
+    // --- time ---
+    // Seconds per step.
+    void setAnimationInterval(float seconds);
+    float getAnimationInterval() const;
+    // A stopped loop advances nothing in step() until started again.
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const;
+    // One fixed step: pending scene change, scheduler (with actions), then the autorelease pool.
+    void step();
+    // Steps done since start-up.
+    unsigned long getTotalFrames() const;
+
+    void setDisplayStats(bool on);
+    bool isDisplayStats() const;
+
+    // --- drawing ---
+    // The surface the renderer draws into (owned by the host). Null: drawFrame does nothing.
+    void setRenderSurface(RenderSurface* surface);
+    RenderSurface* getRenderSurface() const;
+    // Draws the running scene (and the stats overlay) into the surface. Advances nothing.
+    void drawFrame();
+    Renderer* getRenderer() const;
+
+    Scheduler* getScheduler() const;
+    ActionManager* getActionManager() const;
+    TouchDispatcher* getTouchDispatcher() const;
+
+    // Called at the end of every step with the step's number (QA driver's event log).
+    void setStepObserver(std::function<void(unsigned long)> observer);
+    // Called whenever a new scene becomes the running one (after a fade: when it ends).
+    void setSceneObserver(std::function<void(Scene*)> observer);
+
+private:
+    Director();
+    ~Director();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace eng

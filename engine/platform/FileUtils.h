@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Finds resources by bare name: the resource root first, then each search path in order
+// (earlier wins). A name with a folder ("util/x.png") is tried against each path the same
+// way; an absolute path is used as it is.
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+    FileUtils(const FileUtils&) = delete;
+    FileUtils& operator=(const FileUtils&) = delete;
+
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return root_; }
+    // Relative paths are taken under the resource root. Appended at the end unless front.
+    void addSearchPath(const std::string& path, bool front = false);
+    void setSearchPaths(const std::vector<std::string>& paths);
+    // As given to addSearchPath / setSearchPaths (relative ones as given).
+    const std::vector<std::string>& getSearchPaths() const { return paths_; }
+
+    // Full path of an existing file, or "" (logged once per name) when none is found.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // Whole file as text (by name or full path); "" and one log line when missing.
+    std::string getStringFromFile(const std::string& name) const;
+    std::vector<unsigned char> getDataFromFile(const std::string& name) const;
+    // Folder part of a path ("a/b/c.plist" -> "a/b/").
+    static std::string directoryOf(const std::string& path);
+
+private:
+    FileUtils() = default;
+    std::string root_;
+    std::vector<std::string> paths_;
+    mutable std::vector<std::string> reportedMissing_;
+};
+
+} // namespace eng

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/AffineTransform.h"
+#include "engine/base/Color.h"
+
+struct SDL_Renderer;
+
+namespace eng {
+
+class Texture;
+class View;
+
+// One corner of a textured quad: design-point position, texture coordinate 0..1, colour.
+struct QuadVertex {
+    Vec2 position;
+    float u = 0.f, v = 0.f;
+    Color4B color;
+};
+
+// Collects textured quads with per-vertex colour for one frame and draws them through
+// SDL_RenderGeometry, batched by texture (and blend mode) while draw order is kept.
+class Renderer {
+public:
+    enum class Blend { Alpha, Additive };
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Starts a frame: clears to black and maps design points through the view.
+    void beginFrame(SDL_Renderer* target, const View& view);
+    // texture null = a solid colour quad. Corners: bottom-left, bottom-right, top-right, top-left.
+    void addQuad(Texture* texture, const QuadVertex corners[4], Blend blend = Blend::Alpha);
+    // Flushes every batch.
+    void endFrame();
+
+    // Pixels per design point of the frame being drawn (labels rasterise at this scale).
+    float getPixelScale() const;
+    // Statistics of the last frame.
+    size_t getQuadCount() const;
+    size_t getBatchCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace eng

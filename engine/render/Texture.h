@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace eng {
+
+// Pixels of a picture (RGBA), uploaded to the renderer the first time it is drawn.
+// Its size in points is pixels / content scale.
+class Texture : public Ref {
+public:
+    // Takes ownership of the surface; null when surface is null.
+    static Texture* createWithSurface(SDL_Surface* surface, const std::string& key);
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const;
+    const std::string& getKey() const { return key_; }
+    // The renderer's copy, made (or remade for a new renderer) on demand.
+    SDL_Texture* textureFor(SDL_Renderer* renderer);
+    SDL_Surface* getSurface() const { return surface_; }
+
+protected:
+    Texture() = default;
+    ~Texture() override;
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* gpu_ = nullptr;
+    SDL_Renderer* owner_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::string key_;
+};
+
+} // namespace eng

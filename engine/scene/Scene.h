@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+// Root of a screen; the director runs one at a time. Content size = the design (window) size.
+class Scene : public Node {
+public:
+    static Scene* create();
+    const char* getTypeName() const override { return "Scene"; }
+protected:
+    Scene() = default;
+    bool init() override;
+};
+
+} // namespace eng

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/SpriteFrame.h"
+
+namespace eng {
+
+// Process-wide frames by name, filled from texture-atlas property lists
+// (frames/metadata layout, formats 2 and 3; the texture named in metadata, next to the plist).
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& getInstance();
+    SpriteFrameCache(const SpriteFrameCache&) = delete;
+    SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
+
+    // Loads once per resolved file; a missing or damaged file is logged once and adds nothing.
+    // Returns false when nothing was added.
+    bool addSpriteFramesWithFile(const std::string& plist);
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    // Null (logged once per name) when unknown. Valid while cached.
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    bool hasFrame(const std::string& name) const;
+    void removeAll();
+
+private:
+    SpriteFrameCache() = default;
+    std::map<std::string, RefPtr<SpriteFrame>> frames_;
+    std::map<std::string, bool> loadedFiles_;
+};
+
+} // namespace eng

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/platform/Application.h"
+
+namespace yomineko {
+
+// The game's application object: fixes the screen, frame rate and search paths at launch
+// and runs the title scene; background/foreground stop and restart the frame loop.
+class AppDelegate : public eng::Application {
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+    void initGLContextAttrs() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};
+
+} // namespace yomineko

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace yomineko {
+
+// The game's only way to the progress store. Every save is committed before it returns;
+// absent keys read 0 / 0.0 / "" / false. Static only.
+class SaveData {
+public:
+    SaveData() = delete;
+
+    static void saveInt(const char* key, int32_t value);
+    static void saveFloat(const char* key, float value);
+    static void saveString(const char* key, const std::string& value);
+    static void saveBool(const char* key, bool value);
+    static int32_t loadInt(const char* key);
+    static float loadFloat(const char* key);
+    static std::string loadString(const char* key);
+    static bool loadBool(const char* key);
+
+    // The same with a printf key format (see SaveKeys.h).
+    static void saveIntf(int32_t value, const char* keyFormat, ...) __attribute__((format(printf, 2, 3)));
+    static int32_t loadIntf(const char* keyFormat, ...) __attribute__((format(printf, 1, 2)));
+
+    // Writes 0 into every record key of grade g, in the fixed order: oldtotal, oldTotalScore,
+    // catstatus, grade_isclear, then per drill its level and its ten question flags (334
+    // writes), all in one atomic commit.
+    static void resetGrade(int grade);
+    // resetGrade for 1..6 in one atomic commit (2,004 writes).
+    static void resetAllGrades();
+};
+
+} // namespace yomineko

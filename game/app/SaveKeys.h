@@ -1,0 +1,22 @@
+#pragma once
+
+// Every key of the progress store, written once. Formats take plain decimal integers:
+// grade 1-6, drill 1-30, question 1-10, fish tag 1000-1009. All values are 32-bit integers.
+namespace yomineko::keys {
+
+inline constexpr const char* kSelectedGrade = "selectedGrade";   // 1-6, last grade chosen
+inline constexpr const char* kSelectedDrill = "selectedDrill";   // 1-30, last drill chosen
+inline constexpr const char* kWhereFrom = "whereFrom";           // 2 menu shown, 3 quiz shown, 1 home consumed a 2
+inline constexpr const char* kNot568 = "not568";                 // screen class 0, 1, 2
+inline constexpr const char* kBack = "back";                     // 1 = the quiz was just left
+inline constexpr const char* kGuide = "guide";                   // 1 = the quiz guide balloon was dismissed
+
+inline constexpr const char* kQuestionClearFormat = "question%d_%d_%d_is_clear"; // (g, d, q) 0/1
+inline constexpr const char* kDrillLevelFormat = "question%d-%d";                // (g, d) stamp 0-3
+inline constexpr const char* kGradeClearFormat = "grade%d_isclear";              // (g) 0/1
+inline constexpr const char* kCatStatusFormat = "catstatus%d";                   // (g) 0-11
+inline constexpr const char* kOldTotalScoreFormat = "oldTotalScore%d";           // (g) points 0-90 at last visit
+inline constexpr const char* kOldTotalFormat = "oldtotal%d";                     // (g) fish pairs 0-9 on the plate
+inline constexpr const char* kFishSelectedFormat = "%disselected";               // (fish tag) 0/1
+
+} // namespace yomineko::keys
