@@ -308,6 +308,11 @@ def select_grade(cands, grade_kanji):
             for k in ks:
                 use[k] += 1
     chosen.sort(key=lambda c: (c["score"], c["word"]))
+    # Within a drill the readings grow longer from question to question.
+    drills = [sorted(chosen[i:i + PER_DRILL],
+                     key=lambda c: (len(c["reading"]), c["score"], c["word"]))
+              for i in range(0, len(chosen), PER_DRILL)]
+    chosen = [c for d in drills for c in d]
     uncovered = sorted(k for k in grade_kanji if k not in covered)
     return chosen, uncovered
 

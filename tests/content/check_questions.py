@@ -1,0 +1,233 @@
+#!/usr/bin/python3
+"""Checks every shipped question file the way the quiz reads it.
+
+The file is cut into entries and fields with the game's rules (entries at
+";", key and value at "=", blanks and quotes trimmed at both ends, fields at
+",", characters by UTF-8 lead byte), then every record q1..q300 of each grade
+must be playable and follow the content rules: reading of one to eight
+hiragana, ten choice characters holding every reading character, a word of
+kanji of the grade or lower (at least one of the grade) and hiragana, no word
+twice in a grade or across grades, an English line of at most 32 characters,
+and no choice set that also spells another dictionary reading of the word.
+
+Usage: check_questions.py --data DIR --kanjidic FILE [--edict FILE]
+Prints one line per fault and exits 1 when there is any.
+"""
+
+import argparse
+import os
+import sys
+
+GRADES = range(1, 7)
+RECORDS = 300
+TRIM = " \t\x0b\r\n\"'"
+
+
+def trim(text):
+    return text.strip(TRIM)
+
+
+def split_entries(text, sep):
+    """Pieces as the game's splitter gives them: empty pieces between
+    separators dropped, pieces trimmed."""
+    out = []
+    rest = text
+    while True:
+        pos = rest.find(sep)
+        if pos < 0:
+            break
+        if pos > 0:
+            out.append(trim(rest[:pos]))
+        rest = rest[pos + 1:]
+    if rest:
+        out.append(trim(rest))
+    return out
+
+
+def parse_table(raw):
+    """Key/value table of one file's bytes, first entry of a key wins."""
+    text = raw.decode("latin-1")  # byte-wise like the game; UTF-8 kept intact
+    table = {}
+    for entry in split_entries(text, ";"):
+        parts = split_entries(entry, "=")
+        if len(parts) >= 2 and parts[0] not in table:
+            table[parts[0]] = parts[1]
+    return {k.encode("latin-1").decode("utf-8", "replace"):
+            v.encode("latin-1") for k, v in table.items()}
+
+
+def fields(value):
+    """Fields of a record as the quiz reads them: a trailing comma opens no
+    further field."""
+    out = value.split(b",")
+    if len(out) > 1 and out[-1] == b"":
+        out.pop()
+    return out
+
+
+def each_char(data):
+    """Characters by UTF-8 lead byte, as the quiz cuts them."""
+    out = []
+    i = 0
+    while i < len(data):
+        b = data[i]
+        n = 1 if b < 0x80 else 2 if b <= 0xDF else 3 if b <= 0xEF else 4
+        out.append(data[i:i + n])
+        i += n
+    return out
+
+
+def is_hiragana(ch):
+    return 0x3041 <= ord(ch) <= 0x3093
+
+
+def read_dictionary(path):
+    data = open(path, "rb").read()
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return data.decode("euc_jp", errors="replace")
+
+
+def kanji_grades(path):
+    grades = {}
+    for line in read_dictionary(path).splitlines():
+        if line.startswith("#") or not line:
+            continue
+        parts = line.split(" ")
+        for f in parts[2:]:
+            if f.startswith("{"):
+                break
+            if f[:1] == "G" and f[1:].isdigit() and 1 <= int(f[1:]) <= 6:
+                grades[parts[0]] = int(f[1:])
+    return grades
+
+
+def dictionary_readings(path):
+    readings = {}
+    for line in read_dictionary(path).splitlines()[1:]:
+        head = line.split(" /", 1)[0]
+        if " [" in head:
+            w, r = head.split(" [", 1)
+            readings.setdefault(w, set()).add(r.rstrip("]"))
+    return readings
+
+
+def check_grade(grade, raw, grades, readings, seen_words, faults):
+    def fault(key, what):
+        faults.append("question%d.txt %s: %s" % (grade, key, what))
+
+    if raw.startswith(b"\xef\xbb\xbf"):
+        fault("-", "starts with a byte-order mark")
+    try:
+        raw.decode("utf-8")
+    except UnicodeDecodeError as e:
+        fault("-", "not UTF-8 (%s)" % e)
+        return
+    table = parse_table(raw)
+    words = {}
+    for n in range(1, RECORDS + 1):
+        key = "q%d" % n
+        if key not in table:
+            fault(key, "not defined")
+            continue
+        value = table[key]
+        fs = fields(value)
+        if len(fs) != 4:
+            fault(key, "has %d fields, not 4" % len(fs))
+            continue
+        word, reading, choices, note = (f.decode("utf-8") for f in fs)
+        rchars = each_char(fs[1])
+        cchars = each_char(fs[2])
+        if not word:
+            fault(key, "empty word")
+        if not rchars:
+            fault(key, "empty reading")
+        if len(cchars) < 10:
+            fault(key, "only %d choice characters" % len(cchars))
+        missing = [c.decode("utf-8", "replace") for c in rchars
+                   if c not in cchars[:10]]
+        if missing:
+            fault(key, "reading characters %s not among the first ten choices"
+                  % "".join(missing))
+        if len(set(cchars[:10])) != len(cchars[:10]):
+            fault(key, "a choice character appears twice")
+        if not (1 <= len(reading) <= 8) or not all(is_hiragana(c) for c in reading):
+            fault(key, "reading %s is not 1 to 8 hiragana" % reading)
+        if not all(is_hiragana(c) for c in choices):
+            fault(key, "choices %s are not all hiragana" % choices)
+        ks = [c for c in word if not is_hiragana(c)]
+        if not ks:
+            fault(key, "word %s has no kanji" % word)
+        for k in ks:
+            if k not in grades or grades[k] > grade:
+                fault(key, "word %s holds %s, not a kanji of grade 1 to %d"
+                      % (word, k, grade))
+        if ks and not any(grades.get(k) == grade for k in ks):
+            fault(key, "word %s has no kanji of grade %d" % (word, grade))
+        if word in words:
+            fault(key, "word %s already asked as %s" % (word, words[word]))
+        words[word] = key
+        if word in seen_words:
+            fault(key, "word %s already asked in %s" % (word, seen_words[word]))
+        if len(note) > 32 or not note:
+            fault(key, "second line %r is empty or longer than 32" % note)
+        if readings is not None:
+            if reading not in readings.get(word, ()):
+                fault(key, "%s is not a dictionary reading of %s" % (reading, word))
+            for other in readings.get(word, ()):
+                if other != reading and set(other) <= set(choices[:10]):
+                    fault(key, "choices %s also spell the reading %s"
+                          % (choices, other))
+    check_order(table, fault)
+    for w, key in words.items():
+        seen_words.setdefault(w, "question%d.txt %s" % (grade, key))
+
+
+def reading_length(table, n):
+    value = table.get("q%d" % n)
+    fs = fields(value) if value else []
+    return len(each_char(fs[1])) if len(fs) > 1 else 0
+
+
+def check_order(table, fault):
+    """Drills get harder from 1 to 30, and so do the questions within a
+    drill in the order they are asked (question 1 of drill d is q(10d))."""
+    first = sum(reading_length(table, 10 * d) for d in range(1, 31))
+    last = sum(reading_length(table, 10 * d - 9) for d in range(1, 31))
+    if first > last:
+        fault("-", "first questions of the drills have longer readings (%d) "
+              "than the last ones (%d)" % (first, last))
+    early = sum(reading_length(table, n) for n in range(1, 31))
+    late = sum(reading_length(table, n) for n in range(271, 301))
+    if early >= late:
+        fault("-", "drills 1 to 3 are not easier than drills 28 to 30 "
+              "(reading characters %d against %d)" % (early, late))
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--data", required=True)
+    ap.add_argument("--kanjidic", required=True)
+    ap.add_argument("--edict")
+    args = ap.parse_args(argv)
+    grades = kanji_grades(args.kanjidic)
+    readings = dictionary_readings(args.edict) if args.edict else None
+    faults = []
+    seen = {}
+    for g in GRADES:
+        path = os.path.join(args.data, "question%d.txt" % g)
+        try:
+            raw = open(path, "rb").read()
+        except OSError as e:
+            faults.append("question%d.txt: cannot read (%s)" % (g, e))
+            continue
+        check_grade(g, raw, grades, readings, seen, faults)
+    for f in faults:
+        print(f)
+    print("question files: %d faults" % len(faults))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
