@@ -1,0 +1,112 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Layer.h"
+#include "game/overlays/ModalLayerDelegate.h"
+
+namespace eng {
+class Label;
+class MenuItem;
+class Scene;
+class Sprite;
+}
+
+namespace yomineko {
+
+// Drill counts of grades 1 to 6 (indexed by grade - 1).
+extern const int questionNum[6];
+
+// The drill menu of one grade: 30 drill buttons along a path, stamps and points read back
+// from the store, the big cat with its items and plate of fish, the feeding sequence when
+// a plate fills, the speech balloon, clouds, the corner cat, back and delete buttons.
+// Built anew every time it is entered; all progress comes from and goes to SaveData.
+class MenuScene : public eng::Layer, public ModalLayerDelegate {
+public:
+    // A new scene holding one MenuScene (autoreleased), or null.
+    static eng::Scene* createScene();
+    static MenuScene* create();
+
+    // Plain accessors; the scene itself never puts a cloud into the list.
+    virtual std::vector<eng::RefPtr<eng::Sprite>> getCloud() const { return clouds; }
+    virtual void setCloud(std::vector<eng::RefPtr<eng::Sprite>> list) { clouds = std::move(list); }
+    // Yes in the delete-records dialog: erases this grade's records and shows the empty grade.
+    void result() override;
+
+    // Screen building.
+    void makeInterface();
+    void makeQuestion();
+    // Screen position of drill index + 1 (index 0-29); size does not enter the result.
+    eng::Vec2 questionPoint(int index, eng::Size size) const;
+    void addCloud(int x);
+    // Removes the first child with the tag (with clean-up), if any.
+    void clearObject(int tag);
+
+    // Button actions; a drill button's tag is its drill number.
+    void moveDetail(eng::MenuItem* sender);
+    void closeMenu(eng::MenuItem* sender);
+    void reset(eng::MenuItem* sender);
+    void touchBackGround(eng::MenuItem* sender);
+
+    // Results and fish on the plate.
+    void showResult();
+    void fishStacAnimation(int first, int end);
+    // Cat status, items, balloon.
+    void catStatusChange();
+    void balloonAnimation();
+
+    // Timed callbacks (elapsed seconds, unused).
+    void timer(float dt);
+    void stacSound(float dt);
+    void fishUpAnimation(float dt);
+    void plateAnimation(float dt);
+    void reverseAnimation(float dt);
+    void overFishStocAnimation(float dt);
+    void catAnimation(float dt);
+    void itemGetAnimation(float dt);
+    void itemWindowClear(float dt);
+    void completeAnimation(float dt);
+
+    void update(float dt) override;
+    const char* getTypeName() const override { return "MenuScene"; }
+
+    // State, for tests and tools.
+    int getGrade() const { return grade; }
+    int getTotalPoints() const { return totalPoints; }
+    int getCatStatus() const { return catStatus; }
+    int getPendingFish() const { return pendingFish; }
+    bool isFeeding() const { return isAnimating; }
+    static const char* balloonMessage(int points, int fullScore);
+
+protected:
+    MenuScene() = default;
+    ~MenuScene() override;
+    bool init() override;
+
+private:
+    bool isNarrow() const { return visibleSize.width < 250.f; }
+    void hideItems();
+
+    std::vector<eng::RefPtr<eng::Sprite>> clouds;
+    int grade = 1;
+    int totalPoints = 0;
+    eng::Size visibleSize;
+    eng::Vec2 visibleOrigin;
+    float heightRatio = 1.f;
+    int timerTicks = 0;
+    int pendingFish = 0;
+    float topOffset = 0.f;
+    float bottomOffset = 0.f;
+    bool isAnimating = false;
+    eng::Sprite* catSprite = nullptr;
+    eng::Sprite* plateSprite = nullptr;
+    eng::Sprite* barSprite = nullptr;
+    eng::Sprite* handSprite = nullptr;
+    int catStatus = 0;
+    eng::Sprite* balloonSprite = nullptr;
+    eng::Label* balloonLabel = nullptr;
+};
+
+} // namespace yomineko
