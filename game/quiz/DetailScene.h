@@ -1,0 +1,132 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Layer.h"
+
+namespace eng {
+class Label;
+class MenuItem;
+class Scene;
+class Sprite;
+class SpriteFrameCache;
+} // namespace eng
+
+namespace yomineko {
+
+// The quiz: one drill of the selected grade, from its first uncleared question to the
+// result screen. Reads "selectedGrade"/"selectedDrill" at creation; writes the question
+// flags, the drill's stamp and "back". Timing counts per-frame callbacks (60 a second).
+class DetailScene : public eng::Layer {
+public:
+    // A new scene holding one quiz layer, or null when the layer fails to initialise.
+    static eng::Scene* createScene();
+    static DetailScene* create();
+
+    // Per-frame callback: fish arrival, bells, decoration. dt is ignored.
+    void update(float dt) override;
+
+    // --- screen (built once) ---
+    void makeInterface();
+    // Adds one cloud starting x points from the left; it drifts off in 100 s.
+    void addCloud(int x);
+    // Adds one bird that crosses the sky in 40 s; x is the far end of its flight.
+    void addBird(int x);
+    // One-shot: removes the guide balloon (tag 2000).
+    void guideDelete(float dt);
+    // Result screen's full-screen touch catcher: only logs.
+    void touchBackGround(eng::MenuItem* sender);
+    // Logs the tag and removes the child with it (with clean-up), when there is one.
+    void clearObject(int tag);
+
+    // --- play ---
+    // Tap on a fish (either of its two items); the sender's tag is the fish's.
+    void answer(eng::MenuItem* sender);
+    // Makes fish number fishCount and sends it swimming to its rest spot.
+    void fishReady();
+    // One-shot: the next uncleared question, or the result when none is left.
+    void goNext(float dt);
+    // One-shot after a miss: the reading label shows the whole reading again.
+    void deleteData(float dt);
+    // One-shot after a clear: the cat eats.
+    void catAnimation(float dt);
+
+    // --- result ---
+    // One-shot: stamp, score and the close / one-more buttons.
+    void goal(float dt);
+    // Score digits and word growing in one after the other; score = cleared questions 0-10.
+    void scoreAnimation(int score);
+    // One-more button: plays the drill again in this scene.
+    void retry(eng::MenuItem* sender);
+    // Back and close buttons: saves "back" = 1 and fades to the drill menu.
+    void closeDetail(eng::MenuItem* sender);
+
+    // --- questions ---
+    // First question from start (1-10) whose cleared flag is 0, or 11; counts the cleared
+    // ones passed over in clearedCount.
+    int nextQuestion(int start);
+    // Reads the record of questionNo into the labels and the two character lists.
+    // False (with one log line) when the record cannot be played.
+    bool dataSetUp();
+    // Entry of the choice-order table (row 0-19, position 0-9).
+    int random(int row, int position);
+    // The text cut into UTF-8 characters.
+    std::vector<std::string> eachChar(std::string text);
+    // Skip button: accepted once per question, only after frame 90.
+    void skip(eng::MenuItem* sender);
+
+    // Read-only state for tests and tools.
+    int getQuestionNo() const { return questionNo; }
+    int getClearedCount() const { return clearedCount; }
+    int getFrameCount() const { return frameCount; }
+    int getOrderRow() const { return orderRow; }
+    const std::vector<std::string>& getChoices() const { return choices; }
+    const std::vector<std::string>& getReading() const { return reading; }
+
+protected:
+    DetailScene() = default;
+    ~DetailScene() override;
+    bool init() override;
+
+private:
+    // Loads questionNo, passing over unplayable records like skips. False when none is left.
+    bool setUpPlayableQuestion();
+    // Starts the play of the loaded question (music only when startMusic).
+    void beginQuestionPlay();
+    // Shared by the time-out and a miss: sad cat, miss mark, reading in red.
+    void showMiss();
+    // One-shot: leaves for the drill menu when no question of the drill can be played.
+    void leaveUnplayable(float dt);
+    bool isNarrow() const;
+
+    int grade = 0;
+    int answeredCount = 0;
+    int fishState = 0;
+    int frameCount = 0;
+    int questionNo = 0;
+    int bellCount = 0;
+    int fishCount = 0;
+    int orderRow = 0;
+    int drill = 0;
+    int clearedCount = 0;
+    eng::Size visibleSize;
+    eng::Vec2 visibleOrigin;
+    eng::Label* counterLabel = nullptr;
+    eng::Label* wordLabel = nullptr;
+    eng::Label* readingLabel = nullptr;
+    eng::Label* noteLabel = nullptr;
+    eng::Sprite* catSprite = nullptr;
+    eng::Sprite* sadCatSprite = nullptr;
+    eng::SpriteFrameCache* frameCache = nullptr;
+    eng::SpriteFrameCache* eatFrameCache = nullptr;
+    bool acceptingAnswers = false;
+    bool skipping = false;
+    float topOffset = 0.f;
+    eng::MenuItem* resultTouchItem = nullptr;
+    std::vector<std::string> choices;
+    std::vector<std::string> reading;
+};
+
+} // namespace yomineko
