@@ -15,6 +15,7 @@ Usage: make_questions.py [--out DIR] [--kanjidic FILE] [--edict FILE] [--seed N]
 import argparse
 import hashlib
 import math
+import re
 import os
 import random
 import sys
@@ -40,7 +41,7 @@ EXCLUDED_TAGS = {
     "poet",
 }
 # A word whose first sense is only one of these is a fragment, not a word.
-FRAGMENT_POS = {"suf", "pref", "ctr", "n-suf", "n-pref", "aux", "aux-v",
+FRAGMENT_POS = {"exp", "suf", "pref", "ctr", "n-suf", "n-pref", "aux", "aux-v",
                 "aux-adj", "prt", "conj", "cop"}
 
 
@@ -143,6 +144,7 @@ def clean_meaning(glosses, limit=MAX_MEANING):
         text = "".join(c for c in text if 32 <= ord(c) < 127)
         for bad in ";=\"":
             text = text.replace(bad, " ")
+        text = re.sub(r"(\d),(\d)", r"\1\2", text)  # 1,000
         for part in text.split(","):
             part = " ".join(part.split()).strip(" '")
             if part:
@@ -214,11 +216,28 @@ def word_rng(seed, word):
     return random.Random(int.from_bytes(digest[:8], "big"))
 
 
+# Verb stems used as nouns (上げ "tuck", 入り "entering") make odd questions
+# next to their verbs; they come last and mostly are not needed at all.
+STEM_NOUN_PENALTY = 2.5
+U_ROW = "うくぐすつぬぶむる"
+STEM_ENDINGS = "いきぎしちにびみりえけげせてねべめれ"
+
+
+def is_stem_noun(word, common_words):
+    """True for a word like 立ち whose verb (立つ, or 上げる for 上げ) is
+    itself a common word."""
+    if len(word) < 2 or word[-1] not in STEM_ENDINGS:
+        return False
+    stem = word[:-1]
+    return (word + "る") in common_words or any(
+        (stem + u) in common_words for u in U_ROW if stem + u != word)
+
+
 def is_fragment(tags):
     """True for entries that are only a prefix, suffix, counter or particle."""
     if not tags & FRAGMENT_POS:
         return False
-    return not any(t in ("n", "n-adv", "n-t", "exp", "int", "num", "pn")
+    return not any(t in ("n", "n-adv", "n-t", "int", "num", "pn")
                    or t.startswith(("v", "adj", "adv")) for t in tags)
 
 
@@ -255,20 +274,25 @@ def collect_candidates(entries, grades, seed):
     for e in entries:
         if e["common"] and usable_entry(e, grades):
             usable.setdefault(e["word"], []).append(e)
+    common_words = {e["word"] for e in entries if e["common"]}
     out = {}
     for w, es in usable.items():
-        # An abbreviation (日 as "Sunday") is a poor first choice when the
-        # word has a plain reading too.
-        for e in sorted(es, key=lambda e: "abbr" in e["tags"]):
-            r = e["reading"]
-            choices = kana.build_choices(r, readings[w], word_rng(seed, w))
-            if choices is None:
-                continue
-            out[w] = {"word": w, "reading": r, "choices": choices,
-                      "meaning": clean_meaning(e["senses"][0]),
-                      "grade": word_grade(w, grades),
-                      "score": difficulty(w, r, grades, compound_count)}
-            break
+        # The word's main reading only: falling back to a minor one (入る as
+        # いる when はいる cannot get a fair choice set) would ask for a
+        # reading a child does not expect. An abbreviation (日 as "Sunday")
+        # is never the main reading when there is another.
+        e = min(es, key=lambda e: ("abbr" in e["tags"], -len(e["senses"]),
+                                   -sum(len(s) for s in e["senses"])))
+        r = e["reading"]
+        choices = kana.build_choices(r, readings[w], word_rng(seed, w))
+        if choices is None:
+            continue
+        score = difficulty(w, r, grades, compound_count)
+        if is_stem_noun(w, common_words):
+            score += STEM_NOUN_PENALTY
+        out[w] = {"word": w, "reading": r, "choices": choices,
+                  "meaning": clean_meaning(e["senses"][0]),
+                  "grade": word_grade(w, grades), "score": score}
     return out
 
 
