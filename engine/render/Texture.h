@@ -24,6 +24,10 @@ public:
     // The renderer's copy, made (or remade for a new renderer) on demand.
     SDL_Texture* textureFor(SDL_Renderer* renderer);
     SDL_Surface* getSurface() const { return surface_; }
+    // Drops every copy made for this renderer; surfaces call it before destroying their renderer.
+    static void forgetRenderer(SDL_Renderer* renderer);
+    // Swaps in new pixels (RGBA32, owned from now on); the renderer's copy is remade on demand.
+    void replaceSurface(SDL_Surface* surface);
 
 protected:
     Texture() = default;

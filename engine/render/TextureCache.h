@@ -26,6 +26,7 @@ private:
     TextureCache() = default;
     std::map<std::string, RefPtr<Texture>> textures_;
     std::map<std::string, bool> failed_;
+    std::map<std::string, std::string> resolved_; // name -> full path
 };
 
 } // namespace eng

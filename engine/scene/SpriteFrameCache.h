@@ -19,6 +19,9 @@ public:
     // Loads once per resolved file; a missing or damaged file is logged once and adds nothing.
     // Returns false when nothing was added.
     bool addSpriteFramesWithFile(const std::string& plist);
+    // Parses a sheet held in memory; plistPath names it in log lines and locates its picture.
+    // Returns the number of frames added. Used by addSpriteFramesWithFile and the fuzzers.
+    size_t addSpriteFramesWithData(const char* data, size_t size, const std::string& plistPath);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null (logged once per name) when unknown. Valid while cached.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
@@ -29,6 +32,7 @@ private:
     SpriteFrameCache() = default;
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, bool> loadedFiles_;
+    mutable std::map<std::string, bool> unknownReported_;
 };
 
 } // namespace eng

@@ -1,0 +1,79 @@
+#include "engine/render/Texture.h"
+
+#include <set>
+
+#include <SDL.h>
+
+#include "engine/core/Director.h"
+
+namespace eng {
+
+namespace {
+// Every live texture, so that a renderer going away can take its copies with it first.
+std::set<Texture*>& liveTextures() {
+    // Never destroyed: textures held by other statics may outlive any ordinary static.
+    static auto* s = new std::set<Texture*>();
+    return *s;
+}
+} // namespace
+
+Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!rgba) return nullptr;
+    }
+    auto* t = new Texture();
+    t->surface_ = rgba;
+    t->width_ = rgba->w;
+    t->height_ = rgba->h;
+    t->key_ = key;
+    liveTextures().insert(t);
+    t->autorelease();
+    return t;
+}
+
+Texture::~Texture() {
+    liveTextures().erase(this);
+    if (gpu_) SDL_DestroyTexture(gpu_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+Size Texture::getContentSize() const {
+    float scale = Director::getInstance().getContentScaleFactor();
+    if (!(scale > 0.f)) scale = 1.f;
+    return Size(width_ / scale, height_ / scale);
+}
+
+SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
+    if (!renderer || !surface_) return nullptr;
+    if (gpu_ && owner_ == renderer) return gpu_;
+    if (gpu_) SDL_DestroyTexture(gpu_);
+    gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
+    owner_ = gpu_ ? renderer : nullptr;
+    return gpu_;
+}
+
+void Texture::forgetRenderer(SDL_Renderer* renderer) {
+    for (Texture* t : liveTextures()) {
+        if (t->owner_ == renderer && t->gpu_) {
+            SDL_DestroyTexture(t->gpu_);
+            t->gpu_ = nullptr;
+            t->owner_ = nullptr;
+        }
+    }
+}
+
+void Texture::replaceSurface(SDL_Surface* surface) {
+    if (gpu_) SDL_DestroyTexture(gpu_);
+    gpu_ = nullptr;
+    owner_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = surface;
+    width_ = surface ? surface->w : 0;
+    height_ = surface ? surface->h : 0;
+}
+
+} // namespace eng

@@ -1,0 +1,72 @@
+#include "engine/render/View.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+ContextAttributes g_contextAttributes;
+}
+
+View* View::create(const std::string& name) {
+    auto* v = new View();
+    v->name_ = name;
+    v->update();
+    v->autorelease();
+    return v;
+}
+
+void View::setContextAttributes(const ContextAttributes& attrs) { g_contextAttributes = attrs; }
+ContextAttributes View::getContextAttributes() { return g_contextAttributes; }
+
+void View::setFrameSize(float widthPx, float heightPx) {
+    frameSize_ = Size(widthPx, heightPx);
+    update();
+}
+
+void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    designSize_ = Size(width, height);
+    policy_ = policy;
+    update();
+}
+
+void View::update() {
+    // A zero or negative size would divide by zero; keep the last sane mapping instead.
+    if (designSize_.width <= 0.f || designSize_.height <= 0.f || frameSize_.width <= 0.f ||
+        frameSize_.height <= 0.f) {
+        scaleX_ = scaleY_ = 1.f;
+        viewportOrigin_ = Vec2();
+        return;
+    }
+    float sx = frameSize_.width / designSize_.width;
+    float sy = frameSize_.height / designSize_.height;
+    switch (policy_) {
+    case ResolutionPolicy::NoBorder: scaleX_ = scaleY_ = std::max(sx, sy); break;
+    case ResolutionPolicy::ShowAll: scaleX_ = scaleY_ = std::min(sx, sy); break;
+    case ResolutionPolicy::ExactFit: scaleX_ = sx; scaleY_ = sy; break;
+    }
+    viewportOrigin_ = Vec2((frameSize_.width - designSize_.width * scaleX_) * 0.5f,
+                           (frameSize_.height - designSize_.height * scaleY_) * 0.5f);
+}
+
+Size View::getVisibleSize() const {
+    if (policy_ != ResolutionPolicy::NoBorder) return designSize_;
+    return Size(std::min(designSize_.width, frameSize_.width / scaleX_),
+                std::min(designSize_.height, frameSize_.height / scaleY_));
+}
+
+Vec2 View::getVisibleOrigin() const {
+    if (policy_ != ResolutionPolicy::NoBorder) return Vec2();
+    Size vis = getVisibleSize();
+    return Vec2((designSize_.width - vis.width) * 0.5f, (designSize_.height - vis.height) * 0.5f);
+}
+
+Vec2 View::designToPixel(const Vec2& pt) const {
+    return Vec2(viewportOrigin_.x + pt.x * scaleX_, frameSize_.height - (viewportOrigin_.y + pt.y * scaleY_));
+}
+
+Vec2 View::pixelToDesign(const Vec2& px) const {
+    return Vec2((px.x - viewportOrigin_.x) / scaleX_, (frameSize_.height - px.y - viewportOrigin_.y) / scaleY_);
+}
+
+} // namespace eng

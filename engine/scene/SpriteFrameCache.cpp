@@ -1,0 +1,273 @@
+#include "engine/scene/SpriteFrameCache.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include <plist/plist.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+namespace {
+
+// Owns a parsed property list for the length of a load.
+struct PlistHolder {
+    plist_t root = nullptr;
+    ~PlistHolder() { if (root) plist_free(root); }
+};
+
+// Reads the numbers of "{{x,y},{w,h}}" or "{w,h}"; false unless exactly `count` finite ones.
+bool parseNumbers(const std::string& text, float* out, int count) {
+    int n = 0;
+    const char* p = text.c_str();
+    while (*p) {
+        if (*p == '{' || *p == '}' || *p == ',' || *p == ' ' || *p == '\t') { ++p; continue; }
+        char* end = nullptr;
+        double v = std::strtod(p, &end);
+        if (end == p || n >= count || !std::isfinite(v) || std::fabs(v) > 1e7) return false;
+        out[n++] = static_cast<float>(v);
+        p = end;
+    }
+    return n == count;
+}
+
+std::string stringOf(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
+    char* s = nullptr;
+    plist_get_string_val(node, &s);
+    std::string r = s ? s : "";
+    if (s) free(s);
+    return r;
+}
+
+bool numberOf(plist_t node, double* out) {
+    if (!node) return false;
+    switch (plist_get_node_type(node)) {
+    case PLIST_REAL: plist_get_real_val(node, out); return std::isfinite(*out);
+    case PLIST_UINT: { uint64_t u = 0; plist_get_uint_val(node, &u); *out = static_cast<double>(static_cast<int64_t>(u)); return true; }
+    case PLIST_STRING: {
+        std::string s = stringOf(node);
+        char* end = nullptr;
+        *out = std::strtod(s.c_str(), &end);
+        return end != s.c_str() && std::isfinite(*out);
+    }
+    default: return false;
+    }
+}
+
+bool boolOf(plist_t node) {
+    if (!node) return false;
+    if (plist_get_node_type(node) == PLIST_BOOLEAN) {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return b != 0;
+    }
+    double d = 0;
+    return numberOf(node, &d) && d != 0;
+}
+
+bool rectOf(plist_t dict, const char* key, Rect* r) {
+    float v[4];
+    if (!parseNumbers(stringOf(plist_dict_get_item(dict, key)), v, 4)) return false;
+    *r = Rect(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+bool pairOf(plist_t dict, const char* key, float* a, float* b) {
+    float v[2];
+    if (!parseNumbers(stringOf(plist_dict_get_item(dict, key)), v, 2)) return false;
+    *a = v[0];
+    *b = v[1];
+    return true;
+}
+
+struct FrameSpec {
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size original;
+};
+
+// One frame entry in either layout: frame/offset/rotated/sourceSize (format 2 and
+// TexturePacker's 3) or textureRect/spriteOffset/textureRotated/spriteSourceSize (format 3).
+bool readFrame(plist_t entry, int format, FrameSpec* out) {
+    if (!entry || plist_get_node_type(entry) != PLIST_DICT) return false;
+    if (format == 0) {
+        double x, y, w, h, ox = 0, oy = 0, sw = 0, sh = 0;
+        if (!numberOf(plist_dict_get_item(entry, "x"), &x) || !numberOf(plist_dict_get_item(entry, "y"), &y) ||
+            !numberOf(plist_dict_get_item(entry, "width"), &w) || !numberOf(plist_dict_get_item(entry, "height"), &h))
+            return false;
+        numberOf(plist_dict_get_item(entry, "offsetX"), &ox);
+        numberOf(plist_dict_get_item(entry, "offsetY"), &oy);
+        if (!numberOf(plist_dict_get_item(entry, "originalWidth"), &sw)) sw = w;
+        if (!numberOf(plist_dict_get_item(entry, "originalHeight"), &sh)) sh = h;
+        out->rect = Rect(float(x), float(y), float(w), float(h));
+        out->offset = Vec2(float(ox), float(oy));
+        out->original = Size(float(std::fabs(sw)), float(std::fabs(sh)));
+        return true;
+    }
+    if (plist_dict_get_item(entry, "frame")) {
+        if (!rectOf(entry, "frame", &out->rect)) return false;
+        out->rotated = boolOf(plist_dict_get_item(entry, "rotated"));
+        float ox = 0, oy = 0;
+        pairOf(entry, "offset", &ox, &oy);
+        out->offset = Vec2(ox, oy);
+        float sw = out->rect.size.width, sh = out->rect.size.height;
+        pairOf(entry, "sourceSize", &sw, &sh);
+        out->original = Size(std::fabs(sw), std::fabs(sh));
+        return true;
+    }
+    if (plist_dict_get_item(entry, "textureRect")) {
+        if (!rectOf(entry, "textureRect", &out->rect)) return false;
+        out->rotated = boolOf(plist_dict_get_item(entry, "textureRotated"));
+        float ox = 0, oy = 0;
+        pairOf(entry, "spriteOffset", &ox, &oy);
+        out->offset = Vec2(ox, oy);
+        float sw = out->rect.size.width, sh = out->rect.size.height;
+        if (!pairOf(entry, "spriteSourceSize", &sw, &sh)) pairOf(entry, "spriteSize", &sw, &sh);
+        out->original = Size(std::fabs(sw), std::fabs(sh));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+SpriteFrameCache& SpriteFrameCache::getInstance() {
+    static SpriteFrameCache cache;
+    return cache;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    FileUtils& fu = FileUtils::getInstance();
+    std::string path = fu.fullPathForFilename(plist);
+    if (path.empty()) {
+        if (!loadedFiles_.count(plist)) {
+            loadedFiles_[plist] = false;
+            logTagged("engine", "sprite sheet not found: %s", plist.c_str());
+        }
+        return false;
+    }
+    auto seen = loadedFiles_.find(path);
+    if (seen != loadedFiles_.end()) return false; // loaded (or failed) before
+    loadedFiles_[path] = false;
+    std::vector<unsigned char> data = fu.getDataFromFile(path);
+    size_t added = addSpriteFramesWithData(reinterpret_cast<const char*>(data.data()), data.size(), path);
+    loadedFiles_[path] = added > 0;
+    return added > 0;
+}
+
+size_t SpriteFrameCache::addSpriteFramesWithData(const char* data, size_t size, const std::string& plistPath) {
+    if (!data || size == 0 || size > 64u * 1024u * 1024u) {
+        logTagged("engine", "sprite sheet %s is empty or too large", plistPath.c_str());
+        return 0;
+    }
+    PlistHolder doc;
+    plist_from_memory(data, static_cast<uint32_t>(size), &doc.root);
+    if (!doc.root || plist_get_node_type(doc.root) != PLIST_DICT) {
+        logTagged("engine", "sprite sheet %s is not a property list dictionary", plistPath.c_str());
+        return 0;
+    }
+    plist_t frames = plist_dict_get_item(doc.root, "frames");
+    plist_t meta = plist_dict_get_item(doc.root, "metadata");
+    if (!frames || plist_get_node_type(frames) != PLIST_DICT) {
+        logTagged("engine", "sprite sheet %s has no frames", plistPath.c_str());
+        return 0;
+    }
+    int format = 2;
+    std::string textureName;
+    if (meta && plist_get_node_type(meta) == PLIST_DICT) {
+        double f = 2;
+        if (numberOf(plist_dict_get_item(meta, "format"), &f)) format = static_cast<int>(f);
+        textureName = stringOf(plist_dict_get_item(meta, "textureFileName"));
+        if (textureName.empty()) textureName = stringOf(plist_dict_get_item(meta, "realTextureFileName"));
+    }
+    if (format < 0 || format > 3) {
+        logTagged("engine", "sprite sheet %s has unknown format %d", plistPath.c_str(), format);
+        return 0;
+    }
+    if (textureName.empty()) {
+        // No name given: the picture shares the sheet's name.
+        std::string base = plistPath.substr(FileUtils::directoryOf(plistPath).size());
+        size_t dot = base.rfind('.');
+        textureName = (dot == std::string::npos ? base : base.substr(0, dot)) + ".png";
+    }
+    // The picture is looked for beside the sheet first, then through the search paths.
+    FileUtils& fu = FileUtils::getInstance();
+    std::string beside = FileUtils::directoryOf(plistPath) + textureName;
+    Texture* texture = nullptr;
+    if (!FileUtils::directoryOf(plistPath).empty() && fu.isFileExist(beside))
+        texture = TextureCache::getInstance().addImage(beside);
+    else
+        texture = TextureCache::getInstance().addImage(textureName);
+    if (!texture) {
+        logTagged("engine", "sprite sheet %s: picture %s missing or damaged", plistPath.c_str(), textureName.c_str());
+        return 0;
+    }
+    const float tw = static_cast<float>(texture->getPixelsWide()), th = static_cast<float>(texture->getPixelsHigh());
+
+    size_t added = 0, skipped = 0;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(frames, &it);
+    while (it) {
+        char* key = nullptr;
+        plist_t entry = nullptr;
+        plist_dict_next_item(frames, it, &key, &entry);
+        if (!key) break;
+        std::string name = key;
+        free(key);
+        FrameSpec spec;
+        bool ok = readFrame(entry, format, &spec);
+        if (ok) {
+            // The packed area (turned when rotated) must lie inside the picture.
+            const Rect& r = spec.rect;
+            float rw = spec.rotated ? r.size.height : r.size.width;
+            float rh = spec.rotated ? r.size.width : r.size.height;
+            ok = r.origin.x >= 0 && r.origin.y >= 0 && rw > 0 && rh > 0 && r.origin.x + rw <= tw + 0.5f &&
+                 r.origin.y + rh <= th + 0.5f;
+        }
+        if (!ok) {
+            ++skipped;
+            continue;
+        }
+        SpriteFrame* f = SpriteFrame::create(texture, spec.rect, spec.rotated, spec.offset, spec.original);
+        f->setName(name);
+        frames_[name] = f;
+        ++added;
+    }
+    free(it);
+    if (skipped > 0)
+        logTagged("engine", "sprite sheet %s: %zu damaged frame(s) skipped", plistPath.c_str(), skipped);
+    return added;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (!frame) return;
+    frame->setName(name);
+    frames_[name] = frame;
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    auto it = frames_.find(name);
+    if (it != frames_.end()) return it->second.get();
+    if (!unknownReported_.count(name)) {
+        unknownReported_[name] = true;
+        logTagged("engine", "unknown sprite frame: %s", name.c_str());
+    }
+    return nullptr;
+}
+
+bool SpriteFrameCache::hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
+
+void SpriteFrameCache::removeAll() {
+    frames_.clear();
+    loadedFiles_.clear();
+    unknownReported_.clear();
+}
+
+} // namespace eng
