@@ -2,6 +2,10 @@
 
 #include "engine/platform/Application.h"
 
+namespace eng {
+class Scene;
+}
+
 namespace yomineko {
 
 // The game's application object: fixes the screen, frame rate and search paths at launch
@@ -14,6 +18,11 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+protected:
+    // The scene the launch runs first: the title. Hosts that start elsewhere (desktop --start,
+    // the QA driver's `start`) override it; the rest of the launch stays the same.
+    virtual eng::Scene* createFirstScene();
 };
 
 } // namespace yomineko
