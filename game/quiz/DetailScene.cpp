@@ -1,51 +1,760 @@
 #include "game/quiz/DetailScene.h"
 
+#include <array>
+
 #include "engine/Engine.h"
+#include "game/app/NativeLauncher.h"
+#include "game/app/SaveData.h"
+#include "game/app/SaveKeys.h"
+#include "game/content/DataString.h"
+#include "game/menu/MenuScene.h"
+#include "game/quiz/QuizRules.h"
+#include "game/quiz/ScoreLayout.h"
 
 namespace yomineko {
 
+namespace {
+
+// ---- screen (in the order it is built; design points) ----
+constexpr float kNarrowWidth = 250.f;        // visible width below this: narrow screen
+constexpr const char* kFont = "BRONSAFONT_B.ttf";
+const eng::Color3B kDarkBrown(61, 27, 15);
+const eng::Color4B kReadingColor(254, 242, 215, 255);
+const eng::Color4B kMissColor(255, 0, 0, 255);
+
+constexpr const char* kBackground = "back2.png";
+constexpr int kStartClouds = 3;
+constexpr int kCloudStartRange = 700;        // start offsets 0-699
+constexpr const char* kGuidePicture = "hukidashi_3.png";
+constexpr int kGuideZ = 350, kGuideTag = 2000;
+constexpr float kGuideOffsetFactor = 0.8f;
+constexpr const char* kBadgeFormat = "menu%d.png";
+constexpr float kBadgeScale = 0.6f;
+constexpr const char* kBackButton = "btn_back.png";
+constexpr const char* kSkipButton = "btn_skip.png";
+constexpr float kSkipMenuScale = 0.8f;
+constexpr int kButtonZ = 100;
+constexpr const char* kTimerBar = "timeback.png";
+constexpr int kTimerBarZ = 80;
+constexpr float kNarrowTimerScale = 0.7f;
+constexpr const char* kBell = "bell2.png";
+constexpr const char* kBellBack = "bell1.png";
+constexpr int kBellZ = 100, kBellBackZ = 90, kBellTag = 100;
+constexpr float kBellStart = 20.f, kBellStep = 23.f;              // from the bar's left edge
+constexpr float kNarrowBellStart = 53.f, kNarrowBellStep = 16.f;
+constexpr float kWordFontSize = 45.f;
+constexpr int kLabelZ = 310;
+constexpr float kReadingFontSize = 20.f;
+constexpr float kNoteFontSize = 17.f, kNarrowNoteFontSize = 12.f;
+constexpr int kNoteZ = 250;
+constexpr const char* kSmallCloud = "cloud4.png";
+constexpr int kSmallCloudZ = 80;
+constexpr float kCounterFontSize = 15.f;
+constexpr int kCounterZ = 100;
+constexpr const char* kCatFrames = "Untitled-0001-default.plist";
+constexpr const char* kCatFrame = "nekoanime1_00.png";
+constexpr int kCatZ = 311, kSadCatZ = 251;
+
+// ---- decoration ----
+constexpr const char* kCloudFormat = "cloud%d.png";
+constexpr float kCloudSeconds = 100.f;
+constexpr int kCloudZ = 1;
+constexpr const char* kBirdFormat = "bard%d.png";
+constexpr const char* kBirdFrameFormat = "bird%d_%d.png";
+constexpr float kBirdFrameSeconds = 0.07f, kBirdSeconds = 40.f;
+constexpr int kBirdZ = 50;
+constexpr int kCloudChance = 2000, kBirdChance = 4000;           // one in N per frame
+
+// ---- fish ----
+constexpr int kFishTag = 1000, kFishZ = 260;
+constexpr const char* kFishPicture = "fish4.png";
+constexpr float kFishFontSize = 30.f;
+const eng::Color3B kFishTextTint(169, 221, 243);
+const eng::Vec2 kFishLabelOffset(-5.f, 1.f);
+constexpr int kFishX[10] = {77, 182, 55, 160, 270, 72, 175, 260, 55, 158};
+constexpr int kFishY[10] = {305, 300, 365, 350, 365, 420, 407, 447, 472, 467};
+constexpr float kFishStartBeyond = 200.f;
+constexpr float kFishScale = 0.9f, kNarrowFishScale = 0.7f;
+constexpr float kFishXFactor = 0.8f, kNarrowFishXFactor = 0.7f, kNarrowFishShift = -20.f;
+constexpr float kFishSwimSeconds = 2.f, kFishElasticPeriod = 0.3f;
+const eng::Size kFishMenuSize(200.f, 100.f);
+constexpr float kFishLeaveSeconds = 0.5f;
+
+// ---- timing (frames of 1/60 s, one-shots in seconds) ----
+constexpr int kArrivalFrame = 20;            // arrival sound; fish every 2nd frame after it
+constexpr int kTimerStartFrame = 90;         // bells count from here; skip accepted after it
+constexpr int kFramesPerBell = 60;
+constexpr int kTimeOverBell = 11;
+constexpr float kGuideFadeSeconds = 0.2f, kGuideDeleteDelay = 0.5f;
+constexpr float kCatEatDelay = 2.f, kNextAfterClear = 2.5f;
+constexpr float kDeleteAfterMiss = 2.f, kNextAfterMiss = 2.5f;
+constexpr float kNextAfterTimeOver = 1.5f;
+constexpr float kNextAfterSkip = 0.5f;
+constexpr float kGoalDelay = 1.f;
+
+// ---- answering ----
+constexpr float kJumpSeconds = 1.f, kJumpHeight = 250.f;
+constexpr float kCaughtScale = 0.8f, kCaughtScaleSeconds = 0.5f;
+constexpr float kJumpShrinkScale = 0.6f, kJumpShrinkSeconds = 1.f;
+constexpr float kMouthX = 95.f, kMouthY = 110.f, kNarrowMouthX = 60.f, kNarrowMouthY = 90.f;
+constexpr int kMouthXRange = 60, kMouthYRange = 20;
+constexpr int kCaughtZBase = 300;
+constexpr float kMissFishScale = 1.5f, kMissFishSeconds = 0.5f;
+constexpr const char* kMissMark = "collect2.png";
+constexpr int kMissMarkZ = 270;
+constexpr float kMissMarkScale = 1.5f, kMissMarkGrow = 0.2f, kMissMarkHold = 0.5f, kMissMarkFade = 0.5f;
+constexpr const char* kSadCatPicture = "nekoanime5.png";
+
+// ---- the cat eats ----
+constexpr float kEatX = 145.f, kCatX = 165.f, kCatY = 115.f;   // from the right edge / the middle
+constexpr float kCatStepSeconds = 0.02f;
+constexpr const char* kEatFrameFormat = "nekoanime1_0%d.png";
+constexpr int kEatFirst = 1, kEatLast = 15, kEatEndFirst = 16, kEatEndLast = 22;
+constexpr float kEatFrameSeconds = 0.1f, kEatEndFrameSeconds = 0.02f;
+constexpr const char* kEatEndFrames = "Untitled 2-0001-default.plist";
+
+// ---- result ----
+constexpr int kCatcherTag = 300, kDimTag = 301, kScoreCatTag = 302, kCloseTag = 303, kOneMoreTag = 304;
+constexpr int kCatcherZ = 1004, kDimZ = 1001, kParticleZ = 1002, kScoreCatZ = 1003, kResultButtonZ = 1004;
+const eng::Color4B kDimColor(0, 0, 0, 160);
+constexpr int kParticleTag = 2000;
+constexpr const char* kParticleFormat = "particle%d.plist";
+constexpr float kParticleAboveTop = 10.f;
+constexpr const char* kScoreCatFormat = "neko_score%d.png";
+constexpr float kScoreCatShift = -100.f;
+constexpr const char* kCloseButton = "btn_close2.png";
+constexpr const char* kOneMoreButton = "btn_onemore.png";
+constexpr float kCloseX = -50.f, kNarrowCloseX = -15.f;        // from the middle
+constexpr float kOneMoreX = 55.f, kNarrowOneMoreX = 95.f;
+constexpr float kResultButtonY = -190.f;                       // from the middle, + 2 x offset
+constexpr int kScoreTag = 400, kScoreZ = 1010;
+constexpr float kScoreScale = 0.6f, kScoreGrowStep = 0.2f;
+constexpr const char* kScoreDigitFormat = "score%d.png";
+constexpr const char* kScoreOne = "score1.png";
+constexpr const char* kScoreZero = "score0.png";
+constexpr const char* kScoreWord = "score.png";
+
+// ---- sounds ----
+constexpr const char* kMusic = "bgm_3.mp3";
+constexpr float kMusicVolume = 0.7f;
+constexpr const char* kArrivalSound = "fish_arrival.mp3";
+constexpr const char* kBellSound = "ring.mp3";
+constexpr const char* kBadSound = "bad_answer.mp3";
+constexpr const char* kSadCatSound = "Cat_Reeaarrr_1.mp3";
+constexpr const char* kCatchSound = "fish_gowing_away.mp3";
+constexpr const char* kEatSound = "CatGrowlEating_42.mp3";
+constexpr const char* kResultSound = "achieve-score_announcement.mp3";
+constexpr const char* kStampSounds[4] = {"", "game_app_-_game_over.mp3", "sound_-_success.mp3",
+                                         "8bit_App_Game_Success.mp3"};
+constexpr const char* kCloseSound = "Cat_Meow_5.mp3";
+
+void playEffect(const char* file) { eng::AudioEngine::getInstance().playEffect(file, false, 1.f, 0.f, 1.f); }
+
+void startMusic() {
+    auto& audio = eng::AudioEngine::getInstance();
+    audio.playBackgroundMusic(kMusic, true);
+    audio.setBackgroundMusicVolume(kMusicVolume);
+}
+
+// Screen class of the visible height, and its layout offset.
+int screenClass(float visibleHeight) { return visibleHeight < 526.f ? 1 : visibleHeight < 568.f ? 2 : 0; }
+float offsetForClass(int c) { return c == 1 ? 44.f : c == 2 ? 22.f : 0.f; }
+
+std::string joined(const std::vector<std::string>& chars, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count && i < chars.size(); ++i) out += chars[i];
+    return out;
+}
+
+eng::Menu* menuWith(eng::MenuItem* item) {
+    auto* menu = eng::Menu::create(item);
+    menu->setPosition(eng::Vec2::ZERO);
+    return menu;
+}
+
+} // namespace
+
 eng::Scene* DetailScene::createScene() {
-    auto* scene = eng::Scene::create();
     auto* layer = create();
-    if (!scene || !layer) return nullptr;
+    if (!layer) return nullptr;
+    auto* scene = eng::Scene::create();
     scene->addChild(layer);
     return scene;
 }
 
 DetailScene* DetailScene::create() {
     auto* p = new DetailScene();
-    if (p->init()) { p->autorelease(); return p; }
+    if (p->init()) {
+        p->autorelease();
+        return p;
+    }
     delete p;
     return nullptr;
 }
 
 DetailScene::~DetailScene() = default;
-bool DetailScene::init() { return eng::Layer::init(); }
-void DetailScene::update(float) {}
-void DetailScene::makeInterface() {}
-void DetailScene::addCloud(int) {}
-void DetailScene::addBird(int) {}
-void DetailScene::guideDelete(float) {}
-void DetailScene::touchBackGround(eng::MenuItem*) {}
-void DetailScene::clearObject(int) {}
-void DetailScene::answer(eng::MenuItem*) {}
-void DetailScene::fishReady() {}
-void DetailScene::goNext(float) {}
-void DetailScene::deleteData(float) {}
-void DetailScene::catAnimation(float) {}
-void DetailScene::goal(float) {}
-void DetailScene::scoreAnimation(int) {}
-void DetailScene::retry(eng::MenuItem*) {}
-void DetailScene::closeDetail(eng::MenuItem*) {}
-int DetailScene::nextQuestion(int) { return 11; }
-bool DetailScene::dataSetUp() { return false; }
-int DetailScene::random(int, int) { return 0; }
-std::vector<std::string> DetailScene::eachChar(std::string) { return {}; }
-void DetailScene::skip(eng::MenuItem*) {}
-bool DetailScene::setUpPlayableQuestion() { return false; }
-void DetailScene::beginQuestionPlay() {}
-void DetailScene::showMiss() {}
-void DetailScene::leaveUnplayable(float) {}
-bool DetailScene::isNarrow() const { return false; }
+
+bool DetailScene::init() {
+    if (!eng::Layer::init()) return false;
+    auto& director = eng::Director::getInstance();
+    const int cls = screenClass(director.getVisibleSize().height);
+    SaveData::saveInt(keys::kNot568, cls);
+    topOffset = offsetForClass(cls);
+    SaveData::saveInt(keys::kWhereFrom, 3);
+    visibleSize = director.getVisibleSize();
+    visibleOrigin = director.getVisibleOrigin();
+    grade = SaveData::loadInt(keys::kSelectedGrade);
+    drill = SaveData::loadInt(keys::kSelectedDrill);
+
+    frameCount = fishState = answeredCount = clearedCount = 0;
+    bellCount = 1;
+    acceptingAnswers = true;
+    skipping = false;
+    questionNo = nextQuestion(1);
+    makeInterface();
+
+    if (questionNo > 10) {
+        counterLabel->setString(eng::format("%d/10", 10));
+        for (int i = 0; i < 10; ++i) clearObject(kFishTag + i);
+        skipping = false;
+        unscheduleUpdate();
+        scheduleOnce(&DetailScene::goal, kGoalDelay);
+        return true;
+    }
+    if (!setUpPlayableQuestion()) {
+        // Leave on the first frame: the scene is not running yet while it is being made.
+        acceptingAnswers = false;
+        scheduleOnce(&DetailScene::leaveUnplayable, 0.f);
+        return true;
+    }
+    counterLabel->setString(eng::format("%d/10", questionNo));
+    scheduleUpdate();
+    NativeLauncher::showAd(false);
+    NativeLauncher::showCenterAd(false);
+    startMusic();
+    return true;
+}
+
+bool DetailScene::isNarrow() const { return visibleSize.width < kNarrowWidth; }
+
+// ---------------------------------------------------------------- screen
+
+void DetailScene::makeInterface() {
+    const float ox = visibleOrigin.x, oy = visibleOrigin.y, w = visibleSize.width, h = visibleSize.height;
+    const float off = topOffset;
+    const bool narrow = isNarrow();
+
+    auto* background = eng::Sprite::create(kBackground);
+    background->setPosition(ox + w / 2, oy + h / 2);
+    addChild(background, 0);
+
+    for (int i = 0; i < kStartClouds; ++i) addCloud(eng::Random::rand() % kCloudStartRange);
+
+    if (SaveData::loadInt(keys::kGuide) == 0) {
+        auto* guide = eng::Sprite::create(kGuidePicture);
+        guide->setPosition(ox + w / 2, oy + h / 2 + guide->getContentSize().height / 2 + off * kGuideOffsetFactor);
+        addChild(guide, kGuideZ, kGuideTag);
+    }
+
+    auto* badge = eng::Sprite::create(eng::format(kBadgeFormat, grade));
+    const float badgeY = oy + h - 25 + off / 5;
+    badge->setPosition(ox + w - 35, badgeY);
+    badge->setScale(kBadgeScale);
+    addChild(badge, kButtonZ);
+
+    auto* back = eng::ImageMenuItem::create(kBackButton, kBackButton,
+                                            [this](eng::MenuItem* s) { closeDetail(s); });
+    const float backW = back->getContentSize().width;
+    if (narrow) back->setPosition(backW / 2 + 35, oy + h - 8 - off / 5);
+    else back->setPosition(backW / 2, badgeY);
+    addChild(menuWith(back), kButtonZ);
+
+    auto* skipItem = eng::ImageMenuItem::create(kSkipButton, kSkipButton, [this](eng::MenuItem* s) { skip(s); });
+    skipItem->setPosition(ox + w - 10, oy + skipItem->getContentSize().height - 10 - off * 0.3f);
+    auto* skipMenu = menuWith(skipItem);
+    skipMenu->setScale(kSkipMenuScale);
+    addChild(skipMenu, kButtonZ);
+
+    auto* bar = eng::Sprite::create(kTimerBar);
+    bar->setPosition(ox + w / 2, oy + h - 67 + off / 2);
+    if (narrow) bar->setScale(kNarrowTimerScale);
+    addChild(bar, kTimerBarZ);
+    const float barLeft = bar->getPositionX() - bar->getContentSize().width / 2;
+    for (int i = 0; i < 10; ++i) {
+        const float x = narrow ? barLeft + kNarrowBellStart + kNarrowBellStep * i : barLeft + kBellStart + kBellStep * i;
+        const eng::Vec2 at(x, bar->getPositionY());
+        auto* bell = eng::Sprite::create(kBell);
+        bell->setPosition(at);
+        if (narrow) bell->setScale(kNarrowTimerScale);
+        addChild(bell, kBellZ, kBellTag + i);
+        auto* bellBack = eng::Sprite::create(kBellBack);
+        bellBack->setPosition(at);
+        if (narrow) bellBack->setScale(kNarrowTimerScale);
+        addChild(bellBack, kBellBackZ);
+    }
+
+    wordLabel = eng::Label::createWithTTF("", kFont, kWordFontSize);
+    wordLabel->setPosition(ox + w / 2, oy + h / 2 + 135 + off * 0.08f);
+    wordLabel->setColor(kDarkBrown);
+    wordLabel->setHorizontalAlignment(eng::TextHAlignment::Center);
+    addChild(wordLabel, kLabelZ);
+
+    readingLabel = eng::Label::createWithTTF("", kFont, kReadingFontSize);
+    readingLabel->setTextColor(kReadingColor);
+    readingLabel->setPosition(ox + w / 2, oy + h / 2 - readingLabel->getContentSize().height + 185);
+    if (SaveData::loadInt(keys::kNot568) == 1)
+        readingLabel->setPosition(ox + w / 2, oy + h / 2 - readingLabel->getContentSize().height + 175);
+    addChild(readingLabel, kLabelZ);
+
+    noteLabel = eng::Label::createWithTTF("", kFont, narrow ? kNarrowNoteFontSize : kNoteFontSize);
+    noteLabel->setPosition(ox + w / 2, oy + h / 2 + 70);
+    noteLabel->setColor(kDarkBrown);
+    noteLabel->setDimensions(eng::Director::getInstance().getWinSize().width * 3 / 4, 0);
+    noteLabel->setHorizontalAlignment(eng::TextHAlignment::Center);
+    addChild(noteLabel, kNoteZ);
+
+    auto* smallCloud = eng::Sprite::create(kSmallCloud);
+    smallCloud->setPosition(narrow ? ox + w / 2 + 10 : ox + w / 2 + 34, badgeY);
+    addChild(smallCloud, kSmallCloudZ);
+
+    counterLabel = eng::Label::createWithTTF(eng::format("%d/10", questionNo), kFont, kCounterFontSize);
+    counterLabel->setColor(kDarkBrown);
+    counterLabel->setPosition(smallCloud->getPositionX() - counterLabel->getContentSize().width / 2 + 13,
+                              oy + h - counterLabel->getContentSize().height);
+    addChild(counterLabel, kCounterZ);
+
+    frameCache = &eng::SpriteFrameCache::getInstance();
+    frameCache->addSpriteFramesWithFile(kCatFrames);
+    const eng::Vec2 catAt(ox + w - kCatX, oy + h / 2 + kCatY + off / 6);
+    catSprite = eng::Sprite::createWithSpriteFrameName(kCatFrame);
+    catSprite->setPosition(catAt);
+    addChild(catSprite, kCatZ);
+
+    sadCatSprite = eng::Sprite::create(kCatFrame);
+    sadCatSprite->setPosition(catAt);
+    sadCatSprite->setVisible(false);
+    addChild(sadCatSprite, kSadCatZ);
+}
+
+void DetailScene::addCloud(int x) {
+    const int kind = eng::Random::rand() % 3 + 1;
+    const int d = eng::Random::rand() % 100;
+    auto* cloud = eng::Sprite::create(eng::format(kCloudFormat, kind));
+    const float y = visibleOrigin.y + visibleSize.height - d + topOffset;
+    cloud->setPosition(x + 100.f, y);
+    addChild(cloud, kCloudZ);
+    cloud->runAction(eng::Sequence::create(eng::MoveTo::create(kCloudSeconds, eng::Vec2(-100.f, y)),
+                                           eng::RemoveSelf::create()));
+}
+
+void DetailScene::addBird(int x) {
+    const int kind = eng::Random::rand() % 2 + 1;
+    const int d = eng::Random::rand() % 100;
+    const float y = visibleOrigin.y + visibleSize.height - d + topOffset;
+    const eng::Vec2 far(x + 100.f, y), near(-100.f, y);
+    auto* bird = eng::Sprite::create(eng::format(kBirdFormat, kind));
+    bird->setPosition(kind == 1 ? far : near);
+    addChild(bird, kBirdZ);
+    auto* flap = eng::Animation::create();
+    for (int i = 1; i <= 3; ++i) flap->addSpriteFrameWithFile(eng::format(kBirdFrameFormat, kind, i));
+    flap->setDelayPerUnit(kBirdFrameSeconds);
+    flap->setRestoreOriginalFrame(false);
+    bird->runAction(eng::RepeatForever::create(eng::Animate::create(flap)));
+    bird->runAction(eng::Sequence::create(eng::MoveTo::create(kBirdSeconds, kind == 1 ? near : far),
+                                          eng::RemoveSelf::create()));
+}
+
+void DetailScene::guideDelete(float) { clearObject(kGuideTag); }
+
+void DetailScene::touchBackGround(eng::MenuItem*) { eng::log("touch back"); }
+
+void DetailScene::clearObject(int tag) {
+    eng::log("clear::%d", tag);
+    if (auto* child = getChildByTag(tag)) {
+        eng::log("remove");
+        removeChild(child, true);
+    }
+}
+
+// ---------------------------------------------------------------- questions
+
+int DetailScene::nextQuestion(int start) {
+    return quiz::nextUncleared(
+        start, [this](int q) { return SaveData::loadIntf(keys::kQuestionClearFormat, grade, drill, q); },
+        clearedCount);
+}
+
+bool DetailScene::dataSetUp() {
+    orderRow = static_cast<int>(eng::Random::uniform32() % quiz::kChoiceRows);
+    const std::string key = eng::format("q%d", quiz::recordNumber(drill, questionNo));
+    const char* value = DataString(key.c_str(), grade, nullptr);
+    const std::string problem = quiz::recordProblem(value);
+    if (!problem.empty()) {
+        eng::log("question not playable: grade %d drill %d question %d (%s: %s), passed over", grade, drill,
+                 questionNo, key.c_str(), problem.c_str());
+        return false;
+    }
+    eng::log("text:%s", value);
+    const auto fields = quiz::recordFields(value);
+    wordLabel->setString(fields[0]);
+    eng::log("text1:%s", fields[0].c_str());
+    reading = eachChar(fields[1]);
+    eng::log("text2:%s", fields[1].c_str());
+    eng::log("text3:%s", fields[2].c_str());
+    choices = eachChar(fields[2]);
+    if (fields.size() > 3) {
+        noteLabel->setString(fields[3]);
+        eng::log("text4:%s", fields[3].c_str());
+    }
+    return true;
+}
+
+bool DetailScene::setUpPlayableQuestion() {
+    while (questionNo <= 10) {
+        if (dataSetUp()) return true;
+        questionNo = nextQuestion(questionNo + 1);
+    }
+    return false;
+}
+
+int DetailScene::random(int row, int position) { return quiz::choiceIndex(row, position); }
+
+std::vector<std::string> DetailScene::eachChar(std::string text) { return quiz::eachChar(text); }
+
+void DetailScene::skip(eng::MenuItem*) {
+    if (skipping || frameCount <= kTimerStartFrame || resultPending) return;
+    skipping = true;
+    unscheduleUpdate();
+    scheduleOnce(&DetailScene::goNext, kNextAfterSkip);
+}
+
+void DetailScene::leaveUnplayable(float) {
+    eng::log("no playable question in grade %d drill %d", grade, drill);
+    closeDetail(nullptr);
+}
+
+// ---------------------------------------------------------------- play
+
+void DetailScene::update(float) {
+    if (eng::Random::rand() % kCloudChance == 0) addCloud(static_cast<int>(visibleSize.width));
+    if (eng::Random::rand() % kBirdChance == 0) addBird(static_cast<int>(visibleSize.width));
+
+    if (frameCount == kArrivalFrame && fishState == 0) playEffect(kArrivalSound);
+    if (frameCount > kArrivalFrame && frameCount % 2 == 0 && fishState == 0) {
+        fishReady();
+        ++fishCount;
+        eng::log("fishTmp %d", fishCount);
+        if (fishCount == quiz::kFishPerQuestion) {
+            fishState = 1;
+            fishCount = 0;
+        }
+    }
+    if (frameCount > kTimerStartFrame && fishState != 2) {
+        const int t = (frameCount - kTimerStartFrame) / kFramesPerBell;
+        if (bellCount < t) {
+            bellCount = t;
+            eng::log("cuTime %d", bellCount);
+            if (auto* bell = getChildByTag(kBellTag - 2 + t)) bell->setOpacity(0);
+            playEffect(kBellSound);
+            if (bellCount == kTimeOverBell) {
+                acceptingAnswers = false;
+                unscheduleUpdate();
+                showMiss();
+                fishState = 2;
+                scheduleOnce(&DetailScene::goNext, kNextAfterTimeOver);
+            }
+        }
+    }
+    ++frameCount;
+}
+
+void DetailScene::fishReady() {
+    const int k = fishCount;
+    const int tag = kFishTag + k;
+    if (auto* old = getChildByTag(tag)) removeChild(old, true);
+
+    auto onTap = [this](eng::MenuItem* s) { answer(s); };
+    auto* picture = eng::ImageMenuItem::create(kFishPicture, kFishPicture, onTap);
+    picture->setPosition(eng::Vec2::ZERO);
+    picture->setTag(tag);
+    auto* text = eng::Label::createWithTTF(choices[static_cast<size_t>(random(orderRow, k))], kFont, kFishFontSize);
+    text->setColor(kFishTextTint);
+    auto* textItem = eng::LabelMenuItem::create(text, onTap);
+    textItem->setPosition(kFishLabelOffset);
+    textItem->setTag(tag);
+    auto* fish = eng::Menu::create(picture, textItem);
+
+    const bool narrow = isNarrow();
+    const float y = visibleOrigin.y + visibleSize.height - kFishY[k] + topOffset * 3 / 2 - 10;
+    fish->setPosition(visibleSize.width + kFishStartBeyond, y);
+    addChild(fish, kFishZ, tag);
+    fish->setScale(narrow ? kNarrowFishScale : kFishScale);
+    const float restX = narrow ? visibleOrigin.x + kFishX[k] * kNarrowFishXFactor + kNarrowFishShift
+                               : visibleOrigin.x + kFishX[k] * kFishXFactor;
+    fish->runAction(eng::EaseElasticOut::create(eng::MoveTo::create(kFishSwimSeconds, eng::Vec2(restX, y)),
+                                                kFishElasticPeriod));
+    fish->setContentSize(kFishMenuSize);
+    SaveData::saveIntf(0, keys::kFishSelectedFormat, tag);
+}
+
+void DetailScene::answer(eng::MenuItem* sender) {
+    if (!acceptingAnswers || !sender) return;
+    if (SaveData::loadInt(keys::kGuide) == 0) {
+        SaveData::saveInt(keys::kGuide, 1);
+        if (auto* guide = getChildByTag(kGuideTag)) guide->runAction(eng::FadeOut::create(kGuideFadeSeconds));
+        scheduleOnce(&DetailScene::guideDelete, kGuideDeleteDelay);
+    }
+    const int tag = sender->getTag();
+    eng::log("cuNum %d", tag);
+    auto* fish = getChildByTag(tag);
+    const int k = tag - kFishTag;
+    if (!fish || k < 0 || k >= quiz::kFishPerQuestion) return;
+    const std::string& picked = choices[static_cast<size_t>(random(orderRow, k))];
+
+    const bool correct = static_cast<size_t>(answeredCount) < reading.size() &&
+                         picked == reading[static_cast<size_t>(answeredCount)];
+    if (correct) {
+        eng::log("collect");
+        playEffect(kCatchSound);
+        const int j = static_cast<int>(eng::Random::uniform32() % kMouthYRange);
+        eng::log("random:%d", j);
+        const int r = static_cast<int>(eng::Random::uniform32() % kMouthXRange);
+        const float ox = visibleOrigin.x, h = visibleSize.height;
+        const eng::Vec2 mouth = isNarrow() ? eng::Vec2(ox + kNarrowMouthX + r, h / 2 + kNarrowMouthY + j + topOffset)
+                                           : eng::Vec2(ox + kMouthX + r, h / 2 + kMouthY + j + topOffset);
+        fish->runAction(eng::Sequence::create(
+            eng::JumpTo::create(kJumpSeconds, mouth, kJumpHeight, 1),
+            eng::EaseBounceOut::create(eng::ScaleTo::create(kCaughtScaleSeconds, kCaughtScale))));
+        fish->runAction(eng::ScaleTo::create(kJumpShrinkSeconds, kJumpShrinkScale));
+        fish->setLocalZOrder(kCaughtZBase - j);
+        SaveData::saveIntf(1, keys::kFishSelectedFormat, tag);
+        ++answeredCount;
+        const std::string shown = joined(reading, static_cast<size_t>(answeredCount));
+        readingLabel->setString(shown);
+        eng::log("yomistr:%s", shown.c_str());
+        if (static_cast<size_t>(answeredCount) == reading.size()) {
+            acceptingAnswers = false;
+            SaveData::saveIntf(1, keys::kQuestionClearFormat, grade, drill, questionNo);
+            unscheduleUpdate();
+            ++clearedCount;
+            scheduleOnce(&DetailScene::catAnimation, kCatEatDelay);
+            scheduleOnce(&DetailScene::goNext, kNextAfterClear);
+        }
+        return;
+    }
+
+    acceptingAnswers = false;
+    unscheduleUpdate();
+    fish->setScale(kMissFishScale);
+    showMiss();
+    fish->runAction(eng::EaseBounceOut::create(eng::ScaleTo::create(kMissFishSeconds, 1.f)));
+    scheduleOnce(&DetailScene::deleteData, kDeleteAfterMiss);
+    scheduleOnce(&DetailScene::goNext, kNextAfterMiss);
+}
+
+void DetailScene::showMiss() {
+    playEffect(kBadSound);
+    sadCatSprite->setTexture(kSadCatPicture);
+    sadCatSprite->setVisible(true);
+    catSprite->setVisible(false);
+    playEffect(kSadCatSound);
+
+    auto* mark = eng::Sprite::create(kMissMark);
+    mark->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    mark->setScale(0.f);
+    addChild(mark, kMissMarkZ);
+    mark->runAction(eng::Sequence::create(eng::ScaleTo::create(kMissMarkGrow, kMissMarkScale),
+                                          eng::DelayTime::create(kMissMarkHold),
+                                          eng::FadeOut::create(kMissMarkFade)));
+
+    const std::string whole = joined(reading, reading.size());
+    readingLabel->setString(whole);
+    eng::log("yomistr:%s", whole.c_str());
+    readingLabel->setTextColor(kMissColor);
+}
+
+void DetailScene::deleteData(float) { readingLabel->setString(joined(reading, reading.size())); }
+
+void DetailScene::catAnimation(float) {
+    const float ox = visibleOrigin.x, oy = visibleOrigin.y, w = visibleSize.width, h = visibleSize.height;
+    const float y = oy + h / 2 + kCatY + topOffset / 6;
+    eatFrameCache = &eng::SpriteFrameCache::getInstance();
+
+    auto* eat = eng::Animation::create();
+    for (int i = kEatFirst; i <= kEatLast; ++i) eat->addSpriteFrameWithName(eng::format(kEatFrameFormat, i));
+    eat->setDelayPerUnit(kEatFrameSeconds);
+    eat->setRestoreOriginalFrame(false);
+
+    eatFrameCache->addSpriteFramesWithFile(kEatEndFrames);
+    auto* swallow = eng::Animation::create();
+    for (int i = kEatEndFirst; i <= kEatEndLast; ++i) swallow->addSpriteFrameWithName(eng::format(kEatFrameFormat, i));
+    swallow->setDelayPerUnit(kEatEndFrameSeconds);
+    swallow->setRestoreOriginalFrame(false);
+
+    catSprite->runAction(eng::Sequence::create(eng::MoveTo::create(kCatStepSeconds, eng::Vec2(ox + w - kEatX, y)),
+                                               eng::Animate::create(eat), eng::Animate::create(swallow),
+                                               eng::MoveTo::create(kCatStepSeconds, eng::Vec2(ox + w - kCatX, y))));
+    playEffect(kEatSound);
+}
+
+void DetailScene::goNext(float) {
+    questionNo = nextQuestion(questionNo + 1);
+    if (setUpPlayableQuestion()) {
+        readingLabel->setString("");
+        readingLabel->setTextColor(kReadingColor);
+        for (int i = 0; i < quiz::kFishPerQuestion; ++i) {
+            if (auto* fish = getChildByTag(kFishTag + i)) {
+                if (SaveData::loadIntf(keys::kFishSelectedFormat, kFishTag + i) == 1) {
+                    fish->setVisible(false);
+                } else {
+                    fish->runAction(eng::MoveTo::create(
+                        kFishLeaveSeconds, eng::Vec2(-fish->getContentSize().width, fish->getPositionY())));
+                }
+            }
+            if (auto* bell = getChildByTag(kBellTag + i)) bell->setOpacity(255);
+        }
+        fishState = frameCount = answeredCount = fishCount = 0;
+        bellCount = 1;
+        counterLabel->setString(eng::format("%d/10", questionNo));
+        catSprite->setVisible(true);
+        sadCatSprite->setVisible(false);
+        acceptingAnswers = true;
+        skipping = false;
+        scheduleUpdate();
+        return;
+    }
+    eng::log("clear10");
+    questionNo = 10;
+    for (int i = 0; i < quiz::kFishPerQuestion; ++i) {
+        auto* fish = getChildByTag(kFishTag + i);
+        if (fish && SaveData::loadIntf(keys::kFishSelectedFormat, kFishTag + i) == 1) fish->setVisible(false);
+    }
+    unscheduleUpdate();
+    resultPending = true;
+    scheduleOnce(&DetailScene::goal, kGoalDelay);
+}
+
+// ---------------------------------------------------------------- result
+
+void DetailScene::goal(float) {
+    resultPending = true;
+    auto& audio = eng::AudioEngine::getInstance();
+    audio.stopBackgroundMusic(false);
+    playEffect(kResultSound);
+
+    const float ox = visibleOrigin.x, oy = visibleOrigin.y, w = visibleSize.width, h = visibleSize.height;
+    const float off = topOffset;
+    // Covers the whole visible area (also where a narrow screen's origin is shifted), so no
+    // play button under it can be reached while the result is shown.
+    resultTouchItem = eng::ImageMenuItem::create("", "", [this](eng::MenuItem* s) { touchBackGround(s); });
+    resultTouchItem->setContentSize(visibleSize);
+    resultTouchItem->setPosition(ox + w / 2, oy + h / 2);
+    addChild(menuWith(resultTouchItem), kCatcherZ, kCatcherTag);
+
+    NativeLauncher::showAd(false);
+    NativeLauncher::showCenterAd(true);
+
+    const int stamp = quiz::stampFor(clearedCount);
+    SaveData::saveIntf(stamp, keys::kDrillLevelFormat, grade, drill);
+
+    addChild(eng::ColorLayer::create(kDimColor), kDimZ, kDimTag);
+
+    auto* particle = eng::ParticleSystem::create(eng::format(kParticleFormat, stamp));
+    particle->resetSystem();
+    if (stamp == 1) particle->setPosition(ox + w / 2, oy + h + kParticleAboveTop);
+    else particle->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    addChild(particle, kParticleZ, kParticleTag);
+
+    scoreAnimation(clearedCount);
+
+    auto* cat = eng::Sprite::create(eng::format(kScoreCatFormat, 4 - stamp));
+    cat->setPosition(ox + w / 2 + kScoreCatShift, oy + cat->getContentSize().height / 2);
+    addChild(cat, kScoreCatZ, kScoreCatTag);
+
+    const bool narrow = isNarrow();
+    const float buttonY = h / 2 + kResultButtonY + 2 * off;
+    auto* close = eng::ImageMenuItem::create(kCloseButton, kCloseButton, [this](eng::MenuItem* s) { closeDetail(s); });
+    close->setPosition(w / 2 + (narrow ? kNarrowCloseX : kCloseX), buttonY);
+    addChild(menuWith(close), kResultButtonZ, kCloseTag);
+    auto* oneMore = eng::ImageMenuItem::create(kOneMoreButton, kOneMoreButton, [this](eng::MenuItem* s) { retry(s); });
+    oneMore->setPosition(w / 2 + (narrow ? kNarrowOneMoreX : kOneMoreX), buttonY);
+    addChild(menuWith(oneMore), kResultButtonZ, kOneMoreTag);
+
+    playEffect(kStampSounds[stamp]);
+}
+
+void DetailScene::scoreAnimation(int score) {
+    std::array<eng::Sprite*, 4> pieces = {
+        score == 10 ? eng::Sprite::create(kScoreOne) : eng::Sprite::create(),
+        score != 0 ? eng::Sprite::create(eng::format(kScoreDigitFormat, score % 10)) : eng::Sprite::create(),
+        eng::Sprite::create(kScoreZero),
+        eng::Sprite::create(kScoreWord),
+    };
+    std::array<eng::Size, 4> sizes;
+    for (int i = 0; i < 4; ++i) {
+        pieces[i]->setScale(0.f);
+        addChild(pieces[i], kScoreZ, kScoreTag + i);
+        sizes[i] = pieces[i]->getContentSize();
+    }
+    const auto layout = quiz::layoutScore(score, sizes, visibleOrigin.x + visibleSize.width / 2,
+                                          visibleOrigin.y + visibleSize.height - visibleSize.height / 4, kScoreScale);
+    for (int i = 0; i < 4; ++i) pieces[i]->setPosition(layout.positions[i]);
+    for (int i = 0; i < 4; ++i) {
+        if (auto* piece = getChildByTag(kScoreTag + i))
+            piece->runAction(eng::ScaleTo::create((i + 1) * kScoreGrowStep, kScoreScale));
+    }
+}
+
+void DetailScene::retry(eng::MenuItem*) {
+    for (int tag = kCatcherTag; tag <= kOneMoreTag; ++tag) clearObject(tag);
+    for (int tag = kScoreTag; tag < kScoreTag + 4; ++tag) clearObject(tag);
+    clearObject(kParticleTag);
+    for (int i = 0; i < quiz::kFishPerQuestion; ++i) clearObject(kFishTag + i);
+    resultTouchItem = nullptr;
+
+    if (SaveData::loadIntf(keys::kDrillLevelFormat, grade, drill) == 3) {
+        SaveData::saveIntf(0, keys::kDrillLevelFormat, grade, drill);
+        for (int q = 1; q <= 10; ++q) SaveData::saveIntf(0, keys::kQuestionClearFormat, grade, drill, q);
+    }
+    sadCatSprite->setVisible(false);
+    catSprite->setVisible(true);
+    NativeLauncher::showCenterAd(false);
+
+    fishState = frameCount = answeredCount = fishCount = clearedCount = 0;
+    bellCount = 1;
+    skipping = false;
+    resultPending = false;
+    questionNo = nextQuestion(1);
+    if (!setUpPlayableQuestion()) {
+        acceptingAnswers = false;
+        leaveUnplayable(0.f);
+        return;
+    }
+    readingLabel->setTextColor(kReadingColor);
+    readingLabel->setString("");
+    for (int i = 0; i < 10; ++i) {
+        if (auto* bell = getChildByTag(kBellTag + i)) bell->setOpacity(255);
+    }
+    startMusic();
+    counterLabel->setString(eng::format("%d/10", questionNo));
+    acceptingAnswers = true;
+    scheduleUpdate();
+    NativeLauncher::showAd(false);
+}
+
+void DetailScene::closeDetail(eng::MenuItem*) {
+    if (leaving) return;
+    leaving = true;
+    // Nothing of the quiz may fire during the fade: a pending result would save a stamp and
+    // ask for the centre advertisement on top of the drill menu.
+    acceptingAnswers = false;
+    unscheduleAllCallbacks();
+    playEffect(kCloseSound);
+    SaveData::saveInt(keys::kBack, 1);
+    NativeLauncher::showAd(false);
+    NativeLauncher::showCenterAd(false);
+    if (auto* menu = MenuScene::createScene())
+        eng::Director::getInstance().replaceScene(eng::FadeTransition::create(0.5f, menu));
+}
 
 } // namespace yomineko

@@ -127,6 +127,10 @@ private:
     eng::MenuItem* resultTouchItem = nullptr;
     std::vector<std::string> choices;
     std::vector<std::string> reading;
+    // The drill has ended: the result is due or shown, so a skip must not start it again.
+    bool resultPending = false;
+    // closeDetail ran; the scene is fading out.
+    bool leaving = false;
 };
 
 } // namespace yomineko
