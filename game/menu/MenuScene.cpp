@@ -1,10 +1,302 @@
 #include "game/menu/MenuScene.h"
 
+#include <cstdint>
+#include <string>
+
 #include "engine/Engine.h"
+#include "game/app/NativeLauncher.h"
+#include "game/app/SaveData.h"
+#include "game/app/SaveKeys.h"
+#include "game/content/LocalizedString.h"
+#include "game/overlays/ModalLayer.h"
+#include "game/quiz/DetailScene.h"
+#include "game/title/MainScene.h"
 
 namespace yomineko {
 
 const int questionNum[6] = {30, 30, 30, 30, 30, 30};
+
+namespace {
+
+using eng::Vec2;
+
+// ---------------------------------------------------------------- screen class
+// Visible height bounds (points) of the screen classes and their row offsets.
+struct ScreenClass {
+    float minHeight;
+    int value;          // saved as "not568"
+    float topOffset;    // top row and plate
+    float bottomOffset; // bottom row and drill path
+};
+constexpr ScreenClass kScreenClasses[] = {
+    {568.f, 0, 0.f, 0.f},
+    {526.f, 2, 22.f, 10.f},
+    {0.f, 1, 44.f, 20.f},
+};
+constexpr float kNarrowWidth = 250.f;     // below: narrow layout
+constexpr float kPathHeightUnit = 568.f;  // heightRatio = H / this
+constexpr int kFirstGrade = 1, kLastGrade = 6;
+constexpr int kWhereFromMenu = 2;
+
+constexpr const char* kMusic = "bgm_2.mp3";
+
+// ---------------------------------------------------------------- makeInterface
+constexpr const char* kBackground = "back1.png";
+constexpr int kBackgroundZ = 0;
+
+constexpr int kStartClouds = 3;
+constexpr int kCloudStartRange = 700;
+constexpr const char* kCloudFormat = "cloud%d.png";
+constexpr int kCloudKinds = 3;
+constexpr int kCloudDrop = 150;        // rand() % this below the top
+constexpr int kCloudEntry = 100;       // starts this far right of x
+constexpr float kCloudExitX = -100.f;
+constexpr float kCloudCrossing = 100.f; // seconds
+constexpr int kCloudZ = 50;
+constexpr int kCloudChance = 2000;     // one in this per frame
+
+constexpr const char* kBackButton = "btn_back.png";
+constexpr float kBackX = 7.f, kBackNarrowX = 35.f;    // + half its width
+constexpr float kTopRowDrop = 50.f;                     // + half the back button's height
+constexpr float kBackNarrowDrop = 8.f;                  // narrow: + topOffset / 5
+constexpr float kBackNarrowOffsetShare = 5.f;
+constexpr int kBackMenuZ = 100;
+
+constexpr const char* kGradeTitleFormat = "menu%d.png";
+constexpr float kGradeTitleScale = 0.8f;
+constexpr int kGradeTitleZ = 149;
+
+constexpr const char* kGround = "brock.png";
+constexpr float kGroundNarrowShift = 30.f;
+constexpr int kGroundZ = 161;
+
+constexpr const char* kCornerCat = "nekoanime2_00.png";
+constexpr Vec2 kCornerCatAt(65.f, 85.f); // minus bottomOffset on both axes
+constexpr const char* kCornerCatFrameFormat = "nekoanime2_0%d.png";
+constexpr int kCornerCatFrames = 6;
+constexpr float kCornerCatFrameTime = 0.2f;
+constexpr unsigned kCornerCatLoops = UINT32_MAX;
+constexpr int kCornerCatZ = 160;
+
+constexpr const char* kBalloon = "hukidashi_2.png";
+constexpr Vec2 kBalloonAt(155.f, 123.f); // x - half its width, y - its height, both - bottomOffset
+constexpr int kBalloonZ = 250;
+
+constexpr const char* kHand = "hand-down.png";
+constexpr float kHandStartX = 25.f;
+constexpr float kHandStartDrop = 160.f; // below the top, + its height + 5 - topOffset
+constexpr float kHandLift = 5.f;
+constexpr float kHandDip = -10.f;
+constexpr float kHandBobTime = 0.5f;
+constexpr float kHandShift = -20.f, kHandShiftNarrow = -40.f;
+constexpr int kHandZ = 210;
+
+constexpr const char* kBalloonStartText = "その調子だにゃ!";
+constexpr const char* kBalloonFont = "BRONSAFONT_B.ttf";
+constexpr float kBalloonFontSize = 10.f;
+constexpr Vec2 kBalloonTextAt(159.f, 103.f); // minus half its size, minus bottomOffset
+constexpr eng::Color4B kBalloonTextColor(61, 27, 15, 255);
+
+constexpr const char* kCat = "nekoanime4_0.png";
+constexpr float kCatRise = 108.f; // above the middle of the visible area
+constexpr int kCatZ = 150;
+
+// Cat items, all made hidden. Where an item sits, relative to the cat.
+enum class ItemRow {
+    AboveCat,  // y = Y0 + H/2 + dy + ch
+    AtCat,     // y = cy + dy
+    UnderCat,  // y = cy - ch - ih/2 + dy
+    Middle,    // y = Y0 + H/2 + dy
+};
+struct ItemPlace {
+    const char* picture;
+    float dx;
+    ItemRow row;
+    float dy;
+};
+struct CatItem {
+    int tag;
+    ItemPlace place;
+    int z;
+};
+constexpr CatItem kCatItems[] = {
+    {200, {"item1.png", 0.f, ItemRow::AboveCat, 62.f}, 151},
+    {201, {"item4.png", 1.f, ItemRow::AtCat, 16.f}, 150},
+    {202, {"item5.png", 1.f, ItemRow::UnderCat, 46.f}, 151},
+    {203, {"item8.png", 0.f, ItemRow::AtCat, -2.f}, 150},
+    {204, {"item9.png", 0.f, ItemRow::Middle, -40.f}, 150},
+    {205, {"item10.png", 3.f, ItemRow::Middle, -79.f}, 150},
+    {206, {"item11.png", -2.f, ItemRow::UnderCat, 50.f}, 150},
+};
+constexpr int kFirstItemTag = 200, kLastItemTag = 206;
+
+// What each status level adds, in order; a step with a picture also moves the item.
+struct ItemStep {
+    int status;
+    int tag;
+    bool newPicture;
+    ItemPlace place;
+};
+constexpr ItemStep kItemSteps[] = {
+    {1, 200, false, {}},
+    {2, 201, false, {}},
+    {3, 202, false, {}},
+    {4, 203, false, {}},
+    {5, 200, true, {"item2.png", 0.f, ItemRow::AboveCat, 72.f}},
+    {6, 204, false, {}},
+    {7, 202, true, {"item6.png", 0.f, ItemRow::UnderCat, 57.f}},
+    {8, 205, false, {}},
+    {9, 200, true, {"item3.png", -2.f, ItemRow::AboveCat, 73.f}},
+    {10, 202, true, {"item7.png", 0.f, ItemRow::UnderCat, 57.f}},
+    {11, 206, false, {}},
+};
+
+constexpr const char* kPlate = "plate.png";
+constexpr float kPlateY = 125.f; // above the bottom, - topOffset
+constexpr int kPlateZ = 152;
+constexpr const char* kPole = "bar.png";
+constexpr float kPoleY = 123.f;  // above the bottom, - topOffset
+constexpr int kPoleZ = 151;
+
+constexpr const char* kResetButton = "icon-reset.png";
+constexpr int kResetMenuZ = 1000;
+
+// ---------------------------------------------------------------- makeQuestion
+constexpr const char* kNumberFormat = "num%d.png";
+constexpr float kNumberScale = 0.53f, kNumberScaleNarrow = 0.45f;
+constexpr int kNumberMenuTagBase = 1000; // + drill number
+constexpr int kDrillZ = 200;
+
+// Drill path: x in 1/285 of the visible width, y below the top in units of heightRatio.
+constexpr float kPathWidthUnit = 285.f;
+struct PathPoint {
+    float px, py;
+};
+constexpr PathPoint kDrillPath[30] = {
+    {20, 160},  {53, 150},  {85, 155},  {47, 205},  {80, 195},  {21, 255},  {55, 245},  {85, 250},
+    {41, 300},  {79, 300},  {21, 360},  {53, 345},  {84, 355},  {35, 405},  {70, 392},  {188, 150},
+    {222, 145}, {252, 160}, {207, 195}, {245, 210}, {188, 240}, {220, 250}, {252, 260}, {207, 300},
+    {248, 305}, {188, 345}, {222, 345}, {251, 365}, {207, 390}, {242, 410},
+};
+
+// ---------------------------------------------------------------- buttons
+constexpr const char* kDrillSound = "Cat_purring.mp3";
+constexpr const char* kBackSound = "Cat_Meow_5.mp3";
+constexpr float kFadeTime = 0.5f;
+constexpr const char* kDeleteQuestionJa = "記録を消しますか？";
+constexpr const char* kDeleteQuestionOther = "Do you want to delete records?";
+constexpr int kDialogZ = 1001;
+
+// ---------------------------------------------------------------- showResult
+constexpr int kMaxLevel = 3;
+constexpr const char* kStampFormat = "stamp%d.png";
+constexpr float kStampScale = 0.6f, kStampScaleNarrow = 0.4f;
+constexpr int kNoNextDrill = 1000;
+constexpr int kPairsPerPlate = 9;
+constexpr float kTimerInterval = 1.0f;
+
+// Fish pairs on the plate: pair k's lower fish 500 + 2k, upper 501 + 2k.
+constexpr int kFishTagBase = 500;
+constexpr const char* kUpperFish = "fish1.png";
+constexpr const char* kLowerFish = "fish2.png";
+constexpr float kUpperFishY = 145.f, kLowerFishY = 135.f; // - topOffset
+constexpr float kPairStep = 24.f;
+constexpr int kFishZ = 200;
+// Falling: from above the top edge, after a pause, with a squash and a bounce.
+constexpr float kFishDropHeight = 200.f;
+constexpr float kFishFallDelay = 0.5f;
+constexpr float kFishFallTime = 1.5f;
+constexpr float kFishSquashScale = 0.6f, kFishSquashTime = 0.1f;
+constexpr float kFishSettleTime = 0.5f;
+constexpr float kStackSoundDelay = 2.0f;
+constexpr const char* kStackSound = "bubble.mp3";
+
+// Feeding sequence, seconds after showResult.
+constexpr float kFishUpAt = 2.0f;
+constexpr float kPlateUpAt = 2.1f;
+constexpr float kCatEatsAt = 6.5f;
+constexpr float kPlateDownAt = 7.8f;
+constexpr float kItemWindowAt = 7.8f;
+constexpr float kItemWindowEndAt = 11.3f;
+constexpr float kCarriedFishAt = 12.3f;
+constexpr float kCompleteAt = 12.3f;
+constexpr float kCompleteAfterCarriedAt = 14.3f;
+
+// Fish fly to the cat's mouth; the top fish first.
+constexpr const char* kEatingSound = "Cat_eating_fish_column.mp3";
+constexpr int kFishOnFullPlate = 18;
+constexpr double kFishFlyBase = 1.0, kFishFlyStep = 0.2;
+constexpr float kMouthRise = 95.f; // above the middle of the visible area
+// The plate rises on its pole and comes back down.
+constexpr float kPlateRunTime = 4.0f;
+constexpr float kPlateRiseLess = 60.f; // H/2 - this + topOffset
+constexpr float kPoleFullScale = 30.f;
+
+// ---------------------------------------------------------------- cat and rewards
+constexpr const char* kBalloonJustDone = "やったにゃ!!";
+constexpr const char* kBalloonNearly = "あと少しだにゃ!!";
+constexpr const char* kBalloonPastHalf = "あと半分だにゃ!!";
+constexpr const char* kBalloonGoingWell = "その調子だにゃ!!";
+constexpr const char* kBalloonKeepGoing = "がんばるにゃ!!";
+constexpr double kNearlyShare = 0.8, kHalfShare = 0.5, kWellShare = 0.3;
+constexpr float kBalloonGrowTime = 1.0f;
+constexpr float kBalloonTextDelay = 0.5f, kBalloonTextGrowTime = 0.5f;
+constexpr float kBalloonStay = 3.0f;
+constexpr int kBalloonEveryTicks = 10;
+
+constexpr const char* kEatFrameFormat = "nekoanime4_%d.png";
+constexpr int kEatFrames = 10;
+constexpr float kEatFrameTime = 0.2f;
+constexpr const char* kEatSound = "Enchanted_Multimedia_Success.mp3";
+constexpr const char* kEatParticles = "Untitled_1.plist";
+
+// Windows over the scene: dim 301, sunburst or catcher 302, picture 303, caption 304,
+// particles 2000.
+constexpr eng::Color4B kWindowDim(0, 0, 0, 160);
+constexpr int kDimTag = 301, kDimZ = 1001;
+constexpr int kBurstTag = 302, kBurstZ = 1002;
+constexpr int kPictureTag = 303, kPictureZ = 1003;
+constexpr int kCaptionTag = 304, kCaptionZ = 1003;
+constexpr int kParticleTag = 2000, kParticleZ = 1002;
+constexpr const char* kRewardSound = "Level_Completed.mp3";
+constexpr const char* kSunburst = "sunburst.png";
+constexpr float kSunburstScale = 2.0f;
+constexpr float kSunburstTurnTime = 10.f, kSunburstTurn = 360.f;
+constexpr const char* kBigItemFormat = "item%d_L.png";
+constexpr float kBigItemDelay = 0.4f, kBigItemGrowTime = 0.8f;
+constexpr const char* kCaption = "itemget.png";
+constexpr float kCaptionScale = 0.5f, kCaptionGrowTime = 0.8f;
+constexpr const char* kMasterFormat = "master%d.png";
+constexpr const char* kCompleteParticles = "complete.plist";
+
+eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
+
+eng::Menu* menuOf(eng::MenuItem* item) {
+    auto* menu = eng::Menu::create(item);
+    menu->setPosition(0.f, 0.f);
+    return menu;
+}
+
+// Puts a cat item at its place; ch and cy are the big cat's content height and y.
+void placeItem(eng::Sprite* item, const ItemPlace& place, const Vec2& origin, const eng::Size& visible,
+               const eng::Sprite* cat) {
+    const float ch = cat->getContentSize().height;
+    const float cy = cat->getPositionY();
+    const float ih = item->getContentSize().height;
+    const float middle = origin.y + visible.height / 2.f;
+    float y = 0.f;
+    switch (place.row) {
+    case ItemRow::AboveCat: y = middle + place.dy + ch; break;
+    case ItemRow::AtCat: y = cy + place.dy; break;
+    case ItemRow::UnderCat: y = cy - ch - ih / 2.f + place.dy; break;
+    case ItemRow::Middle: y = middle + place.dy; break;
+    }
+    item->setPosition(origin.x + visible.width / 2.f + place.dx, y);
+}
+
+} // namespace
+
+// ================================================================ creation
 
 eng::Scene* MenuScene::createScene() {
     auto* scene = eng::Scene::create();
@@ -24,33 +316,559 @@ MenuScene* MenuScene::create() {
 }
 
 MenuScene::~MenuScene() = default;
-bool MenuScene::init() { return eng::Layer::init(); }
-void MenuScene::result() {}
-void MenuScene::makeInterface() {}
-void MenuScene::makeQuestion() {}
-eng::Vec2 MenuScene::questionPoint(int, eng::Size) const { return {}; }
-void MenuScene::addCloud(int) {}
-void MenuScene::clearObject(int) {}
-void MenuScene::moveDetail(eng::MenuItem*) {}
-void MenuScene::closeMenu(eng::MenuItem*) {}
-void MenuScene::reset(eng::MenuItem*) {}
-void MenuScene::touchBackGround(eng::MenuItem*) {}
-void MenuScene::showResult() {}
-void MenuScene::fishStacAnimation(int, int) {}
-void MenuScene::catStatusChange() {}
-void MenuScene::balloonAnimation() {}
-void MenuScene::timer(float) {}
-void MenuScene::stacSound(float) {}
-void MenuScene::fishUpAnimation(float) {}
-void MenuScene::plateAnimation(float) {}
-void MenuScene::reverseAnimation(float) {}
-void MenuScene::overFishStocAnimation(float) {}
-void MenuScene::catAnimation(float) {}
-void MenuScene::itemGetAnimation(float) {}
-void MenuScene::itemWindowClear(float) {}
-void MenuScene::completeAnimation(float) {}
-void MenuScene::update(float) {}
-const char* MenuScene::balloonMessage(int, int) { return ""; }
-void MenuScene::hideItems() {}
+
+bool MenuScene::init() {
+    if (!eng::Layer::init()) return false;
+    const eng::Director& director = eng::Director::getInstance();
+    visibleSize = director.getVisibleSize();
+    visibleOrigin = director.getVisibleOrigin();
+
+    for (const ScreenClass& sc : kScreenClasses) {
+        if (visibleSize.height >= sc.minHeight) {
+            topOffset = sc.topOffset;
+            bottomOffset = sc.bottomOffset;
+            SaveData::saveInt(keys::kNot568, sc.value);
+            break;
+        }
+    }
+    SaveData::saveInt(keys::kWhereFrom, kWhereFromMenu);
+    heightRatio = visibleSize.height / kPathHeightUnit;
+
+    grade = SaveData::loadInt(keys::kSelectedGrade);
+    if (grade < kFirstGrade || grade > kLastGrade) {
+        eng::log("selectedGrade %d is not a grade, showing grade %d", grade, kFirstGrade);
+        grade = kFirstGrade;
+    }
+    totalPoints = 0;
+    timerTicks = 0;
+    pendingFish = 0;
+    isAnimating = false;
+    catStatus = SaveData::loadIntf(keys::kCatStatusFormat, grade);
+
+    makeInterface();
+    catStatusChange();
+    makeQuestion();
+    showResult();
+
+    scheduleUpdate();
+    NativeLauncher::showAd(true);
+    audio().playBackgroundMusic(kMusic, true);
+    return true;
+}
+
+// ================================================================ fixed screen
+
+void MenuScene::makeInterface() {
+    const float x0 = visibleOrigin.x, y0 = visibleOrigin.y;
+    const float w = visibleSize.width, h = visibleSize.height;
+    const bool narrow = isNarrow();
+
+    auto* background = eng::Sprite::create(kBackground);
+    background->setPosition(x0 + w / 2.f, y0 + h / 2.f);
+    addChild(background, kBackgroundZ);
+
+    for (int i = 0; i < kStartClouds; ++i) addCloud(eng::Random::rand() % kCloudStartRange);
+
+    auto* back = eng::ImageMenuItem::create(kBackButton, kBackButton, [this](eng::MenuItem* s) { closeMenu(s); });
+    const eng::Size bs = back->getContentSize();
+    const float topRowY = h - bs.height / 2.f - kTopRowDrop + topOffset;
+    if (narrow)
+        back->setPosition(bs.width / 2.f + kBackNarrowX,
+                          y0 + h - kBackNarrowDrop - topOffset / kBackNarrowOffsetShare);
+    else
+        back->setPosition(bs.width / 2.f + kBackX, topRowY);
+    addChild(menuOf(back), kBackMenuZ);
+
+    auto* title = eng::Sprite::create(eng::format(kGradeTitleFormat, grade));
+    title->setPosition(x0 + w / 2.f, topRowY);
+    title->setScale(kGradeTitleScale);
+    addChild(title, kGradeTitleZ);
+
+    auto* ground = eng::Sprite::create(kGround);
+    const float groundX = x0 + w / 2.f + (narrow ? kGroundNarrowShift : 0.f);
+    ground->setPosition(groundX, ground->getContentSize().height / 2.f + y0 - bottomOffset);
+    addChild(ground, kGroundZ);
+
+    auto* cornerCat = eng::Sprite::create(kCornerCat);
+    cornerCat->setPosition(x0 + kCornerCatAt.x - bottomOffset, y0 + kCornerCatAt.y - bottomOffset);
+    addChild(cornerCat, kCornerCatZ);
+    auto* purr = eng::Animation::create();
+    for (int i = 1; i <= kCornerCatFrames; ++i) purr->addSpriteFrameWithFile(eng::format(kCornerCatFrameFormat, i));
+    purr->setDelayPerUnit(kCornerCatFrameTime);
+    purr->setRestoreOriginalFrame(false);
+    purr->setLoops(kCornerCatLoops);
+    cornerCat->runAction(eng::Animate::create(purr));
+
+    balloonSprite = eng::Sprite::create(kBalloon);
+    const eng::Size ss = balloonSprite->getContentSize();
+    balloonSprite->setPosition(x0 + kBalloonAt.x - ss.width / 2.f - bottomOffset,
+                               y0 + kBalloonAt.y - ss.height - bottomOffset);
+    addChild(balloonSprite, kBalloonZ);
+    balloonSprite->setScale(0.f);
+    balloonSprite->setAnchorPoint(eng::Vec2(0.f, 0.f));
+
+    handSprite = eng::Sprite::create(kHand);
+    handSprite->setPosition(x0 + kHandStartX,
+                            y0 + h - kHandStartDrop + handSprite->getContentSize().height + kHandLift - topOffset);
+    addChild(handSprite, kHandZ);
+
+    balloonLabel = eng::Label::createWithTTF(kBalloonStartText, kBalloonFont, kBalloonFontSize, eng::Size::ZERO,
+                                             eng::TextHAlignment::Left, eng::TextVAlignment::Top);
+    const eng::Size ls = balloonLabel->getContentSize();
+    balloonLabel->setPosition(x0 + kBalloonTextAt.x - ls.width / 2.f - bottomOffset,
+                              y0 + kBalloonTextAt.y - ls.height / 2.f - bottomOffset);
+    balloonLabel->setAnchorPoint(eng::Vec2(0.f, 0.f));
+    balloonLabel->setVerticalAlignment(eng::TextVAlignment::Top);
+    balloonLabel->setTextColor(kBalloonTextColor);
+    addChild(balloonLabel, kBalloonZ);
+    balloonLabel->setScale(0.f);
+
+    catSprite = eng::Sprite::create(kCat);
+    catSprite->setPosition(x0 + w / 2.f, y0 + h / 2.f + kCatRise);
+    addChild(catSprite, kCatZ);
+
+    for (const CatItem& item : kCatItems) {
+        auto* sprite = eng::Sprite::create(item.place.picture);
+        addChild(sprite, item.z, item.tag);
+        placeItem(sprite, item.place, visibleOrigin, visibleSize, catSprite);
+        sprite->setOpacity(0);
+    }
+
+    plateSprite = eng::Sprite::create(kPlate);
+    plateSprite->setPosition(x0 + w / 2.f, y0 + kPlateY - topOffset);
+    addChild(plateSprite, kPlateZ);
+
+    barSprite = eng::Sprite::create(kPole);
+    barSprite->setPosition(x0 + w / 2.f, y0 + kPoleY - topOffset);
+    barSprite->setAnchorPoint(eng::Vec2(0.5f, 0.f));
+    barSprite->setScaleY(0.f);
+    addChild(barSprite, kPoleZ);
+
+    auto* reset = eng::ImageMenuItem::create(kResetButton, kResetButton, [this](eng::MenuItem* s) { this->reset(s); });
+    reset->setPosition(x0 + w - reset->getContentSize().width / 2.f, topRowY);
+    addChild(menuOf(reset), kResetMenuZ);
+}
+
+// ================================================================ drills
+
+void MenuScene::makeQuestion() {
+    const float scale = isNarrow() ? kNumberScaleNarrow : kNumberScale;
+    for (int i = 0; i < questionNum[grade - 1]; ++i) {
+        auto* number = eng::ImageMenuItem::create(eng::format(kNumberFormat, i + 1), eng::format(kNumberFormat, i + 1),
+                                                  [this](eng::MenuItem* s) { moveDetail(s); });
+        number->setPosition(questionPoint(i, number->getContentSize()));
+        number->setTag(i + 1);
+        number->setScale(scale);
+        addChild(menuOf(number), kDrillZ, kNumberMenuTagBase + i + 1);
+    }
+}
+
+eng::Vec2 MenuScene::questionPoint(int index, eng::Size) const {
+    if (index < 0 || index >= static_cast<int>(sizeof kDrillPath / sizeof kDrillPath[0])) {
+        eng::log("questionPoint: no drill %d", index + 1);
+        return {visibleOrigin.x + visibleSize.width / 2.f, visibleOrigin.y + visibleSize.height / 2.f};
+    }
+    const PathPoint& p = kDrillPath[index];
+    return {visibleOrigin.x + (p.px / kPathWidthUnit) * visibleSize.width,
+            (visibleOrigin.y + visibleSize.height) - p.py * heightRatio + bottomOffset};
+}
+
+void MenuScene::moveDetail(eng::MenuItem* sender) {
+    if (isAnimating) return;
+    audio().playEffect(kDrillSound);
+    NativeLauncher::showAd(false);
+    const int drill = sender ? sender->getTag() : 0;
+    eng::log("Tag,%d", drill);
+    SaveData::saveInt(keys::kSelectedDrill, drill);
+    if (auto* fade = eng::FadeTransition::create(kFadeTime, DetailScene::createScene()))
+        eng::Director::getInstance().replaceScene(fade);
+}
+
+void MenuScene::closeMenu(eng::MenuItem*) {
+    if (isAnimating) return;
+    audio().playEffect(kBackSound);
+    NativeLauncher::showAd(false);
+    SaveData::saveInt(keys::kWhereFrom, kWhereFromMenu);
+    if (auto* fade = eng::FadeTransition::create(kFadeTime, MainScene::createScene()))
+        eng::Director::getInstance().replaceScene(fade);
+}
+
+// ================================================================ clouds
+
+void MenuScene::addCloud(int x) {
+    const float h = visibleSize.height, y0 = visibleOrigin.y;
+    auto* cloud = eng::Sprite::create(eng::format(kCloudFormat, eng::Random::rand() % kCloudKinds + 1));
+    const int drop = eng::Random::rand() % kCloudDrop;
+    const float y = h + y0 - static_cast<float>(drop);
+    cloud->setPosition(static_cast<float>(x + kCloudEntry), y);
+    addChild(cloud, kCloudZ);
+    cloud->runAction(eng::Sequence::create(eng::MoveTo::create(kCloudCrossing, eng::Vec2(kCloudExitX, y)),
+                                           eng::CallFuncN::create([](eng::Node* n) { n->removeFromParent(true); })));
+}
+
+void MenuScene::update(float) {
+    if (eng::Random::rand() % kCloudChance == 0) addCloud(static_cast<int>(visibleSize.width));
+}
+
+// ================================================================ deleting records
+
+void MenuScene::reset(eng::MenuItem*) {
+    if (isAnimating) return;
+    auto* dialog = ModalLayer::create();
+    if (!dialog) return;
+    dialog->setDelegete(this);
+    addChild(dialog, kDialogZ);
+    const char* language = LocalizedString("language", nullptr);
+    const bool japanese = language && std::string(language).find("ja") != std::string::npos;
+    dialog->open(japanese ? kDeleteQuestionJa : kDeleteQuestionOther);
+}
+
+void MenuScene::result() {
+    handSprite->stopAllActions();
+    SaveData::resetGrade(grade);
+    const int drills = questionNum[grade - 1];
+    for (int n = 1; n <= drills; ++n) clearObject(n);
+    for (int k = 0; k < kPairsPerPlate; ++k) {
+        clearObject(kFishTagBase + 1 + 2 * k);
+        clearObject(kFishTagBase + 2 * k);
+    }
+    // Carried-over fish and the grade-complete window belong to the erased records.
+    unschedule(&MenuScene::overFishStocAnimation);
+    unschedule(&MenuScene::completeAnimation);
+    pendingFish = 0;
+    totalPoints = 0;
+    catStatus = 0;
+    hideItems();
+    catStatusChange();
+    // One set of number buttons: the new set replaces the old one.
+    for (int n = 1; n <= drills; ++n) clearObject(kNumberMenuTagBase + n);
+    makeQuestion();
+    showResult();
+}
+
+void MenuScene::clearObject(int tag) {
+    eng::log("clear::%d", tag);
+    if (eng::Node* child = getChildByTag(tag)) {
+        eng::log("remove");
+        removeChild(child, true);
+    }
+}
+
+// ================================================================ results and fish
+
+void MenuScene::showResult() {
+    const float x0 = visibleOrigin.x, y0 = visibleOrigin.y;
+    const bool narrow = isNarrow();
+    const int drills = questionNum[grade - 1];
+
+    int next = kNoNextDrill;
+    for (int i = 0; i < drills; ++i) {
+        int level = SaveData::loadIntf(keys::kDrillLevelFormat, grade, i + 1);
+        if (level < 0 || level > kMaxLevel) {
+            eng::log("question%d-%d holds %d, read as 0", grade, i + 1, level);
+            level = 0;
+        }
+        if (level != 0) {
+            const std::string picture = eng::format(kStampFormat, level);
+            auto* stamp = eng::ImageMenuItem::create(picture, picture, [this](eng::MenuItem* s) { moveDetail(s); });
+            stamp->setPosition(questionPoint(i, stamp->getContentSize()));
+            stamp->setTag(i + 1);
+            stamp->setScale(narrow ? kStampScaleNarrow : kStampScale);
+            addChild(menuOf(stamp), kDrillZ, i + 1);
+            totalPoints += level;
+        } else if (next == kNoNextDrill) {
+            next = i + 1;
+        }
+    }
+    eng::log("tugi :%d", next);
+    eng::log("tugi2 :%d", drills + kNoNextDrill);
+
+    if (next != kNoNextDrill) {
+        // The origin goes in once more on top of the drill's screen position; the shift
+        // to the left makes up for it on the wider screens.
+        const eng::Vec2 p = questionPoint(next - 1, handSprite->getContentSize());
+        const float hh = handSprite->getContentSize().height;
+        const float x = x0 + p.x + (narrow ? kHandShiftNarrow : kHandShift);
+        handSprite->setVisible(true);
+        handSprite->setPosition(x, y0 + p.y + hh + kHandLift);
+        handSprite->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            eng::MoveTo::create(kHandBobTime, eng::Vec2(x, y0 + p.y + hh + kHandDip)),
+            eng::MoveTo::create(kHandBobTime, eng::Vec2(x, y0 + p.y + hh + kHandLift)))));
+    } else {
+        // Every drill has its stamp: nothing left to point at.
+        handSprite->setVisible(false);
+    }
+
+    if (totalPoints == kMaxLevel * drills) SaveData::saveIntf(1, keys::kGradeClearFormat, grade);
+
+    const int earned = totalPoints / kPairsPerPlate;
+    if (SaveData::loadIntf(keys::kCatStatusFormat, grade) >= earned) {
+        SaveData::saveIntf(earned, keys::kCatStatusFormat, grade);
+        catStatus = earned;
+        hideItems();
+        catStatusChange();
+    }
+
+    balloonAnimation();
+    schedule(&MenuScene::timer, kTimerInterval);
+
+    const int oldTotalScore = SaveData::loadIntf(keys::kOldTotalScoreFormat, grade);
+    int oldTotal = SaveData::loadIntf(keys::kOldTotalFormat, grade);
+    if (oldTotal < 0 || oldTotal > kPairsPerPlate) {
+        eng::log("oldtotal%d holds %d, read as 0", grade, oldTotal);
+        oldTotal = 0;
+    }
+    int target = totalPoints % kPairsPerPlate;
+    if (target == 0 && totalPoints >= kPairsPerPlate && totalPoints != oldTotalScore) target = kPairsPerPlate;
+    eng::log("total:%d r2:%d r1:%d", totalPoints, target, oldTotal);
+
+    int start = oldTotal;
+    if (start == kPairsPerPlate) {
+        start = 0;
+    } else if (totalPoints < oldTotalScore && target < start) {
+        start = target;
+    } else if (totalPoints > oldTotalScore && target < start) {
+        pendingFish = target;
+        target = kPairsPerPlate;
+    }
+    SaveData::saveIntf(totalPoints, keys::kOldTotalScoreFormat, grade);
+
+    for (int k = 0; k < start; ++k) {
+        const int lowerTag = kFishTagBase + 2 * k, upperTag = lowerTag + 1;
+        auto* upper = eng::Sprite::create(kUpperFish);
+        upper->setPosition(x0 + visibleSize.width / 2.f, y0 + kUpperFishY - topOffset + kPairStep * k);
+        addChild(upper, kFishZ, upperTag);
+        eng::log("tag:%d", upperTag);
+        auto* lower = eng::Sprite::create(kLowerFish);
+        lower->setPosition(x0 + visibleSize.width / 2.f, y0 + kLowerFishY - topOffset + kPairStep * k);
+        addChild(lower, kFishZ, lowerTag);
+        eng::log("tag:%d", lowerTag);
+    }
+
+    const int back = SaveData::loadInt(keys::kBack);
+    if (back == 1 && oldTotal < target) {
+        fishStacAnimation(start, target);
+        if (target == kPairsPerPlate) {
+            SaveData::saveInt(keys::kBack, 0);
+            isAnimating = true;
+            scheduleOnce(&MenuScene::fishUpAnimation, kFishUpAt);
+            scheduleOnce(&MenuScene::plateAnimation, kPlateUpAt);
+            scheduleOnce(&MenuScene::catAnimation, kCatEatsAt);
+            scheduleOnce(&MenuScene::reverseAnimation, kPlateDownAt);
+            scheduleOnce(&MenuScene::itemGetAnimation, kItemWindowAt);
+            scheduleOnce(&MenuScene::itemWindowClear, kItemWindowEndAt);
+            SaveData::saveIntf(0, keys::kOldTotalFormat, grade);
+            const bool gradeClear = SaveData::loadIntf(keys::kGradeClearFormat, grade) == 1;
+            if (pendingFish == 0) {
+                if (gradeClear) scheduleOnce(&MenuScene::completeAnimation, kCompleteAt);
+            } else {
+                scheduleOnce(&MenuScene::overFishStocAnimation, kCarriedFishAt);
+                if (gradeClear) scheduleOnce(&MenuScene::completeAnimation, kCompleteAfterCarriedAt);
+            }
+        } else {
+            eng::log("back is %d", back);
+            SaveData::saveInt(keys::kBack, 0);
+        }
+    } else {
+        SaveData::saveInt(keys::kBack, 0);
+        SaveData::saveIntf(target, keys::kOldTotalFormat, grade);
+    }
+}
+
+void MenuScene::fishStacAnimation(int first, int end) {
+    const float x0 = visibleOrigin.x, y0 = visibleOrigin.y;
+    const float w = visibleSize.width, h = visibleSize.height;
+    // Fish fall straight down onto the plate from above the top edge.
+    const eng::Vec2 from(x0 + w / 2.f, y0 + h + kFishDropHeight);
+    for (int i = first; i < end; ++i) {
+        const int lowerTag = kFishTagBase + 2 * i, upperTag = lowerTag + 1;
+        auto* upper = eng::Sprite::create(kUpperFish);
+        upper->setPosition(from);
+        addChild(upper, kFishZ, upperTag);
+        eng::log("tag:%d", upperTag);
+        auto* lower = eng::Sprite::create(kLowerFish);
+        lower->setPosition(from);
+        addChild(lower, kFishZ, lowerTag);
+        eng::log("tag:%d", lowerTag);
+
+        const auto fall = [&](float y) {
+            return eng::Sequence::create(eng::DelayTime::create(kFishFallDelay),
+                                         eng::MoveTo::create(kFishFallTime, eng::Vec2(x0 + w / 2.f, y)),
+                                         eng::ScaleTo::create(kFishSquashTime, kFishSquashScale),
+                                         eng::EaseBounceOut::create(eng::ScaleTo::create(kFishSettleTime, 1.f)));
+        };
+        upper->runAction(fall(y0 + kUpperFishY - topOffset + kPairStep * i));
+        lower->runAction(fall(y0 + kLowerFishY - topOffset + kPairStep * i));
+        // One bubble for the whole call: a pending one keeps its time.
+        scheduleOnce(&MenuScene::stacSound, kStackSoundDelay);
+    }
+    SaveData::saveIntf(end, keys::kOldTotalFormat, grade);
+}
+
+void MenuScene::stacSound(float) { audio().playEffect(kStackSound); }
+
+void MenuScene::overFishStocAnimation(float) { fishStacAnimation(0, pendingFish); }
+
+void MenuScene::fishUpAnimation(float) {
+    audio().playEffect(kEatingSound);
+    // The cat's mouth, centred on the visible area.
+    const eng::Vec2 mouth(visibleOrigin.x + visibleSize.width / 2.f,
+                          visibleSize.height / 2.f + visibleOrigin.y + kMouthRise);
+    for (int i = 0; i < kFishOnFullPlate; ++i) {
+        eng::Node* fish = getChildByTag(kFishTagBase + i);
+        if (!fish) continue;
+        const double seconds = (kFishOnFullPlate - i) * kFishFlyStep + kFishFlyBase;
+        fish->runAction(eng::Sequence::create(eng::MoveTo::create(static_cast<float>(seconds), mouth),
+                                              eng::RemoveSelf::create()));
+    }
+}
+
+void MenuScene::plateAnimation(float) {
+    plateSprite->runAction(
+        eng::MoveBy::create(kPlateRunTime, eng::Vec2(0.f, visibleSize.height / 2.f - kPlateRiseLess + topOffset)));
+    barSprite->runAction(eng::ScaleTo::create(kPlateRunTime, 1.f, kPoleFullScale));
+}
+
+void MenuScene::reverseAnimation(float) {
+    plateSprite->runAction(
+        eng::MoveBy::create(kPlateRunTime, eng::Vec2(0.f, -visibleSize.height / 2.f + kPlateRiseLess - topOffset)));
+    barSprite->runAction(eng::ScaleTo::create(kPlateRunTime, 1.f, 0.f));
+}
+
+// ================================================================ cat and rewards
+
+void MenuScene::hideItems() {
+    for (int tag = kFirstItemTag; tag <= kLastItemTag; ++tag)
+        if (eng::Node* item = getChildByTag(tag)) item->setOpacity(0);
+}
+
+void MenuScene::catStatusChange() {
+    SaveData::saveIntf(catStatus, keys::kCatStatusFormat, grade);
+    for (const ItemStep& step : kItemSteps) {
+        if (step.status > catStatus) break;
+        auto* item = dynamic_cast<eng::Sprite*>(getChildByTag(step.tag));
+        if (!item) continue;
+        item->setOpacity(255);
+        if (step.newPicture) {
+            item->setTexture(step.place.picture);
+            placeItem(item, step.place, visibleOrigin, visibleSize, catSprite);
+        }
+    }
+}
+
+const char* MenuScene::balloonMessage(int points, int fullScore) {
+    const double p = points, m = fullScore;
+    if (points == fullScore) return kBalloonJustDone;
+    if (p > kNearlyShare * m) return kBalloonNearly;
+    if (p > kHalfShare * m) return kBalloonPastHalf;
+    if (p > kWellShare * m) return kBalloonGoingWell;
+    return kBalloonKeepGoing;
+}
+
+void MenuScene::balloonAnimation() {
+    balloonLabel->setString(balloonMessage(totalPoints, kMaxLevel * questionNum[grade - 1]));
+    balloonSprite->runAction(eng::Sequence::create(eng::ScaleTo::create(kBalloonGrowTime, 1.f),
+                                                   eng::DelayTime::create(kBalloonStay), eng::FadeOut::create(0.f)));
+    balloonLabel->runAction(eng::Sequence::create(eng::DelayTime::create(kBalloonTextDelay),
+                                                  eng::ScaleTo::create(kBalloonTextGrowTime, 1.f),
+                                                  eng::DelayTime::create(kBalloonStay), eng::FadeOut::create(0.f)));
+}
+
+void MenuScene::timer(float) {
+    ++timerTicks;
+    if (timerTicks % kBalloonEveryTicks != 0) return;
+    balloonSprite->setScale(0.f);
+    balloonSprite->runAction(eng::FadeIn::create(0.f));
+    balloonLabel->runAction(eng::FadeIn::create(0.f));
+    balloonLabel->setScale(0.f);
+    balloonAnimation();
+}
+
+void MenuScene::catAnimation(float) {
+    ++catStatus;
+    auto* eating = eng::Animation::create();
+    for (int i = 1; i <= kEatFrames; ++i) eating->addSpriteFrameWithFile(eng::format(kEatFrameFormat, i));
+    eating->setDelayPerUnit(kEatFrameTime);
+    eating->setLoops(1);
+    eating->setRestoreOriginalFrame(false);
+    catSprite->runAction(eng::Animate::create(eating));
+    audio().playEffect(kEatSound);
+    auto* burst = eng::ParticleSystem::create(kEatParticles);
+    burst->resetSystem();
+    burst->setPosition(catSprite->getPosition());
+    // Gone once spent, so that the grade-complete window's particles are the ones its
+    // closing touch removes.
+    burst->setAutoRemoveOnFinish(true);
+    addChild(burst, kParticleZ, kParticleTag);
+}
+
+void MenuScene::itemGetAnimation(float) {
+    // Centred on the visible area.
+    const eng::Vec2 centre(visibleOrigin.x + visibleSize.width / 2.f, visibleOrigin.y + visibleSize.height / 2.f);
+    const eng::Size win = eng::Director::getInstance().getWinSize();
+    addChild(eng::ColorLayer::create(kWindowDim, win.width, win.height), kDimZ, kDimTag);
+    audio().playEffect(kRewardSound);
+
+    auto* sunburst = eng::Sprite::create(kSunburst);
+    sunburst->setPosition(centre);
+    sunburst->setScale(kSunburstScale);
+    addChild(sunburst, kBurstZ, kBurstTag);
+    sunburst->runAction(eng::RepeatForever::create(eng::RotateBy::create(kSunburstTurnTime, kSunburstTurn)));
+
+    auto* item = eng::Sprite::create(eng::format(kBigItemFormat, catStatus));
+    item->setPosition(centre);
+    addChild(item, kPictureZ, kPictureTag);
+    item->setScale(0.f);
+
+    auto* caption = eng::Sprite::create(kCaption);
+    caption->setPosition(centre.x,
+                         centre.y + item->getContentSize().height / 2.f + caption->getContentSize().height / 2.f);
+    addChild(caption, kCaptionZ, kCaptionTag);
+    caption->setScale(0.f);
+
+    caption->runAction(eng::ScaleTo::create(kCaptionGrowTime, kCaptionScale));
+    item->runAction(eng::Sequence::create(eng::DelayTime::create(kBigItemDelay),
+                                          eng::EaseBounceOut::create(eng::ScaleTo::create(kBigItemGrowTime, 1.f))));
+}
+
+void MenuScene::itemWindowClear(float) {
+    clearObject(kDimTag);
+    clearObject(kBurstTag);
+    clearObject(kPictureTag);
+    clearObject(kCaptionTag);
+    isAnimating = false;
+    catStatusChange();
+}
+
+void MenuScene::completeAnimation(float) {
+    const eng::Vec2 centre(visibleOrigin.x + visibleSize.width / 2.f, visibleOrigin.y + visibleSize.height / 2.f);
+    const eng::Size win = eng::Director::getInstance().getWinSize();
+    addChild(eng::ColorLayer::create(kWindowDim, win.width, win.height), kDimZ, kDimTag);
+
+    // Invisible button over the whole visible area: one touch anywhere closes the window.
+    auto* catcher = eng::ImageMenuItem::create("", "", [this](eng::MenuItem* s) { touchBackGround(s); });
+    catcher->setContentSize(visibleSize);
+    catcher->setPosition(centre);
+    addChild(menuOf(catcher), kBurstZ, kBurstTag);
+
+    audio().playEffect(kRewardSound);
+
+    auto* master = eng::Sprite::create(eng::format(kMasterFormat, grade));
+    master->setPosition(centre);
+    addChild(master, kPictureZ, kPictureTag);
+
+    auto* particles = eng::ParticleSystem::create(kCompleteParticles);
+    particles->resetSystem();
+    particles->setPosition(getContentSize().width / 2.f, getContentSize().height / 2.f);
+    addChild(particles, kParticleZ, kParticleTag);
+}
+
+void MenuScene::touchBackGround(eng::MenuItem*) {
+    eng::log("touch back");
+    clearObject(kDimTag);
+    clearObject(kBurstTag);
+    clearObject(kPictureTag);
+    clearObject(kParticleTag);
+}
 
 } // namespace yomineko
