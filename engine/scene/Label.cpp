@@ -1,13 +1,188 @@
 #include "engine/scene/Label.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/View.h"
 
 namespace eng {
 
-struct Label::Impl {};
+namespace {
 
-Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+constexpr int kMaxFontPixels = 512;
+constexpr int kMaxTextPixels = 4096;
+// Used when a font has no glyph for a character, and when a font cannot be found at all.
+constexpr const char* kFallbackPattern = "Droid Sans Fallback:lang=ja";
+
+bool ensureTtf() {
+    if (TTF_WasInit()) return true;
+    if (TTF_Init() != 0) {
+        logTagged("engine", "text disabled, SDL_ttf: %s", TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+std::string fontconfigMatch(const std::string& pattern, bool* coversJapanese) {
+    if (coversJapanese) *coversJapanese = false;
+    if (!FcInit()) return {};
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat) return {};
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    std::string path;
+    if (match) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            path = reinterpret_cast<const char*>(file);
+        FcCharSet* cs = nullptr;
+        if (coversJapanese && FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch && cs)
+            *coversJapanese = FcCharSetHasChar(cs, 0x3042) && FcCharSetHasChar(cs, 0x6F22);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    return path;
+}
+
+const std::string& fallbackFontPath() {
+    static const std::string path = fontconfigMatch(kFallbackPattern, nullptr);
+    return path;
+}
+
+// Font name -> file, resolved once per name (and logged once when it cannot be found).
+std::string resolveFont(const std::string& font, bool systemFont) {
+    static auto* known = new std::map<std::pair<std::string, bool>, std::string>();
+    auto key = std::make_pair(font, systemFont);
+    auto it = known->find(key);
+    if (it != known->end()) return it->second;
+    std::string path;
+    if (systemFont) {
+        path = fontconfigMatch(font, nullptr);
+        if (path.empty()) logTagged("engine", "system font %s not found, using the fallback", font.c_str());
+    } else {
+        path = FileUtils::getInstance().fullPathForFilename(font);
+        if (path.empty()) logTagged("engine", "font %s not found, using the fallback", font.c_str());
+    }
+    if (path.empty()) path = fallbackFontPath();
+    (*known)[key] = path;
+    return path;
+}
+
+// Open fonts by (file, pixel size); kept for the process.
+TTF_Font* openFont(const std::string& path, int pixels) {
+    static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>();
+    if (path.empty() || !ensureTtf()) return nullptr;
+    auto key = std::make_pair(path, pixels);
+    auto it = fonts->find(key);
+    if (it != fonts->end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), pixels);
+    if (!f) logTagged("engine", "cannot open font %s: %s", path.c_str(), TTF_GetError());
+    (*fonts)[key] = f;
+    return f;
+}
+
+// Decodes one UTF-8 character at text[i]; bad bytes come out as U+FFFD, one byte each.
+uint32_t nextCodepoint(const std::string& text, size_t& i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > text.size()) { ++i; return 0xFFFD; }
+    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len; ++k) {
+        auto cc = static_cast<unsigned char>(text[i + k]);
+        if ((cc >> 6) != 2) { ++i; return 0xFFFD; }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += len;
+    return cp;
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) out += char(cp);
+    else if (cp < 0x800) { out += char(0xC0 | (cp >> 6)); out += char(0x80 | (cp & 0x3F)); }
+    else if (cp < 0x10000) { out += char(0xE0 | (cp >> 12)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
+    else { out += char(0xF0 | (cp >> 18)); out += char(0x80 | ((cp >> 12) & 0x3F)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
+}
+
+// Characters that must not begin a line.
+bool noLineStart(uint32_t cp) {
+    switch (cp) {
+    case 0x3001: case 0x3002: case 0xFF01: case 0xFF1F: case 0xFF0C: case 0xFF0E: case 0x300D: case 0x300F:
+    case 0xFF09: case 0x30FC: case 0x3063: case 0x30C3: case 0x3083: case 0x3085: case 0x3087: case 0x30E3:
+    case 0x30E5: case 0x30E7: case '!': case '?': case ',': case '.': case ')':
+        return true;
+    default: return false;
+    }
+}
+
+// A font and the one behind it for characters it lacks, at one pixel size.
+struct FontPair {
+    TTF_Font* main = nullptr;
+    TTF_Font* fallback = nullptr;
+
+    TTF_Font* fontFor(uint32_t cp) const {
+        if (main && TTF_GlyphIsProvided32(main, cp)) return main;
+        if (fallback && TTF_GlyphIsProvided32(fallback, cp)) return fallback;
+        return main ? main : fallback;
+    }
+    // Pieces of text that one font draws, in order.
+    std::vector<std::pair<TTF_Font*, std::string>> runs(const std::string& text) const {
+        std::vector<std::pair<TTF_Font*, std::string>> out;
+        size_t i = 0;
+        while (i < text.size()) {
+            uint32_t cp = nextCodepoint(text, i);
+            TTF_Font* f = fontFor(cp);
+            if (out.empty() || out.back().first != f) out.emplace_back(f, std::string());
+            appendUtf8(out.back().second, cp);
+        }
+        return out;
+    }
+    int width(const std::string& text) const {
+        int total = 0;
+        for (auto& r : runs(text)) {
+            int w = 0, h = 0;
+            if (r.first && TTF_SizeUTF8(r.first, r.second.c_str(), &w, &h) == 0) total += w;
+        }
+        return total;
+    }
+    int lineSkip() const { return main ? TTF_FontLineSkip(main) : fallback ? TTF_FontLineSkip(fallback) : 0; }
+    int height() const { return main ? TTF_FontHeight(main) : fallback ? TTF_FontHeight(fallback) : 0; }
+};
+
+} // namespace
+
+struct Label::Impl {
+    std::string fontPath;
+    std::vector<std::string> lines; // after wrapping
+    float layoutScale = 2.f;
+
+    FontPair fonts(float fontSize, float scale) const {
+        float px = fontSize * scale;
+        int size = std::isfinite(px) ? static_cast<int>(std::lround(px)) : 12;
+        if (size < 1) size = 1;
+        if (size > kMaxFontPixels) size = kMaxFontPixels;
+        FontPair p;
+        p.main = openFont(fontPath, size);
+        if (fallbackFontPath() != fontPath) p.fallback = openFont(fallbackFontPath(), size);
+        return p;
+    }
+};
+
+Label::Label() : impl_(std::make_unique<Impl>()) { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+
 Label::~Label() {
     if (texture_) texture_->release();
 }
@@ -31,13 +206,19 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 bool Label::initLabel(const std::string& text, const std::string& font, bool systemFont, float fontSize,
                       const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     init();
+    setAnchorPoint(Vec2(0.5f, 0.5f));
     text_ = text;
     font_ = font;
     systemFont_ = systemFont;
+    if (!std::isfinite(fontSize) || fontSize <= 0.f) {
+        logTagged("engine", "label font size %g replaced by 12", static_cast<double>(fontSize));
+        fontSize = 12.f;
+    }
     fontSize_ = fontSize;
     dimensions_ = dimensions;
     hAlign_ = hAlign;
     vAlign_ = vAlign;
+    impl_->fontPath = resolveFont(font, systemFont);
     updateLayout();
     return true;
 }
@@ -47,20 +228,188 @@ void Label::setString(const std::string& text) {
     text_ = text;
     updateLayout();
 }
+
 void Label::setTextColor(const Color4B& color) { textColor_ = color; }
-void Label::setHorizontalAlignment(TextHAlignment a) { hAlign_ = a; }
-void Label::setVerticalAlignment(TextVAlignment a) { vAlign_ = a; }
+
+void Label::setHorizontalAlignment(TextHAlignment a) {
+    if (a == hAlign_) return;
+    hAlign_ = a;
+    rasterDirty_ = true;
+}
+
+void Label::setVerticalAlignment(TextVAlignment a) {
+    if (a == vAlign_) return;
+    vAlign_ = a;
+    rasterDirty_ = true;
+}
+
 void Label::setDimensions(float width, float height) {
+    if (!std::isfinite(width) || width < 0.f) width = 0.f;
+    if (!std::isfinite(height) || height < 0.f) height = 0.f;
+    if (Size(width, height) == dimensions_) return;
     dimensions_ = Size(width, height);
     updateLayout();
 }
+
+bool Label::canRenderAllGlyphs() const {
+    FontPair fp = impl_->fonts(fontSize_, impl_->layoutScale);
+    size_t i = 0;
+    while (i < text_.size()) {
+        uint32_t cp = nextCodepoint(text_, i);
+        if (cp == '\n' || cp == ' ') continue;
+        TTF_Font* f = fp.fontFor(cp);
+        if (!f || !TTF_GlyphIsProvided32(f, cp)) return false;
+    }
+    return true;
+}
+
+void Label::updateLayout() {
+    layoutDirty_ = false;
+    rasterDirty_ = true;
+    Impl& m = *impl_;
+    m.lines.clear();
+    if (text_.empty()) {
+        setContentSize(Size::ZERO);
+        return;
+    }
+    // Lay out at the pixel scale the view will draw with, so line breaks match the raster.
+    float scale = 0.f;
+    if (View* v = Director::getInstance().getView()) scale = std::max(v->getScaleX(), v->getScaleY());
+    if (!(scale > 0.f) || !std::isfinite(scale)) scale = Director::getInstance().getContentScaleFactor();
+    if (!(scale > 0.f) || !std::isfinite(scale)) scale = 1.f;
+    m.layoutScale = scale;
+    FontPair fp = m.fonts(fontSize_, scale);
+    if (!fp.main && !fp.fallback) {
+        setContentSize(Size::ZERO);
+        return;
+    }
+    const float limit = dimensions_.width > 0.f ? dimensions_.width * scale : 0.f;
+
+    // Breaks: any '\n'; with a width limit, between words and between any two CJK characters.
+    size_t start = 0;
+    while (start <= text_.size()) {
+        size_t nl = text_.find('\n', start);
+        std::string para = text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (limit <= 0.f) {
+            m.lines.push_back(para);
+        } else {
+            // Tokens: an ASCII word, one space, or one other character.
+            std::vector<std::pair<std::string, uint32_t>> tokens;
+            size_t i = 0;
+            while (i < para.size()) {
+                size_t from = i;
+                uint32_t cp = nextCodepoint(para, i);
+                if (cp < 0x80 && cp != ' ' && !noLineStart(cp)) {
+                    while (i < para.size() && static_cast<unsigned char>(para[i]) < 0x80 && para[i] != ' ' &&
+                           !noLineStart(static_cast<unsigned char>(para[i])))
+                        ++i;
+                }
+                tokens.emplace_back(para.substr(from, i - from), cp);
+            }
+            std::string line;
+            for (auto& tok : tokens) {
+                std::string candidate = line + tok.first;
+                if (line.empty() || fp.width(candidate) <= limit || noLineStart(tok.second)) {
+                    if (line.empty() && tok.first == " ") continue;
+                    line = candidate;
+                    continue;
+                }
+                while (!line.empty() && line.back() == ' ') line.pop_back();
+                m.lines.push_back(line);
+                line = tok.first == " " ? std::string() : tok.first;
+            }
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            m.lines.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+
+    int widest = 0;
+    for (auto& l : m.lines) widest = std::max(widest, fp.width(l));
+    int height = fp.lineSkip() * static_cast<int>(m.lines.size() - 1) + fp.height();
+    Size size(widest / scale, height / scale);
+    if (dimensions_.width > 0.f) size.width = dimensions_.width;
+    if (dimensions_.height > 0.f) size.height = dimensions_.height;
+    setContentSize(size);
+}
+
+void Label::rasterise(float pixelScale) const {
+    rasterDirty_ = false;
+    rasterScale_ = pixelScale;
+    const Size& box = getContentSize();
+    int w = static_cast<int>(std::ceil(box.width * pixelScale));
+    int h = static_cast<int>(std::ceil(box.height * pixelScale));
+    if (w <= 0 || h <= 0) return;
+    w = std::min(w, kMaxTextPixels);
+    h = std::min(h, kMaxTextPixels);
+    FontPair fp = impl_->fonts(fontSize_, pixelScale);
+    if (!fp.main && !fp.fallback) return;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!canvas) return;
+    // Transparent white: white glyphs blended onto it keep their colour at the edges.
+    SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
+    ++rasterCount_;
+
+    const int skip = fp.lineSkip();
+    const int block = skip * static_cast<int>(impl_->lines.size() - 1) + fp.height();
+    int y = vAlign_ == TextVAlignment::Top ? 0 : vAlign_ == TextVAlignment::Center ? (h - block) / 2 : h - block;
+    const SDL_Color white{255, 255, 255, 255};
+    for (const std::string& line : impl_->lines) {
+        int lw = fp.width(line);
+        int x = hAlign_ == TextHAlignment::Left ? 0 : hAlign_ == TextHAlignment::Center ? (w - lw) / 2 : w - lw;
+        for (auto& run : fp.runs(line)) {
+            if (!run.first || run.second.empty()) continue;
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.first, run.second.c_str(), white);
+            if (!glyphs) continue;
+            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+            // Baselines of the two fonts line up: shift the run by the ascent difference.
+            int dy = fp.main && run.first != fp.main ? TTF_FontAscent(fp.main) - TTF_FontAscent(run.first) : 0;
+            SDL_Rect dst{x, y + dy, glyphs->w, glyphs->h};
+            SDL_BlitSurface(glyphs, nullptr, canvas, &dst);
+            int rw = 0, rh = 0;
+            TTF_SizeUTF8(run.first, run.second.c_str(), &rw, &rh);
+            x += rw;
+            SDL_FreeSurface(glyphs);
+        }
+        y += skip;
+    }
+    if (texture_) {
+        texture_->replaceSurface(canvas);
+    } else {
+        texture_ = Texture::createWithSurface(canvas, "label:" + font_);
+        if (texture_) texture_->retain();
+    }
+}
+
 void Label::visit(Renderer& renderer, const AffineTransform& parentToWorld, float parentOpacity) {
+    if (layoutDirty_) updateLayout();
     Node::visit(renderer, parentToWorld, parentOpacity);
 }
-void Label::draw(Renderer&, const AffineTransform&, float) {}
-void Label::updateLayout() {
-    setContentSize(text_.empty() ? Size::ZERO : Size(fontSize_ * 0.6f * text_.size(), fontSize_));
+
+void Label::draw(Renderer& renderer, const AffineTransform& world, float opacity) {
+    if (text_.empty()) return;
+    float ps = renderer.getPixelScale();
+    if (!(ps > 0.f)) return;
+    if (rasterDirty_ || ps != rasterScale_) rasterise(ps);
+    if (!texture_ || texture_->getPixelsWide() <= 0) return;
+    const Size& box = getContentSize();
+    float w = texture_->getPixelsWide() / ps, h = texture_->getPixelsHigh() / ps;
+    float top = box.height;
+    const Color3B& tint = getColor();
+    float a = std::min(1.f, std::max(0.f, opacity)) * textColor_.a;
+    Color4B c(static_cast<uint8_t>(textColor_.r * tint.r / 255), static_cast<uint8_t>(textColor_.g * tint.g / 255),
+              static_cast<uint8_t>(textColor_.b * tint.b / 255), static_cast<uint8_t>(a + 0.5f));
+    const Vec2 local[4] = {{0.f, top - h}, {w, top - h}, {w, top}, {0.f, top}};
+    const float uv[4][2] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
+    QuadVertex q[4];
+    for (int i = 0; i < 4; ++i) {
+        q[i].position = world.apply(local[i]);
+        q[i].u = uv[i][0];
+        q[i].v = uv[i][1];
+        q[i].color = c;
+    }
+    renderer.addQuad(texture_, q);
 }
-void Label::rasterise(float) const { ++rasterCount_; }
 
 } // namespace eng

@@ -47,6 +47,8 @@ public:
     const char* getTypeName() const override { return "Label"; }
     // Number of times the text was rasterised (tests and benchmarks check re-rendering).
     unsigned getRasterCount() const { return rasterCount_; }
+    // True when the font (or its fallback) has a glyph for every character of the text.
+    bool canRenderAllGlyphs() const;
 
 protected:
     Label();

@@ -14,6 +14,9 @@ class ParticleSystem : public Node {
 public:
     // A missing or damaged file is logged and gives an inactive empty system (never null).
     static ParticleSystem* create(const std::string& plist);
+    // The same from a property list held in memory; name is used in log lines and to find
+    // a texture file beside it. Used by tests and the fuzzers.
+    static ParticleSystem* createWithData(const char* data, size_t size, const std::string& name);
 
     // Starts emitting again from zero.
     void resetSystem();
@@ -35,8 +38,10 @@ protected:
     ParticleSystem();
     ~ParticleSystem() override;
     bool initWithFile(const std::string& plist);
+    bool initWithData(const char* data, size_t size, const std::string& path);
 
 private:
+    void emitOne();
     std::string file_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
