@@ -1,26 +1,54 @@
 #include "game/title/Cover.h"
 
 #include "engine/Engine.h"
+#include "game/app/NativeLauncher.h"
+#include "game/title/MainScene.h"
 
 namespace yomineko {
 
+namespace {
+constexpr const char* kCoverPicture = "coverOrvik.png";
+constexpr int kCoverZ = 0;
+constexpr float kTitleSeconds = 2.f;   // then the home screen, without a transition
+} // namespace
+
 eng::Scene* Cover::createScene() {
-    auto* scene = eng::Scene::create();
     auto* layer = create();
-    if (!scene || !layer) return nullptr;
+    if (!layer) return nullptr;
+    auto* scene = eng::Scene::create();
     scene->addChild(layer);
     return scene;
 }
 
 Cover* Cover::create() {
     auto* p = new Cover();
-    if (p->init()) { p->autorelease(); return p; }
+    if (p->init()) {
+        p->autorelease();
+        return p;
+    }
     delete p;
     return nullptr;
 }
 
 Cover::~Cover() = default;
-bool Cover::init() { return eng::Layer::init(); }
-void Cover::goStage() {}
+
+bool Cover::init() {
+    if (!eng::Layer::init()) return false;
+    auto& director = eng::Director::getInstance();
+    const eng::Vec2 o = director.getVisibleOrigin();
+    const eng::Size v = director.getVisibleSize();
+    auto* cover = eng::Sprite::create(kCoverPicture);
+    cover->setPosition(o.x + v.width / 2, o.y + v.height / 2);
+    addChild(cover, kCoverZ);
+    NativeLauncher::showInterAd(true);
+    runAction(eng::Sequence::create(eng::DelayTime::create(kTitleSeconds),
+                                    eng::CallFunc::create([this] { goStage(); })));
+    return true;
+}
+
+void Cover::goStage() {
+    eng::log("START");
+    if (auto* home = MainScene::createScene()) eng::Director::getInstance().replaceScene(home);
+}
 
 } // namespace yomineko

@@ -1,28 +1,64 @@
 #include "game/title/CoverLayer.h"
 
 #include "engine/Engine.h"
+#include "game/app/SaveData.h"
+#include "game/app/SaveKeys.h"
 
 namespace yomineko {
 
+namespace {
+constexpr const char* kCoverPicture = "coverOrvik.png";
+constexpr int kCoverZ = 1;
+constexpr int kCatcherZ = 10;
+
+int screenClass(float visibleHeight) { return visibleHeight < 526.f ? 1 : visibleHeight < 568.f ? 2 : 0; }
+} // namespace
+
 CoverLayer* CoverLayer::create() {
     auto* p = new CoverLayer();
-    if (p->init()) { p->autorelease(); return p; }
+    if (p->init()) {
+        p->autorelease();
+        return p;
+    }
     delete p;
     return nullptr;
 }
 
 eng::Scene* CoverLayer::createScene() {
-    auto* scene = eng::Scene::create();
     auto* layer = create();
-    if (!scene || !layer) return nullptr;
+    if (!layer) return nullptr;
     layer->makeInterface();
+    auto* scene = eng::Scene::create();
     scene->addChild(layer);
     return scene;
 }
 
 CoverLayer::~CoverLayer() = default;
+
 bool CoverLayer::init() { return eng::Layer::init(); }
-void CoverLayer::makeInterface() {}
+
+void CoverLayer::makeInterface() {
+    auto& director = eng::Director::getInstance();
+    const eng::Vec2 o = director.getVisibleOrigin();
+    const eng::Size v = director.getVisibleSize();
+    const eng::Vec2 centre(o.x + v.width / 2, o.y + v.height / 2);
+
+    auto* cover = eng::Sprite::create(kCoverPicture);
+    cover->setPosition(centre);
+    addChild(cover, kCoverZ);
+
+    const int cls = screenClass(v.height);
+    SaveData::saveInt(keys::kNot568, cls);
+    eng::log("not568=%d", cls);
+
+    auto* catcher = eng::ImageMenuItem::create("", "", [this](eng::MenuItem* s) { touchBack(s); });
+    catcher->setContentSize(v);
+    catcher->setPosition(centre);
+    auto* menu = eng::Menu::create(catcher);
+    menu->setPosition(eng::Vec2::ZERO);
+    addChild(menu, kCatcherZ);
+}
+
 void CoverLayer::touchBack(eng::MenuItem*) {}
 
 } // namespace yomineko

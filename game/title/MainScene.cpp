@@ -1,33 +1,247 @@
 #include "game/title/MainScene.h"
 
+#include <string>
+
 #include "engine/Engine.h"
+#include "game/app/InfoPage.h"
+#include "game/app/NativeLauncher.h"
+#include "game/app/Pemko.h"
+#include "game/app/SaveData.h"
+#include "game/app/SaveKeys.h"
+#include "game/content/LocalizedString.h"
+#include "game/menu/MenuScene.h"
+#include "game/overlays/ModalLayer.h"
+#include "game/overlays/WebView.h"
+#include "game/title/CoverLayer.h"
+#include "game/title/InfoAddress.h"
 
 namespace yomineko {
 
+namespace {
+
+// ---- screen (in the order it is built; design points) ----
+constexpr const char* kBackground = "top.png";
+constexpr const char* kCat = "nekoanime3_0.png";
+constexpr float kCatRise = 0.51f;                 // of half the background's height
+constexpr int kBackgroundZ = 0, kCatZ = 0;
+constexpr int kGrades = 6, kColumns = 3;
+constexpr float kGridWidth = 0.95f;               // of the visible width, three cells
+constexpr float kGridLeft = 0.025f;               // of the visible width
+constexpr float kGridTop = 0.25f;                 // upper row's centre, of the visible height
+constexpr const char* kGradeButtonFormat = "menu%d.png";
+constexpr const char* kGradePressedFormat = "menu%d_2.png";
+constexpr int kButtonZ = 1;
+constexpr const char* kStamp = "stamp1.png";
+constexpr float kStampRise = 0.1f;                // of the button's height
+constexpr const char* kStampName = "gradeStamp";
+constexpr const char* kResetButton = "icon-reset.png";
+constexpr const char* kBrandButton = "icon-orvik.png";
+constexpr float kBrandRight = 5.f, kBrandRise = 30.f;
+
+// ---- overlays ----
+constexpr int kCoverTag = 1000, kCoverZ = 1000;
+constexpr float kCoverSeconds = 6.f;
+constexpr int kDialogZ = 1000;
+constexpr int kWebZ = 1120;
+constexpr const char* kJapaneseQuestion = "記録を消しますか？";
+constexpr const char* kEnglishQuestion = "Do you want to delete records?";
+
+// ---- eyes ----
+constexpr int kEyeChance = 1000;                  // one in N per frame
+constexpr const char* kEyeFrameFormat = "nekoanime3_%d.png";
+constexpr int kEyeFrames = 13;
+constexpr float kEyeFrameSeconds = 0.2f;
+
+// ---- sounds ----
+constexpr const char* kMusic = "bgm_1.mp3";
+constexpr float kMusicVolume = 1.f;
+constexpr const char* kEyeSound = "eyes_movement.mp3";
+constexpr const char* kGradeSound = "Cat_Meow.mp3";
+
+constexpr float kFadeSeconds = 0.5f;
+
+void playEffect(const char* file) { eng::AudioEngine::getInstance().playEffect(file, false, 1.f, 0.f, 1.f); }
+
+int screenClass(float visibleHeight) { return visibleHeight < 526.f ? 1 : visibleHeight < 568.f ? 2 : 0; }
+float offsetForClass(int c) { return c == 1 ? 44.f : c == 2 ? 22.f : 0.f; }
+
+eng::Menu* menuWith(eng::MenuItem* item) {
+    auto* menu = eng::Menu::create(item);
+    menu->setPosition(eng::Vec2::ZERO);
+    return menu;
+}
+
+std::string languageValue() {
+    const char* lang = LocalizedString("language", nullptr);
+    return lang ? lang : "";
+}
+
+} // namespace
+
 eng::Scene* MainScene::createScene() {
-    auto* scene = eng::Scene::create();
     auto* layer = create();
-    if (!scene || !layer) return nullptr;
+    if (!layer) return nullptr;
+    auto* scene = eng::Scene::create();
     scene->addChild(layer);
     return scene;
 }
 
 MainScene* MainScene::create() {
     auto* p = new MainScene();
-    if (p->init()) { p->autorelease(); return p; }
+    if (p->init()) {
+        p->autorelease();
+        return p;
+    }
     delete p;
     return nullptr;
 }
 
 MainScene::~MainScene() = default;
-bool MainScene::init() { return eng::Layer::init(); }
-void MainScene::result() {}
-void MainScene::makeInterface() {}
-void MainScene::coverHide(float) {}
-void MainScene::update(float) {}
-void MainScene::openMenu(eng::MenuItem*) {}
-void MainScene::reset(eng::MenuItem*) {}
-void MainScene::openWeb(eng::MenuItem*) {}
-void MainScene::clearObject(int) {}
+
+bool MainScene::init() {
+    if (!eng::Layer::init()) return false;
+    auto& director = eng::Director::getInstance();
+    const eng::Size v = director.getVisibleSize();
+    const int cls = screenClass(v.height);
+    classOffset = offsetForClass(cls);
+    SaveData::saveInt(keys::kNot568, cls);
+    const eng::Size win = director.getWinSize();
+    eng::log("WW:%f,VW:%f,WH:%f,VH:%f", win.width, v.width, win.height, v.height);
+    visibleSize = v;
+    visibleOrigin = director.getVisibleOrigin();
+    makeInterface();
+    NativeLauncher::showAd(false);
+
+    if (SaveData::loadInt(keys::kWhereFrom) == 2) {
+        eng::log("fromMenu");
+        SaveData::saveInt(keys::kWhereFrom, 1);
+        return true;
+    }
+    if (auto* cover = CoverLayer::create()) {
+        cover->makeInterface();
+        cover->setPosition(eng::Vec2::ZERO);
+        addChild(cover, kCoverZ, kCoverTag);
+    }
+    scheduleOnce(&MainScene::coverHide, kCoverSeconds);
+    return true;
+}
+
+void MainScene::makeInterface() {
+    const float ox = visibleOrigin.x, oy = visibleOrigin.y, vw = visibleSize.width, vh = visibleSize.height;
+
+    auto* background = eng::Sprite::create(kBackground);
+    const float bgScale = Pemko::ScaleMeasure(visibleSize, background->getContentSize()).width;
+    background->setScale(bgScale);
+    background->setPosition(ox + vw / 2, oy + vh / 2);
+    addChild(background, kBackgroundZ);
+
+    catSprite = eng::Sprite::create(kCat);
+    catSprite->setScale(bgScale);
+    const float hb = background->getContentSize().height * bgScale;
+    catSprite->setPosition(background->getPositionX(), background->getPositionY() + hb / 2 * kCatRise);
+    addChild(catSprite, kCatZ);
+    scheduleUpdate();
+
+    const float cell = vw * kGridWidth / kColumns;
+    auto* measure = eng::Sprite::create(eng::format(kGradeButtonFormat, 1));
+    const float s = Pemko::ScaleMeasure(eng::Size(cell, cell), measure->getContentSize()).width;
+    for (int g = 1; g <= kGrades; ++g) {
+        const int i = g - 1;
+        auto* button = eng::ImageMenuItem::create(eng::format(kGradeButtonFormat, g),
+                                                  eng::format(kGradePressedFormat, g),
+                                                  [this](eng::MenuItem* item) { openMenu(item); });
+        button->setScale(s);
+        const float w = button->getContentSize().width * s, h = button->getContentSize().height * s;
+        const eng::Vec2 at(ox + vw * kGridLeft + w / 2 + (i % kColumns) * cell, oy + vh * kGridTop - (i / kColumns) * h);
+        button->setPosition(at);
+        button->setTag(g);
+        addChild(menuWith(button), kButtonZ, g);
+
+        if (SaveData::loadIntf(keys::kGradeClearFormat, g) == 1) {
+            auto* stamp = eng::ImageMenuItem::create(kStamp, kStamp, [this](eng::MenuItem* item) { openMenu(item); });
+            stamp->setScale(button->getScaleX());
+            stamp->setPosition(at.x, at.y + kStampRise * h);
+            stamp->setTag(g);
+            auto* stampMenu = menuWith(stamp);
+            stampMenu->setName(kStampName);
+            addChild(stampMenu, kButtonZ, g);
+        }
+    }
+
+    auto* reset = eng::ImageMenuItem::create(kResetButton, kResetButton, [this](eng::MenuItem* item) { this->reset(item); });
+    const eng::Size rs = reset->getContentSize();
+    reset->setPosition(ox + vw - rs.width / 2, oy + vh - rs.height / 2);
+    addChild(menuWith(reset), kButtonZ);
+
+    auto* brand = eng::ImageMenuItem::create(kBrandButton, kBrandButton, [this](eng::MenuItem* item) { openWeb(item); });
+    const eng::Size bs = brand->getContentSize();
+    brand->setPosition(ox + vw - bs.width / 2 - kBrandRight, oy + bs.height / 2 + kBrandRise - classOffset / 4);
+    addChild(menuWith(brand), kButtonZ);
+}
+
+void MainScene::coverHide(float) {
+    clearObject(kCoverTag);
+    auto& audio = eng::AudioEngine::getInstance();
+    audio.playBackgroundMusic(kMusic, true);
+    audio.setBackgroundMusicVolume(kMusicVolume);
+}
+
+void MainScene::update(float) {
+    if (eng::Random::rand() % kEyeChance != 0) return;
+    auto* eyes = eng::Animation::create();
+    for (int i = 1; i <= kEyeFrames; ++i) eyes->addSpriteFrameWithFile(eng::format(kEyeFrameFormat, i));
+    eyes->setDelayPerUnit(kEyeFrameSeconds);
+    eyes->setRestoreOriginalFrame(false);
+    eyeAnimation = eng::Animate::create(eyes);
+    catSprite->runAction(eyeAnimation);
+    playEffect(kEyeSound);
+}
+
+void MainScene::openMenu(eng::MenuItem* sender) {
+    if (!sender) return;
+    playEffect(kGradeSound);
+    const int g = sender->getTag();
+    eng::log("Tag,%d", g);
+    SaveData::saveInt(keys::kSelectedGrade, g);
+    if (auto* menu = MenuScene::createScene())
+        eng::Director::getInstance().replaceScene(eng::FadeTransition::create(kFadeSeconds, menu));
+}
+
+void MainScene::reset(eng::MenuItem*) {
+    auto* dialog = ModalLayer::create();
+    if (!dialog) return;
+    dialog->setDelegete(this);
+    addChild(dialog, kDialogZ);
+    const bool japanese = languageValue().find("ja") != std::string::npos;
+    dialog->open(japanese ? kJapaneseQuestion : kEnglishQuestion);
+}
+
+void MainScene::result() {
+    SaveData::resetAllGrades();
+    // The records are gone, so are their stamps; the grade buttons stay.
+    std::vector<eng::Node*> stamps;
+    for (auto* child : getChildren())
+        if (child->getName() == kStampName) stamps.push_back(child);
+    for (auto* stamp : stamps) removeChild(stamp, true);
+}
+
+void MainScene::openWeb(eng::MenuItem*) {
+    eng::log("la:%s", languageValue().c_str());
+    const std::string id = NativeLauncher::appId();
+    const std::string version = NativeLauncher::version();
+    const std::string address = infoPageAddress(InfoPage::baseUrl(), id, version);
+    auto* page = WebView::create();
+    if (!page) return;
+    page->load(address.c_str());
+    addChild(page, kWebZ);
+}
+
+void MainScene::clearObject(int tag) {
+    eng::log("clear::%d", tag);
+    if (auto* child = getChildByTag(tag)) {
+        eng::log("remove");
+        removeChild(child, true);
+    }
+}
 
 } // namespace yomineko
