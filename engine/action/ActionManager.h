@@ -27,6 +27,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActions() const;
+    // Drops the target's actions without stopping them (the node is being destroyed).
+    void forgetTarget(Node* target);
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/action/Action.h"
@@ -167,6 +168,7 @@ public:
     ~Spawn() override;
 protected:
     std::vector<FiniteTimeAction*> actions_; // retained
+    std::vector<bool> finished_;             // children already completed this run
 };
 
 // Runs the inner action `times` times in a row.
@@ -190,6 +192,7 @@ public:
     static RepeatForever* create(ActionInterval* action);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    void stop() override;
     bool isDone() const override { return false; }
     RepeatForever* clone() const override;
     ~RepeatForever() override;

@@ -82,6 +82,8 @@ public:
 private:
     Director();
     ~Director();
+    static void tearDown(Scene* scene);
+    void completeFade();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

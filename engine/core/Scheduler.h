@@ -30,6 +30,9 @@ public:
     void unschedule(Node* target, const ScheduleKey& key);
     bool isScheduled(const Node* target, const ScheduleKey& key) const;
     void unscheduleAllForTarget(Node* target);
+    // Called by Node on exit / enter: a paused target's timers keep their remaining time.
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
     void unscheduleAll();
 
     // Anything not tied to a node (the director's own bookkeeping); runs every step.

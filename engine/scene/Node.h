@@ -224,6 +224,7 @@ private:
     Color3B color_;
     bool running_ = false;
     mutable bool dirty_ = true;
+    mutable AffineTransform transform_; // node-to-parent, rebuilt when dirty_
     friend class Director;
 };
 

@@ -1,0 +1,256 @@
+#include "engine/core/Director.h"
+
+#include "engine/action/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/core/FadeTransition.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/TouchDispatcher.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/View.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+namespace {
+// The game's design area, used until a view is set.
+constexpr Size kDefaultWinSize{320.f, 480.f};
+const char* const kActionManagerFunction = "eng.actions";
+} // namespace
+
+struct Director::Impl {
+    Impl() {
+        scheduler = std::make_unique<Scheduler>();
+        actionManager = std::make_unique<ActionManager>();
+        touchDispatcher = std::make_unique<TouchDispatcher>();
+        ActionManager* am = actionManager.get();
+        scheduler->scheduleFunction(kActionManagerFunction, [am](float dt) { am->update(dt); });
+    }
+    // Declared first so they outlive the scenes torn down in ~Impl.
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<ActionManager> actionManager;
+    std::unique_ptr<TouchDispatcher> touchDispatcher;
+    RefPtr<Scene> running;
+    RefPtr<Scene> next;
+    bool hasNext = false;
+    RefPtr<View> view;
+    RefPtr<View> fallbackView;
+    float contentScale = 1.f;
+    float interval = 1.f / 60.f;
+    bool animating = true;
+    unsigned long totalFrames = 0;
+    bool displayStats = false;
+    RenderSurface* surface = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    std::function<void(unsigned long)> stepObserver;
+    std::function<void(Scene*)> sceneObserver;
+};
+
+Director& Director::getInstance() {
+    // Never destroyed: nodes released during static destruction still reach it.
+    static Director* instance = new Director();
+    return *instance;
+}
+
+Director::Director() : impl_(std::make_unique<Impl>()) {}
+
+Director::~Director() = default;
+
+// Takes a scene off the stage: exit, clean-up. A fade in progress takes both its scenes down.
+void Director::tearDown(Scene* scene) {
+    if (!scene) return;
+    if (auto* fade = dynamic_cast<FadeTransition*>(scene)) {
+        RefPtr<FadeTransition> keep(fade);
+        if (fade->isRunning()) fade->onExit();
+        fade->cleanup();
+        if (fade->inScene_) {
+            if (fade->inScene_->isRunning()) fade->inScene_->onExit();
+            fade->inScene_->cleanup();
+        }
+        if (fade->outScene_) {
+            if (fade->outScene_->isRunning()) fade->outScene_->onExit();
+            fade->outScene_->cleanup();
+        }
+        return;
+    }
+    if (scene->isRunning()) {
+        scene->onExitTransitionDidStart();
+        scene->onExit();
+    }
+    scene->cleanup();
+}
+
+void Director::reset() {
+    Director& d = getInstance();
+    RefPtr<Scene> running = d.impl_->running;
+    d.impl_->running.reset();
+    d.impl_->next.reset();
+    d.impl_->hasNext = false;
+    tearDown(running.get());
+    running.reset();
+    // Fresh services first: objects freed below still call into the director.
+    std::unique_ptr<Impl> old = std::move(d.impl_);
+    d.impl_ = std::make_unique<Impl>();
+    old.reset();
+    AutoreleasePool::instance().drain();
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        logTagged("engine", "runWithScene: null scene ignored");
+        return;
+    }
+    if (impl_->running) {
+        logTagged("engine", "runWithScene: a scene is already running; replacing it");
+        replaceScene(scene);
+        return;
+    }
+    impl_->running = scene;
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+    if (impl_->sceneObserver) impl_->sceneObserver(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        logTagged("engine", "replaceScene: null scene ignored");
+        return;
+    }
+    impl_->next = scene;
+    impl_->hasNext = true;
+}
+
+Scene* Director::getRunningScene() const { return impl_->running.get(); }
+
+bool Director::isInTransition() const { return dynamic_cast<FadeTransition*>(impl_->running.get()) != nullptr; }
+
+// The fade has ended (or is cut short): the in-scene takes over, the out-scene goes.
+void Director::completeFade() {
+    Impl& im = *impl_;
+    const auto observer = im.sceneObserver;
+    RefPtr<FadeTransition> fade(static_cast<FadeTransition*>(im.running.get()));
+    RefPtr<Scene> in(fade->inScene_);
+    RefPtr<Scene> out(fade->outScene_);
+    im.running = in;
+    fade->onExit(); // exits the out-scene, finishes the in-scene's entry, input back on
+    fade->cleanup();
+    if (out) out->cleanup();
+    fade->finished_ = true;
+    if (fade->outScene_) {
+        fade->outScene_->release();
+        fade->outScene_ = nullptr;
+    }
+    if (observer) observer(in.get());
+}
+
+void Director::step() {
+    Impl& im = *impl_;
+    if (im.animating) {
+        if (im.hasNext) {
+            RefPtr<Scene> next = im.next;
+            im.next.reset();
+            im.hasNext = false;
+            // Replacing during a fade: the fade is completed at once, then the new scene follows.
+            if (isInTransition()) completeFade();
+            RefPtr<Scene> old = im.running;
+            if (next != old) {
+                if (auto* fade = dynamic_cast<FadeTransition*>(next.get())) {
+                    if (fade->outScene_) fade->outScene_->release();
+                    fade->outScene_ = old.get();
+                    if (old) old->retain();
+                    im.running = next;
+                    fade->onEnter();
+                    fade->onEnterTransitionDidFinish();
+                } else {
+                    im.running = next;
+                    tearDown(old.get());
+                    next->onEnter();
+                    next->onEnterTransitionDidFinish();
+                    if (im.sceneObserver) im.sceneObserver(next.get());
+                }
+            }
+        }
+        im.scheduler->update(im.interval);
+        if (auto* fade = dynamic_cast<FadeTransition*>(im.running.get())) {
+            if (fade->elapsed_ >= fade->duration_ - 1e-5f) completeFade();
+        }
+        ++im.totalFrames;
+        if (im.stepObserver) im.stepObserver(im.totalFrames);
+    }
+    AutoreleasePool::instance().drain();
+}
+
+// --- view ---
+
+void Director::setView(View* view) { impl_->view = view; }
+
+View* Director::getView() const { return impl_->view.get(); }
+
+Size Director::getWinSize() const { return impl_->view ? impl_->view->getDesignResolutionSize() : kDefaultWinSize; }
+
+Size Director::getVisibleSize() const { return impl_->view ? impl_->view->getVisibleSize() : getWinSize(); }
+
+Vec2 Director::getVisibleOrigin() const { return impl_->view ? impl_->view->getVisibleOrigin() : Vec2::ZERO; }
+
+void Director::setContentScaleFactor(float s) {
+    if (s > 0.f) impl_->contentScale = s;
+}
+
+float Director::getContentScaleFactor() const { return impl_->contentScale; }
+
+// --- time ---
+
+void Director::setAnimationInterval(float seconds) {
+    if (seconds > 0.f) impl_->interval = seconds;
+}
+
+float Director::getAnimationInterval() const { return impl_->interval; }
+
+void Director::stopAnimation() { impl_->animating = false; }
+
+void Director::startAnimation() { impl_->animating = true; }
+
+bool Director::isAnimating() const { return impl_->animating; }
+
+unsigned long Director::getTotalFrames() const { return impl_->totalFrames; }
+
+void Director::setDisplayStats(bool on) { impl_->displayStats = on; }
+
+bool Director::isDisplayStats() const { return impl_->displayStats; }
+
+// --- drawing ---
+
+void Director::setRenderSurface(RenderSurface* surface) { impl_->surface = surface; }
+
+RenderSurface* Director::getRenderSurface() const { return impl_->surface; }
+
+void Director::drawFrame() {
+    Impl& im = *impl_;
+    if (!im.surface) return;
+    if (!im.renderer) im.renderer = std::make_unique<Renderer>();
+    const View* view = im.view.get();
+    if (!view) {
+        if (!im.fallbackView) im.fallbackView = View::create("default");
+        view = im.fallbackView.get();
+    }
+    im.renderer->beginFrame(im.surface->getSDLRenderer(), *view);
+    if (im.running) im.running->visit(*im.renderer, AffineTransform::identity(), 1.f);
+    im.renderer->endFrame();
+    im.surface->present();
+}
+
+Renderer* Director::getRenderer() const { return impl_->renderer.get(); }
+
+Scheduler* Director::getScheduler() const { return impl_ ? impl_->scheduler.get() : nullptr; }
+
+ActionManager* Director::getActionManager() const { return impl_ ? impl_->actionManager.get() : nullptr; }
+
+TouchDispatcher* Director::getTouchDispatcher() const { return impl_ ? impl_->touchDispatcher.get() : nullptr; }
+
+void Director::setStepObserver(std::function<void(unsigned long)> observer) { impl_->stepObserver = std::move(observer); }
+
+void Director::setSceneObserver(std::function<void(Scene*)> observer) { impl_->sceneObserver = std::move(observer); }
+
+} // namespace eng

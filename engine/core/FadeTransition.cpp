@@ -1,0 +1,83 @@
+#include "engine/core/FadeTransition.h"
+
+#include <algorithm>
+
+#include "engine/core/Director.h"
+#include "engine/core/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+FadeTransition* FadeTransition::create(float seconds, Scene* scene) {
+    if (!scene) return nullptr;
+    auto* t = new FadeTransition();
+    if (t->initWithScene(seconds, scene)) return static_cast<FadeTransition*>(t->autorelease());
+    delete t;
+    return nullptr;
+}
+
+bool FadeTransition::initWithScene(float seconds, Scene* scene) {
+    if (!Scene::init()) return false;
+    scene->retain();
+    inScene_ = scene;
+    duration_ = std::max(0.f, seconds);
+    return true;
+}
+
+FadeTransition::~FadeTransition() {
+    if (inScene_) inScene_->release();
+    if (outScene_) outScene_->release();
+}
+
+void FadeTransition::onEnter() {
+    Scene::onEnter();
+    elapsed_ = 0.f;
+    finished_ = false;
+    if (TouchDispatcher* td = Director::getInstance().getTouchDispatcher()) td->setEnabled(false);
+    if (outScene_) outScene_->onExitTransitionDidStart();
+    // The new scene runs from the start of the fade: its timers and actions begin now.
+    inScene_->onEnter();
+    scheduleUpdate();
+}
+
+void FadeTransition::onExit() {
+    Scene::onExit();
+    unscheduleUpdate();
+    if (TouchDispatcher* td = Director::getInstance().getTouchDispatcher()) td->setEnabled(true);
+    if (outScene_ && outScene_->isRunning()) outScene_->onExit();
+    if (inScene_->isRunning()) inScene_->onEnterTransitionDidFinish();
+}
+
+void FadeTransition::update(float dt) { elapsed_ += dt; }
+
+void FadeTransition::finish() { finished_ = true; }
+
+void FadeTransition::visit(Renderer& renderer, const AffineTransform& parentToWorld, float parentOpacity) {
+    // First half: the old scene darkens to black; second half: the new one comes out of it.
+    const float half = duration_ * 0.5f;
+    float black = 1.f;
+    Scene* shown = nullptr;
+    if (half <= 0.f) {
+        shown = inScene_;
+        black = 0.f;
+    } else if (elapsed_ < half) {
+        shown = outScene_;
+        black = elapsed_ / half;
+    } else {
+        shown = inScene_;
+        black = 1.f - std::min(1.f, (elapsed_ - half) / half);
+    }
+    if (shown) shown->visit(renderer, parentToWorld, parentOpacity);
+    if (black <= 0.f) return;
+    const Size win = Director::getInstance().getWinSize();
+    const Vec2 corners[4] = {{0.f, 0.f}, {win.width, 0.f}, {win.width, win.height}, {0.f, win.height}};
+    QuadVertex quad[4];
+    const auto alpha = static_cast<uint8_t>(std::clamp(black, 0.f, 1.f) * 255.f + 0.5f);
+    for (int i = 0; i < 4; ++i) {
+        quad[i].position = parentToWorld.apply(corners[i]);
+        quad[i].color = Color4B(0, 0, 0, alpha);
+    }
+    renderer.addQuad(nullptr, quad);
+}
+
+} // namespace eng

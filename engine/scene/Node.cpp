@@ -1,0 +1,364 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/action/Action.h"
+#include "engine/action/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/TouchDispatcher.h"
+
+namespace eng {
+
+namespace {
+// Global arrival counter: equal z keeps insertion order, also across re-parenting.
+unsigned int nextOrderOfArrival = 1;
+
+uint64_t fnv1a(const std::string& s) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+// Snapshot of the children, retained, so that callbacks may change the tree meanwhile.
+std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
+    return std::vector<RefPtr<Node>>(children.begin(), children.end());
+}
+} // namespace
+
+ScheduleKey ScheduleKey::named(const std::string& name) {
+    static const char namedMarker = 0;
+    ScheduleKey k;
+    uint64_t a = fnv1a(name);
+    uint64_t b = std::hash<std::string>{}(name);
+    std::memcpy(k.bytes, &a, sizeof a);
+    std::memcpy(k.bytes + 8, &b, sizeof b);
+    const void* marker = &namedMarker;
+    std::memcpy(k.bytes + 16, &marker, sizeof marker);
+    return k;
+}
+
+Node::Node() = default;
+
+Node::~Node() {
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+    children_.clear();
+    // A node dropped without clean-up must not leave callbacks pointing at it.
+    Director& director = Director::getInstance();
+    if (ActionManager* am = director.getActionManager()) am->forgetTarget(this);
+    if (Scheduler* s = director.getScheduler()) s->unscheduleAllForTarget(this);
+    if (TouchDispatcher* td = director.getTouchDispatcher()) td->removeListenersForNode(this);
+}
+
+Node* Node::create() {
+    Node* n = new Node();
+    if (n->init()) return static_cast<Node*>(n->autorelease());
+    delete n;
+    return nullptr;
+}
+
+bool Node::init() { return true; }
+
+// --- tree ---
+
+void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0, child ? child->tag_ : kInvalidTag); }
+
+void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->tag_ : kInvalidTag); }
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (!child) {
+        logTagged("engine", "addChild: null child ignored");
+        return;
+    }
+    if (child == this || child->parent_) {
+        logTagged("engine", "addChild: node already has a parent, ignored");
+        return;
+    }
+    for (Node* p = parent_; p; p = p->parent_) {
+        if (p == child) {
+            logTagged("engine", "addChild: a node cannot be added under its own descendant");
+            return;
+        }
+    }
+    child->retain();
+    insertChild(child, localZOrder, tag);
+    if (running_) {
+        child->onEnter();
+        // The child may have been removed again from inside its own onEnter.
+        if (child->parent_ == this) child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::insertChild(Node* child, int z, int tag) {
+    child->parent_ = this;
+    child->localZOrder_ = z;
+    child->tag_ = tag;
+    child->orderOfArrival_ = nextOrderOfArrival++;
+    if (!children_.empty()) {
+        const Node* last = children_.back();
+        if (childrenSorted_ && last->localZOrder_ > z) childrenSorted_ = false;
+    }
+    children_.push_back(child);
+}
+
+void Node::sortChildren() const {
+    if (childrenSorted_) return;
+    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
+        return a->orderOfArrival_ < b->orderOfArrival_;
+    });
+    childrenSorted_ = true;
+}
+
+Node* Node::getChildByTag(int tag) const {
+    // "First in insertion order", whatever the z.
+    Node* found = nullptr;
+    for (Node* c : children_) {
+        if (c->tag_ == tag && (!found || c->orderOfArrival_ < found->orderOfArrival_)) found = c;
+    }
+    return found;
+}
+
+const std::vector<Node*>& Node::getChildren() const {
+    sortChildren();
+    return children_;
+}
+
+size_t Node::getChildrenCount() const { return children_.size(); }
+
+void Node::setLocalZOrder(int z) {
+    if (z == localZOrder_) return;
+    localZOrder_ = z;
+    if (parent_) parent_->childrenSorted_ = false;
+}
+
+void Node::removeChild(Node* child, bool doCleanup) {
+    if (!child || child->parent_ != this) {
+        logTagged("engine", "removeChild: node is not a child, nothing removed");
+        return;
+    }
+    RefPtr<Node> keep(child);
+    if (child->running_) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (doCleanup) child->cleanup();
+    // onExit or cleanup may already have taken it out.
+    if (child->parent_ != this) return;
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) children_.erase(it);
+    child->parent_ = nullptr;
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool doCleanup) {
+    Node* child = getChildByTag(tag);
+    if (!child) {
+        logTagged("engine", "removeChildByTag: no child with tag %d", tag);
+        return;
+    }
+    removeChild(child, doCleanup);
+}
+
+void Node::removeAllChildren(bool doCleanup) {
+    for (auto& child : snapshot(children_)) {
+        if (child->parent_ == this) removeChild(child.get(), doCleanup);
+    }
+}
+
+void Node::removeFromParent(bool doCleanup) {
+    if (parent_) {
+        parent_->removeChild(this, doCleanup);
+    } else if (doCleanup) {
+        cleanup();
+    }
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    if (TouchDispatcher* td = Director::getInstance().getTouchDispatcher()) td->removeListenersForNode(this);
+    for (auto& child : snapshot(children_)) child->cleanup();
+}
+
+// --- attributes ---
+
+void Node::setPosition(const Vec2& p) {
+    position_ = p;
+    dirty_ = true;
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    anchorPoint_ = anchor;
+    dirty_ = true;
+}
+
+void Node::setContentSize(const Size& size) {
+    contentSize_ = size;
+    dirty_ = true;
+}
+
+// --- transforms ---
+
+AffineTransform Node::getNodeToParentTransform() const {
+    if (dirty_) {
+        // Local point -> minus anchor -> scale -> rotate clockwise -> plus position.
+        const float radians = rotation_ * 3.14159265358979323846f / 180.f;
+        const float cs = std::cos(radians), sn = std::sin(radians);
+        AffineTransform t;
+        t.a = cs * scaleX_;
+        t.b = -sn * scaleX_;
+        t.c = sn * scaleY_;
+        t.d = cs * scaleY_;
+        const float ax = anchorPoint_.x * contentSize_.width;
+        const float ay = anchorPoint_.y * contentSize_.height;
+        t.tx = position_.x - (t.a * ax + t.c * ay);
+        t.ty = position_.y - (t.b * ax + t.d * ay);
+        transform_ = t;
+        dirty_ = false;
+    }
+    return transform_;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = t.then(p->getNodeToParentTransform());
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+Rect Node::getBoundingBox() const {
+    const AffineTransform t = getNodeToParentTransform();
+    const Vec2 corners[4] = {t.apply({0.f, 0.f}), t.apply({contentSize_.width, 0.f}),
+                             t.apply({contentSize_.width, contentSize_.height}), t.apply({0.f, contentSize_.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// --- life cycle ---
+
+void Node::onEnter() {
+    running_ = true;
+    if (Scheduler* s = getScheduler()) s->resumeTarget(this);
+    for (auto& child : snapshot(children_)) {
+        if (child->parent_ == this && !child->running_) child->onEnter();
+    }
+}
+
+void Node::onEnterTransitionDidFinish() {
+    for (auto& child : snapshot(children_)) {
+        if (child->parent_ == this) child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::onExitTransitionDidStart() {
+    for (auto& child : snapshot(children_)) {
+        if (child->parent_ == this) child->onExitTransitionDidStart();
+    }
+}
+
+void Node::onExit() {
+    running_ = false;
+    if (Scheduler* s = getScheduler()) s->pauseTarget(this);
+    for (auto& child : snapshot(children_)) {
+        if (child->parent_ == this && child->running_) child->onExit();
+    }
+}
+
+// --- actions ---
+
+Action* Node::runAction(Action* action) {
+    if (!action) {
+        logTagged("engine", "runAction: null action ignored");
+        return nullptr;
+    }
+    // Not stepped while the node is not running; no explicit pause needed.
+    getActionManager()->addAction(action, this, false);
+    return action;
+}
+
+void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) {
+    if (action) getActionManager()->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
+
+Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
+
+size_t Node::getNumberOfRunningActions() const { return getActionManager()->getNumberOfRunningActionsInTarget(this); }
+
+// --- scheduling ---
+
+void Node::scheduleUpdate() { getScheduler()->scheduleUpdate(this, 0); }
+
+void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+
+bool Node::isUpdateScheduled() const { return getScheduler()->isUpdateScheduled(this); }
+
+void Node::update(float) {}
+
+void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& name) {
+    scheduleKeyed(ScheduleKey::named(name), std::move(fn), 0.f, 0, delay);
+}
+
+void Node::schedule(std::function<void(float)> fn, float interval, const std::string& name) {
+    scheduleKeyed(ScheduleKey::named(name), std::move(fn), interval, -1, interval);
+}
+
+void Node::unschedule(const std::string& name) { unscheduleKeyed(ScheduleKey::named(name)); }
+
+bool Node::isScheduled(const std::string& name) const { return isScheduledKeyed(ScheduleKey::named(name)); }
+
+void Node::unscheduleAllCallbacks() { getScheduler()->unscheduleAllForTarget(this); }
+
+void Node::scheduleKeyed(const ScheduleKey& key, std::function<void(float)> fn, float interval, int repeat,
+                         float delay) {
+    getScheduler()->schedule(this, key, std::move(fn), interval, repeat, delay);
+}
+
+void Node::unscheduleKeyed(const ScheduleKey& key) { getScheduler()->unschedule(this, key); }
+
+bool Node::isScheduledKeyed(const ScheduleKey& key) const { return getScheduler()->isScheduled(this, key); }
+
+Scheduler* Node::getScheduler() const { return Director::getInstance().getScheduler(); }
+
+ActionManager* Node::getActionManager() const { return Director::getInstance().getActionManager(); }
+
+// --- drawing ---
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, float parentOpacity) {
+    if (!visible_) return;
+    const AffineTransform world = getNodeToParentTransform().then(parentToWorld);
+    const float opacity = parentOpacity * (static_cast<float>(opacity_) / 255.f);
+    sortChildren();
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, world, opacity);
+    draw(renderer, world, opacity);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, opacity);
+}
+
+void Node::draw(Renderer&, const AffineTransform&, float) {}
+
+} // namespace eng

@@ -1,0 +1,45 @@
+#include "engine/ui/LabelMenuItem.h"
+
+#include "engine/scene/Label.h"
+
+namespace eng {
+
+namespace {
+// Pressed look of a label button.
+constexpr float kPressedZoom = 1.2f;
+} // namespace
+
+LabelMenuItem* LabelMenuItem::create(Label* label, MenuCallback cb) {
+    auto* item = new LabelMenuItem();
+    if (item->initWithLabel(label, std::move(cb))) return static_cast<LabelMenuItem*>(item->autorelease());
+    delete item;
+    return nullptr;
+}
+
+bool LabelMenuItem::initWithLabel(Label* label, MenuCallback cb) {
+    if (!label || !initWithCallback(std::move(cb))) return false;
+    label_ = label;
+    label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    label->setPosition(Vec2::ZERO);
+    addChild(label);
+    setContentSize(label->getContentSize());
+    return true;
+}
+
+void LabelMenuItem::selected() {
+    if (!isSelected()) originalScale_ = getScale();
+    MenuItem::selected();
+    setScale(originalScale_ * kPressedZoom);
+}
+
+void LabelMenuItem::unselected() {
+    if (isSelected()) setScale(originalScale_);
+    MenuItem::unselected();
+}
+
+void LabelMenuItem::activate() {
+    if (isSelected()) unselected();
+    MenuItem::activate();
+}
+
+} // namespace eng
