@@ -22,13 +22,7 @@ Texture* TextureCache::addImage(const std::string& name) {
         path = known->second;
     } else {
         path = FileUtils::getInstance().fullPathForFilename(name);
-        if (path.empty()) {
-            if (!failed_[name]) {
-                failed_[name] = true;
-                logTagged("engine", "picture not found: %s", name.c_str());
-            }
-            return nullptr;
-        }
+        if (path.empty()) return nullptr; // FileUtils logged the missing name once
         resolved_[name] = path;
     }
     auto it = textures_.find(path);

@@ -171,10 +171,7 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
     file_ = plist;
     FileUtils& fu = FileUtils::getInstance();
     std::string path = fu.fullPathForFilename(plist);
-    if (path.empty()) {
-        logTagged("engine", "particle file not found: %s", plist.c_str());
-        return false;
-    }
+    if (path.empty()) return false; // FileUtils logged the missing name once
     std::vector<unsigned char> data = fu.getDataFromFile(path);
     return initWithData(reinterpret_cast<const char*>(data.data()), data.size(), path);
 }

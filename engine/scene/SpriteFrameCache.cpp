@@ -146,13 +146,7 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     FileUtils& fu = FileUtils::getInstance();
     std::string path = fu.fullPathForFilename(plist);
-    if (path.empty()) {
-        if (!loadedFiles_.count(plist)) {
-            loadedFiles_[plist] = false;
-            logTagged("engine", "sprite sheet not found: %s", plist.c_str());
-        }
-        return false;
-    }
+    if (path.empty()) return false; // FileUtils logged the missing name once
     auto seen = loadedFiles_.find(path);
     if (seen != loadedFiles_.end()) return false; // loaded (or failed) before
     loadedFiles_[path] = false;
@@ -203,7 +197,7 @@ size_t SpriteFrameCache::addSpriteFramesWithData(const char* data, size_t size, 
     Texture* texture = nullptr;
     if (!FileUtils::directoryOf(plistPath).empty() && fu.isFileExist(beside))
         texture = TextureCache::getInstance().addImage(beside);
-    else
+    else if (fu.isFileExist(textureName))
         texture = TextureCache::getInstance().addImage(textureName);
     if (!texture) {
         logTagged("engine", "sprite sheet %s: picture %s missing or damaged", plistPath.c_str(), textureName.c_str());
