@@ -84,6 +84,8 @@ public:
     int getOrderRow() const { return orderRow; }
     const std::vector<std::string>& getChoices() const { return choices; }
     const std::vector<std::string>& getReading() const { return reading; }
+    eng::Label* getReadingLabel() const { return readingLabel; }
+    eng::Label* getCounterLabel() const { return counterLabel; }
 
 protected:
     DetailScene() = default;

@@ -1,0 +1,515 @@
+// Whole drills of the quiz through the QA driver: playing right, missing, the timer,
+// skipping, stamps and score, retry and close, the guide balloon, positions on two screens,
+// and that leaving at any moment leaves nothing of the quiz running.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "QuizStage.h"
+#include "game/quiz/ScoreLayout.h"
+
+namespace yomineko::test {
+namespace {
+
+constexpr const char* kGrade1Drill1 = "set selectedGrade 1\nset selectedDrill 1\nset guide 1\n";
+
+int fishTag(int k) { return 1000 + k; }
+
+nlohmann::json effectArgs() { return nlohmann::json::array({false, 1, 0, 1}); }
+
+// ---------------------------------------------------------------- a drill played right
+
+class PlayedThrough : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(PlayedThrough, TenQuestionsClearedGiveStampThreeAndScoreHundred) {
+    QuizStage stage(kGrade1Drill1, GetParam());
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_NE(stage.quiz(), nullptr);
+
+    size_t characters = 0;
+    for (int q = 1; q <= 10; ++q) {
+        ASSERT_EQ(stage.quiz()->getQuestionNo(), q);
+        EXPECT_EQ(stage.quiz()->getCounterLabel()->getString(), eng::format("%d/10", q));
+        const auto reading = QuizStage::readingOf(1, 1, q);
+        ASSERT_FALSE(reading.empty()) << "question " << q;
+        EXPECT_EQ(stage.quiz()->getReading(), reading);
+        ASSERT_TRUE(stage.toFrame(100));
+        for (size_t i = 0; i < reading.size(); ++i) {
+            EXPECT_EQ(stage.key(questionKey(1, 1, q)), 0) << "saved before its last character, q" << q;
+            ASSERT_TRUE(stage.tapText(reading[i]));
+            EXPECT_EQ(stage.quiz()->getReadingLabel()->getString(),
+                      [&] { std::string s; for (size_t j = 0; j <= i; ++j) s += reading[j]; return s; }());
+        }
+        characters += reading.size();
+        EXPECT_EQ(stage.key(questionKey(1, 1, q)), 1) << "saved with its last character, q" << q;
+        ASSERT_TRUE(stage.frames(150));
+    }
+    // 1 s after the last question: the result.
+    ASSERT_TRUE(stage.frames(62));
+    EXPECT_EQ(stage.key(stampKey(1, 1)), 3);
+    EXPECT_EQ(stage.quiz()->getClearedCount(), 10);
+
+    const char* pieces[4] = {"score1.png", "score0.png", "score0.png", "score.png"};
+    std::array<eng::Size, 4> sizes;
+    for (int i = 0; i < 4; ++i) {
+        eng::Node* piece = stage.child(400 + i);
+        ASSERT_NE(piece, nullptr) << i;
+        EXPECT_EQ(piece->getPictureName(), pieces[i]);
+        EXPECT_EQ(piece->getLocalZOrder(), 1010);
+        sizes[i] = piece->getContentSize();
+    }
+    const eng::Vec2 o = stage.visibleOrigin();
+    const eng::Size v = stage.visibleSize();
+    const auto layout = quiz::layoutScore(10, sizes, o.x + v.width / 2, o.y + v.height - v.height / 4, 0.6f);
+    ASSERT_TRUE(stage.frames(60));
+    for (int i = 0; i < 4; ++i) {
+        eng::Node* piece = stage.child(400 + i);
+        EXPECT_NEAR(piece->getPositionX(), layout.positions[i].x, 0.01) << i;
+        EXPECT_NEAR(piece->getPositionY(), layout.positions[i].y, 0.01) << i;
+        EXPECT_FLOAT_EQ(piece->getScale(), 0.6f) << "grown by 0.8 s, piece " << i;
+    }
+    EXPECT_EQ(stage.child(302)->getPictureName(), "neko_score1.png");
+    EXPECT_EQ(stage.child(2000)->getPictureName(), "particle3.plist");
+
+    // Host calls: hidden at the start, centre advertisement at the result.
+    std::vector<std::pair<std::string, bool>> hostCalls;
+    for (const auto& e : stage.events("host")) hostCalls.emplace_back(e.name, e.args[0].get<bool>());
+    const std::vector<std::pair<std::string, bool>> expectedHost = {
+        {"showAd", false}, {"showCenterAd", false}, {"showAd", false}, {"showCenterAd", true}};
+    EXPECT_EQ(hostCalls, expectedHost);
+
+    // Sounds of each moment, each once at pitch 1, pan 0, gain 1.
+    EXPECT_EQ(stage.count("sound", "fish_arrival.mp3"), 10u);
+    EXPECT_EQ(stage.count("sound", "fish_gowing_away.mp3"), characters);
+    EXPECT_EQ(stage.count("sound", "CatGrowlEating_42.mp3"), 10u);
+    EXPECT_EQ(stage.count("sound", "achieve-score_announcement.mp3"), 1u);
+    EXPECT_EQ(stage.count("sound", "8bit_App_Game_Success.mp3"), 1u);
+    EXPECT_EQ(stage.count("sound", "bad_answer.mp3"), 0u);
+    EXPECT_EQ(stage.count("sound", "ring.mp3"), 0u) << "every question answered before the first bell";
+    for (const auto& e : stage.events("sound")) EXPECT_EQ(e.args, effectArgs()) << e.name;
+
+    const auto music = stage.events("music");
+    ASSERT_EQ(music.size(), 3u);
+    EXPECT_EQ(music[0].name, "bgm_3.mp3");
+    EXPECT_EQ(music[0].args, nlohmann::json::array({true}));
+    EXPECT_EQ(music[1].name, "volume");
+    EXPECT_NEAR(music[1].args[0].get<double>(), 0.7, 1e-6);
+    EXPECT_EQ(music[2].name, "stopMusic");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlayedThrough, ::testing::Values(Screen{640, 960}, Screen{1080, 2340}),
+                         [](const auto& info) { return screenName(info.param); });
+
+// ---------------------------------------------------------------- a miss, the timer, skip
+
+TEST(Miss, ShowsTheReadingInRedSavesNothingAndMovesOnAfterTwoAndAHalfSeconds) {
+    QuizStage stage(kGrade1Drill1);
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.toFrame(100));
+    const std::string wrong = stage.wrongChoice();
+    ASSERT_FALSE(wrong.empty());
+    ASSERT_TRUE(stage.tapText(wrong));
+
+    std::string whole;
+    for (const auto& c : stage.quiz()->getReading()) whole += c;
+    eng::Label* reading = stage.quiz()->getReadingLabel();
+    EXPECT_EQ(reading->getString(), whole);
+    EXPECT_EQ(reading->getTextColor(), eng::Color4B(255, 0, 0, 255));
+    EXPECT_EQ(stage.count("sound", "bad_answer.mp3"), 1u);
+    EXPECT_EQ(stage.count("sound", "Cat_Reeaarrr_1.mp3"), 1u);
+    EXPECT_EQ(stage.key(questionKey(1, 1, 1)), 0);
+    EXPECT_NE(stage.childShowing("collect2.png"), nullptr) << "miss mark";
+
+    ASSERT_TRUE(stage.frames(145));
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 1);
+    ASSERT_TRUE(stage.frames(10));
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 2);
+    EXPECT_EQ(reading->getString(), "");
+    EXPECT_EQ(reading->getTextColor(), eng::Color4B(254, 242, 215, 255));
+    EXPECT_EQ(stage.key(questionKey(1, 1, 1)), 0);
+}
+
+TEST(Timer, TenthBellAtFrame750EndsTheQuestionAndTheNextFollowsAfterOneAndAHalfSeconds) {
+    QuizStage stage(kGrade1Drill1);
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.frames(900));
+
+    const auto fish = stage.events("log", "fishTmp 1");
+    const auto firstBell = stage.events("log", "cuTime 2");
+    const auto lastBell = stage.events("log", "cuTime 11");
+    ASSERT_EQ(fish.size(), 1u);
+    ASSERT_EQ(firstBell.size(), 1u);
+    ASSERT_EQ(lastBell.size(), 1u);
+    // The first fish is made at question frame 22.
+    EXPECT_EQ(firstBell[0].frame - fish[0].frame, 210u - 22u);
+    EXPECT_EQ(lastBell[0].frame - fish[0].frame, 750u - 22u);
+    EXPECT_EQ(stage.count("sound", "ring.mp3"), 10u);
+    EXPECT_EQ(stage.count("sound", "bad_answer.mp3"), 1u);
+
+    std::vector<unsigned long> loads;
+    for (const auto& e : stage.session->events())
+        if (e.type == "log" && e.name.rfind("text:", 0) == 0) loads.push_back(e.frame);
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_EQ(loads[1] - lastBell[0].frame, 90u);
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 2);
+    EXPECT_EQ(stage.key(questionKey(1, 1, 1)), 0);
+}
+
+struct SkipCase {
+    const char* name;
+    std::vector<int> pressAt;   // question frames of the presses
+    int questionAfter;          // 40 frames after the last press
+};
+
+class Skip : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(Skip, AcceptedOnceAndOnlyAfterFrame90) {
+    QuizStage stage(kGrade1Drill1);
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    for (int at : GetParam().pressAt) {
+        if (stage.quiz()->getFrameCount() < at) ASSERT_TRUE(stage.toFrame(at));
+        ASSERT_TRUE(stage.tapPicture("btn_skip.png"));
+    }
+    ASSERT_TRUE(stage.frames(40));
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), GetParam().questionAfter);
+    ASSERT_TRUE(stage.frames(40));
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), GetParam().questionAfter) << "moved on once";
+    EXPECT_EQ(stage.key(questionKey(1, 1, 1)), 0) << "a skip saves nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, Skip,
+                         ::testing::Values(SkipCase{"early", {60}, 1}, SkipCase{"atFrame90", {90}, 1},
+                                           SkipCase{"atFrame91", {91}, 2}, SkipCase{"twice", {100, 105}, 2},
+                                           SkipCase{"earlyThenLate", {30, 120}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Skip, AfterAMissKeepsThePendingMoveAndItsTime) {
+    QuizStage stage(kGrade1Drill1);
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.toFrame(100));
+    ASSERT_TRUE(stage.tapText(stage.wrongChoice()));
+    ASSERT_TRUE(stage.tapPicture("btn_skip.png"));
+    ASSERT_TRUE(stage.frames(60));
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 1) << "the miss's move at 2.5 s stands";
+    ASSERT_TRUE(stage.frames(100));
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 2);
+    ASSERT_TRUE(stage.frames(100));
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 2) << "and runs once";
+}
+
+// ---------------------------------------------------------------- stamps, score, retry
+
+struct StampCase {
+    int cleared;      // questions 1..cleared already cleared; the rest are skipped
+    int stamp;
+    const char* sound;
+    std::vector<const char*> pieces;   // pictures of 400..403 ("" = an empty sprite)
+};
+
+class Stamp : public ::testing::TestWithParam<StampCase> {};
+
+// Plays the drill from the first uncleared question by skipping every one.
+void skipToResult(QuizStage& stage) {
+    while (stage.quiz()->getQuestionNo() <= 10 && stage.key(stampKey(1, 1)) == 0 &&
+           stage.quiz()->getFrameCount() <= 90) {
+        ASSERT_TRUE(stage.toFrame(91));
+        ASSERT_TRUE(stage.tapPicture("btn_skip.png"));
+        ASSERT_TRUE(stage.frames(31));
+    }
+    ASSERT_TRUE(stage.frames(62));
+}
+
+TEST_P(Stamp, FollowsTheClearedQuestions) {
+    const auto& c = GetParam();
+    QuizStage stage(kGrade1Drill1 + clearedPresets(1, 1, c.cleared));
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    skipToResult(stage);
+    EXPECT_EQ(stage.key(stampKey(1, 1)), c.stamp);
+    EXPECT_EQ(stage.child(302)->getPictureName(), eng::format("neko_score%d.png", 4 - c.stamp));
+    eng::Node* particle = stage.child(2000);
+    ASSERT_NE(particle, nullptr);
+    EXPECT_EQ(particle->getPictureName(), eng::format("particle%d.plist", c.stamp));
+    const eng::Vec2 o = stage.visibleOrigin();
+    const eng::Size v = stage.visibleSize();
+    if (c.stamp == 1) {
+        EXPECT_NEAR(particle->getPositionY(), o.y + v.height + 10, 0.01) << "above the top edge";
+    } else {
+        EXPECT_NEAR(particle->getPositionX(), 160, 0.01);
+        EXPECT_NEAR(particle->getPositionY(), 240, 0.01);
+    }
+    EXPECT_EQ(stage.count("sound", c.sound), 1u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(stage.child(400 + i)->getPictureName(), c.pieces[i]) << i;
+    EXPECT_NE(stage.child(303), nullptr);
+    EXPECT_NE(stage.child(304), nullptr);
+    EXPECT_NE(stage.child(301), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClearedCounts, Stamp,
+    ::testing::Values(StampCase{0, 1, "game_app_-_game_over.mp3", {"", "", "score0.png", "score.png"}},
+                      StampCase{7, 1, "game_app_-_game_over.mp3", {"", "score7.png", "score0.png", "score.png"}},
+                      StampCase{8, 2, "sound_-_success.mp3", {"", "score8.png", "score0.png", "score.png"}},
+                      StampCase{9, 2, "sound_-_success.mp3", {"", "score9.png", "score0.png", "score.png"}},
+                      StampCase{10, 3, "8bit_App_Game_Success.mp3", {"score1.png", "score0.png", "score0.png", "score.png"}}),
+    [](const auto& info) { return "cleared" + std::to_string(info.param.cleared); });
+
+TEST(FullyCleared, ShowsTheResultOneSecondAfterTheStartWithoutMusicOrTimer) {
+    QuizStage stage(kGrade1Drill1 + clearedPresets(1, 1, 10));
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    const unsigned long start = stage.events("scene").front().frame;
+    ASSERT_TRUE(stage.frames(120));
+    const auto result = stage.events("sound", "achieve-score_announcement.mp3");
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_NEAR(static_cast<double>(result[0].frame - start), 60.0, 1.0);
+    EXPECT_EQ(stage.quiz()->getCounterLabel()->getString(), "10/10");
+    for (const auto& e : stage.events("music")) EXPECT_EQ(e.name, "stopMusic") << "no music starts";
+    EXPECT_EQ(stage.count("log", "fishTmp 1"), 0u);
+    EXPECT_FALSE(stage.quiz()->isUpdateScheduled());
+    EXPECT_EQ(stage.key(stampKey(1, 1)), 3);
+}
+
+TEST(Retry, AfterStampThreeClearsAllElevenKeysAndStartsAtQuestionOne) {
+    QuizStage stage(kGrade1Drill1 + clearedPresets(1, 1, 10));
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.frames(120));
+    const size_t hostBefore = stage.events("host").size();
+    ASSERT_TRUE(stage.tapPicture("btn_onemore.png"));
+    EXPECT_EQ(stage.key(stampKey(1, 1)), 0);
+    for (int q = 1; q <= 10; ++q) EXPECT_EQ(stage.key(questionKey(1, 1, q)), 0) << q;
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 1);
+    EXPECT_EQ(stage.quiz()->getCounterLabel()->getString(), "1/10");
+    for (int tag : {300, 301, 302, 303, 304, 400, 401, 402, 403, 2000}) EXPECT_EQ(stage.child(tag), nullptr) << tag;
+    const auto host = stage.events("host");
+    ASSERT_EQ(host.size(), hostBefore + 2);
+    EXPECT_EQ(host[hostBefore].name, "showCenterAd");
+    EXPECT_FALSE(host[hostBefore].args[0].get<bool>());
+    EXPECT_EQ(host[hostBefore + 1].name, "showAd");
+    EXPECT_EQ(stage.events("music").back().name, "volume");
+    EXPECT_TRUE(stage.quiz()->isUpdateScheduled());
+    ASSERT_TRUE(stage.answerRight(1, 1));
+    EXPECT_EQ(stage.key(questionKey(1, 1, 1)), 1);
+}
+
+TEST(Retry, AfterStampTwoAsksOnlyTheMissedQuestion) {
+    QuizStage stage(kGrade1Drill1 + clearedPresets(1, 1, 9));
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    skipToResult(stage);
+    ASSERT_EQ(stage.key(stampKey(1, 1)), 2);
+    ASSERT_TRUE(stage.tapPicture("btn_onemore.png"));
+    EXPECT_EQ(stage.key(stampKey(1, 1)), 2);
+    for (int q = 1; q <= 9; ++q) EXPECT_EQ(stage.key(questionKey(1, 1, q)), 1) << q;
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 10);
+    ASSERT_TRUE(stage.answerRight(1, 1));
+    ASSERT_TRUE(stage.frames(150 + 62));
+    EXPECT_EQ(stage.key(stampKey(1, 1)), 3);
+}
+
+// ---------------------------------------------------------------- close
+
+TEST(Close, MidDrillKeepsWhatWasClearedAndTheNextPlayContinues) {
+    QuizStage stage(kGrade1Drill1);
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.answerRight(1, 1));
+    ASSERT_TRUE(stage.frames(150));
+    ASSERT_EQ(stage.quiz()->getQuestionNo(), 2);
+    const size_t hostBefore = stage.events("host").size();
+    ASSERT_TRUE(stage.toFrame(100));
+    ASSERT_TRUE(stage.tapPicture("btn_back.png"));
+    EXPECT_EQ(stage.key("back"), 1);
+    EXPECT_EQ(stage.count("sound", "Cat_Meow_5.mp3"), 1u);
+    const auto host = stage.events("host");
+    ASSERT_GE(host.size(), hostBefore + 2);
+    EXPECT_EQ(host[hostBefore].name, "showAd");
+    EXPECT_EQ(host[hostBefore + 1].name, "showCenterAd");
+    EXPECT_FALSE(host[hostBefore + 1].args[0].get<bool>());
+    ASSERT_TRUE(stage.frames(60));
+    EXPECT_EQ(stage.events("scene").back().name, "MenuScene");
+    EXPECT_EQ(stage.key(questionKey(1, 1, 1)), 1);
+    EXPECT_EQ(stage.key(stampKey(1, 1)), 0);
+
+    eng::Director::getInstance().replaceScene(DetailScene::createScene());
+    ASSERT_TRUE(stage.frames(2));
+    ASSERT_NE(stage.quiz(), nullptr);
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 2);
+    EXPECT_EQ(stage.quiz()->getClearedCount(), 1);
+}
+
+// ---------------------------------------------------------------- guide balloon
+
+TEST(Guide, ShownWhileUnsavedAndRemovedHalfASecondAfterTheFirstTap) {
+    for (const bool rightTap : {true, false}) {
+        QuizStage stage("set selectedGrade 1\nset selectedDrill 1\n");
+        ASSERT_TRUE(stage.ok) << stage.session->error();
+        eng::Node* balloon = stage.child(2000);
+        ASSERT_NE(balloon, nullptr);
+        EXPECT_EQ(balloon->getPictureName(), "hukidashi_3.png");
+        EXPECT_EQ(balloon->getLocalZOrder(), 350);
+        ASSERT_TRUE(stage.toFrame(100));
+        ASSERT_TRUE(stage.tapText(rightTap ? stage.quiz()->getReading().front() : stage.wrongChoice()));
+        EXPECT_EQ(stage.key("guide"), 1);
+        ASSERT_TRUE(stage.frames(25));
+        EXPECT_NE(stage.child(2000), nullptr);
+        ASSERT_TRUE(stage.frames(10));
+        EXPECT_EQ(stage.child(2000), nullptr);
+    }
+}
+
+TEST(Guide, NotShownOnceSaved) {
+    QuizStage stage(kGrade1Drill1);
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    EXPECT_EQ(stage.child(2000), nullptr);
+}
+
+// ---------------------------------------------------------------- positions
+
+class Layout : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(Layout, ElementsWhereTheScreenPutsThem) {
+    QuizStage stage(kGrade1Drill1, GetParam());
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.toFrame(200));   // every fish at rest
+    const eng::Vec2 o = stage.visibleOrigin();
+    const eng::Size v = stage.visibleSize();
+    const float off = 44.f;
+    const bool narrow = v.width < 250.f;
+    EXPECT_EQ(narrow, GetParam().height * 320 > GetParam().width * 520);
+    auto near = [](eng::Vec2 a, eng::Vec2 b, const std::string& what) {
+        EXPECT_NEAR(a.x, b.x, 0.01) << what;
+        EXPECT_NEAR(a.y, b.y, 0.01) << what;
+    };
+
+    near(stage.childShowing("back2.png")->getPosition(), {o.x + v.width / 2, o.y + v.height / 2}, "background");
+    eng::Node* bar = stage.childShowing("timeback.png");
+    near(bar->getPosition(), {o.x + v.width / 2, o.y + v.height - 67 + off / 2}, "timer bar");
+    EXPECT_FLOAT_EQ(bar->getScale(), narrow ? 0.7f : 1.f);
+    const float barLeft = bar->getPositionX() - bar->getContentSize().width / 2;
+    for (int i = 0; i < 10; ++i) {
+        eng::Node* bell = stage.child(100 + i);
+        const float x = narrow ? barLeft + 53 + 16 * i : barLeft + 20 + 23 * i;
+        near(bell->getPosition(), {x, bar->getPositionY()}, "bell " + std::to_string(i));
+        EXPECT_FLOAT_EQ(bell->getScale(), narrow ? 0.7f : 1.f);
+    }
+    // Word, second line and cat.
+    for (eng::Node* c : stage.quiz()->getChildren()) {
+        auto* label = dynamic_cast<eng::Label*>(c);
+        if (!label) continue;
+        if (label->getFontSize() == 45.f) near(label->getPosition(), {o.x + v.width / 2, o.y + v.height / 2 + 135 + off * 0.08f}, "word");
+        if (label->getLocalZOrder() == 250) near(label->getPosition(), {o.x + v.width / 2, o.y + v.height / 2 + 70}, "second line");
+    }
+    eng::Node* cat = nullptr;
+    for (eng::Node* c : stage.quiz()->getChildren())
+        if (c->getLocalZOrder() == 311) cat = c;
+    ASSERT_NE(cat, nullptr);
+    near(cat->getPosition(), {o.x + v.width - 165, o.y + v.height / 2 + 115 + off / 6}, "cat");
+
+    const int fishX[10] = {77, 182, 55, 160, 270, 72, 175, 260, 55, 158};
+    const int fishY[10] = {305, 300, 365, 350, 365, 420, 407, 447, 472, 467};
+    for (int k = 0; k < 10; ++k) {
+        eng::Node* fish = stage.child(fishTag(k));
+        ASSERT_NE(fish, nullptr) << k;
+        const float x = narrow ? o.x + fishX[k] * 0.7f - 20 : o.x + fishX[k] * 0.8f;
+        near(fish->getPosition(), {x, o.y + v.height - fishY[k] + off * 1.5f - 10}, "fish " + std::to_string(k));
+        EXPECT_FLOAT_EQ(fish->getScale(), narrow ? 0.7f : 0.9f);
+        EXPECT_EQ(fish->getLocalZOrder(), 260);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Layout, ::testing::Values(Screen{640, 960}, Screen{1080, 2340}),
+                         [](const auto& info) { return screenName(info.param); });
+
+TEST(Layout, KnownSpotsOnTheDesignScreen) {
+    QuizStage stage(kGrade1Drill1);
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.toFrame(200));
+    auto at = [](eng::Node* n) { return std::make_pair(std::round(n->getPositionX() * 100) / 100, std::round(n->getPositionY() * 100) / 100); };
+    EXPECT_EQ(at(stage.childShowing("back2.png")), std::make_pair(160.f, 240.f));
+    EXPECT_EQ(at(stage.childShowing("timeback.png")), std::make_pair(160.f, 435.f));
+    EXPECT_EQ(at(stage.child(fishTag(0))), std::make_pair(61.6f, 231.f));
+    EXPECT_EQ(at(stage.child(fishTag(8))), std::make_pair(44.f, 64.f));
+}
+
+TEST(Layout, NarrowScreenFishFourRestsAt218) {
+    QuizStage stage(kGrade1Drill1, {1080, 2340});
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.toFrame(200));
+    EXPECT_NEAR(stage.visibleOrigin().x, 49.23, 0.01);
+    EXPECT_NEAR(stage.child(fishTag(4))->getPositionX(), 218.23, 0.01);
+}
+
+// ---------------------------------------------------------------- leaving at any moment
+
+struct LeaveCase {
+    const char* name;
+    int presetCleared;                       // questions 1..n cleared before the start
+    std::function<void(QuizStage&)> reach;   // brings the quiz to the moment
+    const char* button;
+};
+
+class Leave : public ::testing::TestWithParam<LeaveCase> {};
+
+void allStill(eng::Node* node, const std::string& path) {
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u) << path;
+    EXPECT_FALSE(node->isUpdateScheduled()) << path;
+    for (eng::Node* c : node->getChildren()) allStill(c, path + "/" + c->getTypeName());
+}
+
+TEST_P(Leave, LeavesNothingRunningIntoTheNextScene) {
+    QuizStage stage("set selectedGrade 1\nset selectedDrill 1\n" + clearedPresets(1, 1, GetParam().presetCleared));
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    GetParam().reach(stage);
+    eng::RefPtr<DetailScene> quiz(stage.quiz());
+    ASSERT_TRUE(stage.tapPicture(GetParam().button));
+    const unsigned long left = stage.session->frame();
+    ASSERT_TRUE(stage.frames(300));
+    EXPECT_EQ(stage.events("scene").back().name, "MenuScene");
+
+    EXPECT_FALSE(quiz->isRunning());
+    allStill(quiz.get(), "quiz");
+    for (auto fn : {&DetailScene::goNext, &DetailScene::goal, &DetailScene::catAnimation, &DetailScene::deleteData,
+                    &DetailScene::guideDelete})
+        EXPECT_FALSE(quiz->isScheduled(fn));
+
+    // Nothing of the quiz is heard or logged once it is left.
+    const std::vector<std::string> quizLines = {"fishTmp", "cuTime", "text:", "clear10", "collect", "touch back"};
+    for (const auto& e : stage.eventsSince(left + 1, "log"))
+        for (const auto& l : quizLines) EXPECT_NE(e.name.rfind(l, 0), 0u) << e.name;
+    const std::vector<std::string> quizSounds = {"ring.mp3", "fish_arrival.mp3", "bad_answer.mp3", "CatGrowlEating_42.mp3",
+                                                 "achieve-score_announcement.mp3", "Cat_Reeaarrr_1.mp3"};
+    for (const auto& e : stage.eventsSince(left + 1, "sound"))
+        for (const auto& s : quizSounds) EXPECT_NE(e.name, s);
+    for (const auto& e : stage.eventsSince(left, "host"))
+        if (e.name == "showCenterAd") EXPECT_FALSE(e.args[0].get<bool>()) << "no centre advertisement after leaving";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, Leave,
+    ::testing::Values(
+        LeaveCase{"midFish", 0, [](QuizStage& s) { s.toFrame(30); }, "btn_back.png"},
+        LeaveCase{"midJump", 0,
+                  [](QuizStage& s) {
+                      s.toFrame(100);
+                      s.tapText(s.quiz()->getReading().front());
+                      s.frames(20);
+                  },
+                  "btn_back.png"},
+        LeaveCase{"catEating", 0,
+                  [](QuizStage& s) {
+                      s.answerRight(1, 1);
+                      s.frames(125);
+                  },
+                  "btn_back.png"},
+        LeaveCase{"timeOverPending", 0, [](QuizStage& s) { s.frames(760); }, "btn_back.png"},
+        LeaveCase{"resultDue", 9,
+                  [](QuizStage& s) {
+                      // Question 10 is the only one left: skip it and leave while the result is due.
+                      s.toFrame(95);
+                      s.tapPicture("btn_skip.png");
+                      s.frames(40);
+                  },
+                  "btn_back.png"},
+        LeaveCase{"resultShown", 10, [](QuizStage& s) { s.frames(80); }, "btn_close2.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace yomineko::test
