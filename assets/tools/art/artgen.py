@@ -186,7 +186,7 @@ def cmd_plan(path):
         deps.add(os.path.join(ART, t["inherit"]))
     if kind == "series":
         for it in expand_items(t["items"]):
-            outs.append(os.path.join(it.get("folder", t["folder"]), it["name"]))
+            outs.append(os.path.join(it.get("folder") or t["folder"], it["name"]))
             deps.add(template_path(it.get("template", t["template"])))
     elif kind == "sheet":
         outs.append(os.path.join(t["folder"], t["plist"]))
@@ -206,7 +206,7 @@ def cmd_series(path, root):
     t = load_table(path)
     for it in expand_items(t["items"]):
         text, size = svg_for(t, it)
-        folder = it.get("folder", t["folder"])
+        folder = it.get("folder") or t["folder"]
         keep_svg(root, folder, it["name"], text)
         rasterise(text, os.path.join(root, folder, it["name"]), size)
 
