@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct QaOptions {
     std::string language = "ja";             // ja | en | zh
     uint32_t seed = 1;
     std::string eventsFile;                  // JSON lines written as events happen; "" = none
+    std::string infoBaseUrl;                 // "" = the built-in information page address
 };
 
 // The real game on the headless renderer with recording audio, host bridge and web view,
@@ -40,6 +42,17 @@ public:
     ~QaSession();
     QaSession(const QaSession&) = delete;
     QaSession& operator=(const QaSession&) = delete;
+
+    // False when the session could not be set up (no frame surface, no event file, bad
+    // resource folder); error() says why and run() fails at once.
+    bool ok() const;
+
+    // Runs the app's start-up with the title first (the script's `launch`). False when the
+    // game already runs.
+    bool launch();
+    // The same start-up with another first scene: `start main|menu|quiz`, and tests that run
+    // scenes of their own. The factory is called once, during the launch.
+    bool startScene(const std::function<eng::Scene*()>& factory);
 
     // Runs script commands (lines or ";"-separated). False on the first failing command;
     // error() then names the line.

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace yomineko {
+
+struct DesktopOptions {
+    int frameWidth = 480, frameHeight = 720; // window, pixels
+    std::string dataDir;                     // "" = the per-user data directory
+    std::string language;                    // "" = from LC_ALL / LANG
+    std::string resourceDir;                 // already resolved
+    std::string start;                       // "" = the title; main | menu | quiz
+    int grade = 0, drill = 0;                // written as selectedGrade / selectedDrill first when > 0
+    bool stats = false;
+    std::string infoBaseUrl;                 // "" = built in
+};
+
+// The game in a desktop window: the mouse as touch, sound on, 60 fixed steps a second
+// whatever the display rate; minimising is the background event, restoring the foreground.
+class DesktopGame {
+public:
+    explicit DesktopGame(const DesktopOptions& options);
+    ~DesktopGame();
+    DesktopGame(const DesktopGame&) = delete;
+    DesktopGame& operator=(const DesktopGame&) = delete;
+
+    // Opens the window and plays until it is closed. Exit status: 0, or 1 when the game
+    // cannot start (no display, no resources).
+    int run();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace yomineko

@@ -1,0 +1,529 @@
+#include "hosts/headless/QaSession.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <typeinfo>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/recording/RecordingAudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/core/TouchDispatcher.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/EmbeddedWebView.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserStore.h"
+#include "engine/render/View.h"
+#include "engine/render/sdl/SdlOffscreenSurface.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/ImageMenuItem.h"
+#include "engine/ui/MenuItem.h"
+#include "game/app/HostBridge.h"
+#include "game/app/InfoPage.h"
+#include "hosts/common/HostAppDelegate.h"
+#include "hosts/common/SceneStarter.h"
+#include "hosts/headless/QaScript.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace yomineko::qa {
+namespace {
+
+constexpr const char* kViewName = "yomineko-qa";
+constexpr const char* kAppId = "jp.orvik.yomineko";
+constexpr int kTouchId = 0;
+constexpr double kStepsPerSecond = 60.0;
+
+// Coordinates and sizes in dumps: four decimals are plenty for points and keep dumps stable.
+double tidy(float v) {
+    double r = std::round(static_cast<double>(v) * 10000.0) / 10000.0;
+    return r == 0.0 ? 0.0 : r; // no "-0.0"
+}
+
+ordered_json eventJson(const Event& e) {
+    ordered_json j;
+    j["frame"] = e.frame;
+    j["type"] = e.type;
+    j["name"] = e.name;
+    j["args"] = ordered_json::parse(e.args.dump());
+    return j;
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::error_code ec;
+    fs::path p(path);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text << '\n';
+    return static_cast<bool>(out);
+}
+
+// A node and its ancestors are all shown.
+bool shown(const eng::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+bool holdsLabel(const eng::Node* node, const std::string& text) {
+    if (auto* label = dynamic_cast<const eng::Label*>(node)) {
+        if (label->getString() == text) return true;
+    }
+    for (const eng::Node* child : node->getChildren())
+        if (holdsLabel(child, text)) return true;
+    return false;
+}
+
+bool showsPicture(const eng::MenuItem* item, const std::string& name) {
+    if (item->getPictureName() == name) return true;
+    if (auto* image = dynamic_cast<const eng::ImageMenuItem*>(item)) {
+        if (image->getNormalImageName() == name) return true;
+        if (const eng::Sprite* normal = image->getNormalImage()) {
+            if (normal->getPictureName() == name) return true;
+            if (normal->getSpriteFrame() && normal->getSpriteFrame()->getName() == name) return true;
+        }
+    }
+    return false;
+}
+
+// Shown nodes in drawing order: children below zero, the node, then the rest.
+void drawingOrder(eng::Node* node, std::vector<eng::Node*>& out) {
+    if (!node->isVisible()) return;
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawingOrder(children[i], out);
+    out.push_back(node);
+    for (; i < children.size(); ++i) drawingOrder(children[i], out);
+}
+
+// Where the recording seams hand their calls: (type, name, args).
+using EmitFn = std::function<void(const std::string&, const std::string&, json)>;
+
+} // namespace
+
+json Event::toJson() const { return json::parse(eventJson(*this).dump()); }
+
+// Every host call becomes a "host" event; the identity is fixed so runs repeat exactly.
+class EventHostBridge : public HostBridge {
+public:
+    explicit EventHostBridge(EmitFn emit) : emit_(std::move(emit)) {}
+    bool getAppId(std::string& out) override {
+        emit_("host", "getAppId", json::array());
+        out = kAppId;
+        return true;
+    }
+    bool getAppVersion(std::string& out) override {
+        emit_("host", "getAppVersion", json::array());
+        out = YK_APP_VERSION;
+        return true;
+    }
+    void showAd(bool show) override { emit_("host", "showAd", json::array({show})); }
+    void showCenterAd(bool show) override { emit_("host", "showCenterAd", json::array({show})); }
+    void showInterAd(bool show) override { emit_("host", "showInterAd", json::array({show})); }
+    bool openUri(const std::string& uri) override {
+        emit_("host", "openUri", json::array({uri}));
+        return true;
+    }
+
+private:
+    EmitFn emit_;
+};
+
+// Web view calls become "web" events; pages "load" at once so the game sees a finished page.
+class EventWebViewBackend : public eng::WebViewBackend {
+public:
+    explicit EventWebViewBackend(EmitFn emit) : emit_(std::move(emit)) {}
+    void load(eng::EmbeddedWebView* view, const std::string& url) override {
+        emit_("web", "load", json::array({url}));
+        view->didFinishLoading(url);
+    }
+    void layout(eng::EmbeddedWebView*, const eng::Rect& r) override {
+        emit_("web", "layout",
+                      json::array({tidy(r.origin.x), tidy(r.origin.y), tidy(r.size.width), tidy(r.size.height)}));
+    }
+    void close(eng::EmbeddedWebView*) override { emit_("web", "close", json::array()); }
+
+private:
+    EmitFn emit_;
+};
+
+class EventLogSink : public eng::LogSink {
+public:
+    explicit EventLogSink(EmitFn emit) : emit_(std::move(emit)) {}
+    void write(const eng::LogLine& line) override { emit_("log", line.text, json::array({line.tag})); }
+
+private:
+    EmitFn emit_;
+};
+
+struct QaSession::Impl {
+    QaOptions options;
+    bool ok = true;
+    std::string error;
+    std::string dataDir;
+    bool ownsDataDir = false;
+    std::vector<Event> events;
+    std::ofstream eventsOut;
+    std::unique_ptr<eng::SdlOffscreenSurface> surface;
+    std::unique_ptr<HostBridge> bridge;
+    std::shared_ptr<eng::LogSink> logSink;
+    std::unique_ptr<host::HostAppDelegate> app;
+    bool launched = false;
+
+    void emit(const std::string& type, const std::string& name, json args);
+    EmitFn emitter() {
+        return [this](const std::string& type, const std::string& name, json args) { emit(type, name, std::move(args)); };
+    }
+    bool setUp();
+    void tearDown();
+    bool launchWith(const host::SceneFactory& first);
+    void step(int n);
+    std::string execute(const QaCommand& cmd);
+    eng::MenuItem* findItem(const std::function<bool(const eng::MenuItem*)>& match) const;
+    void tapAt(const eng::Vec2& p);
+    ordered_json nodeJson(const eng::Node* node) const;
+    ordered_json treeJson() const;
+    ordered_json storeJson() const;
+};
+
+void QaSession::Impl::emit(const std::string& type, const std::string& name, json args) {
+    Event e;
+    e.frame = eng::Director::getInstance().getTotalFrames();
+    e.type = type;
+    e.name = name;
+    e.args = std::move(args);
+    if (eventsOut.is_open()) {
+        eventsOut << eventJson(e).dump() << '\n';
+        eventsOut.flush();
+    }
+    events.push_back(std::move(e));
+}
+
+bool QaSession::Impl::setUp() {
+    auto fail = [this](const std::string& why) {
+        ok = false;
+        error = why;
+        return false;
+    };
+    if (!options.eventsFile.empty()) {
+        eventsOut.open(options.eventsFile, std::ios::binary | std::ios::trunc);
+        if (!eventsOut) return fail("cannot write the event log " + options.eventsFile);
+    }
+    std::error_code ec;
+    if (options.resourceDir.empty() || !fs::is_directory(options.resourceDir, ec))
+        return fail("no resource folder at '" + options.resourceDir + "'");
+
+    dataDir = options.dataDir;
+    if (dataDir.empty()) {
+        std::string pattern = (fs::temp_directory_path(ec) / "yomineko-qa-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return fail("cannot make a temporary data folder");
+        dataDir = pattern;
+        ownsDataDir = true;
+    } else {
+        fs::create_directories(dataDir, ec);
+    }
+
+    surface.reset(eng::SdlOffscreenSurface::create(options.frameWidth, options.frameHeight));
+    if (!surface) return fail("cannot make a frame of " + std::to_string(options.frameWidth) + "x" +
+                              std::to_string(options.frameHeight) + " pixels");
+
+    eng::Random::install(std::make_unique<eng::SeededRandom>(options.seed));
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    files.setResourceRoot(options.resourceDir);
+    files.setSearchPaths({});
+    eng::Device::setLanguageCode(options.language);
+    InfoPage::setBaseUrl(options.infoBaseUrl);
+    // The store's own lines name the (temporary) folder; they stay out of the event log.
+    if (!eng::UserStore::getInstance().open(dataDir)) return fail("cannot open the progress store in " + dataDir);
+
+    auto audio = std::make_unique<eng::RecordingAudioEngine>();
+    audio->setObserver([this](const eng::RecordingAudioEngine::Call& c) {
+        if (c.kind == "effect")
+            emit("sound", c.file, json::array({c.loop, tidy(c.pitch), tidy(c.pan), tidy(c.value)}));
+        else if (c.kind == "stopEffect" || c.kind == "stopAllEffects")
+            emit("sound", c.kind, json::array());
+        else if (c.kind == "music")
+            emit("music", c.file, json::array({c.loop}));
+        else if (c.kind == "musicVolume")
+            emit("music", "volume", json::array({tidy(c.value)}));
+        else
+            emit("music", c.kind, json::array());
+    });
+    eng::AudioEngine::install(std::move(audio));
+
+    bridge = std::make_unique<EventHostBridge>(emitter());
+    HostBridge::install(bridge.get());
+    eng::EmbeddedWebView::setBackendFactory([this] { return std::make_unique<EventWebViewBackend>(emitter()); });
+
+    eng::Director& director = eng::Director::getInstance();
+    director.setRenderSurface(surface.get());
+    eng::View* view = eng::View::create(kViewName);
+    view->setFrameSize(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight));
+    director.setView(view);
+    director.setSceneObserver([this](eng::Scene* scene) { emit("scene", host::sceneName(scene), json::array()); });
+
+    logSink = std::make_shared<EventLogSink>(emitter());
+    eng::Log::addSink(logSink);
+    app = std::make_unique<host::HostAppDelegate>();
+    app->initGLContextAttrs();
+    return true;
+}
+
+void QaSession::Impl::tearDown() {
+    eng::Director& director = eng::Director::getInstance();
+    director.setSceneObserver(nullptr);
+    director.setStepObserver(nullptr);
+    eng::Director::reset();
+    if (logSink) eng::Log::removeSink(logSink);
+    logSink.reset();
+    app.reset();
+    eng::EmbeddedWebView::setBackendFactory(nullptr);
+    HostBridge::install(nullptr);
+    bridge.reset();
+    eng::AudioEngine::install(nullptr);
+    eng::Random::install(nullptr);
+    eng::UserStore::getInstance().close();
+    eng::FileUtils::getInstance().setSearchPaths({});
+    InfoPage::setBaseUrl("");
+    surface.reset();
+    if (ownsDataDir) {
+        std::error_code ec;
+        fs::remove_all(dataDir, ec);
+    }
+}
+
+bool QaSession::Impl::launchWith(const host::SceneFactory& first) {
+    if (launched || !ok) return false;
+    launched = true;
+    app->setFirstScene(first);
+    app->applicationDidFinishLaunching();
+    return true;
+}
+
+void QaSession::Impl::step(int n) {
+    eng::Director& director = eng::Director::getInstance();
+    for (int i = 0; i < n; ++i) director.step();
+}
+
+eng::MenuItem* QaSession::Impl::findItem(const std::function<bool(const eng::MenuItem*)>& match) const {
+    eng::Scene* scene = eng::Director::getInstance().getRunningScene();
+    if (!scene) return nullptr;
+    std::vector<eng::Node*> order;
+    drawingOrder(scene, order);
+    // The node drawn last is on top and hears a touch first.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        auto* item = dynamic_cast<eng::MenuItem*>(*it);
+        if (item && shown(item) && match(item)) return item;
+    }
+    return nullptr;
+}
+
+void QaSession::Impl::tapAt(const eng::Vec2& p) {
+    eng::TouchDispatcher* touches = eng::Director::getInstance().getTouchDispatcher();
+    touches->touchBegan(kTouchId, p);
+    touches->touchEnded(kTouchId, p);
+    step(1);
+}
+
+std::string QaSession::Impl::execute(const QaCommand& cmd) {
+    const std::string& name = cmd.name;
+    const auto& a = cmd.args;
+    auto intArg = [&](size_t i) {
+        int v = 0;
+        parseInt32(a[i], v);
+        return v;
+    };
+    auto numArg = [&](size_t i) {
+        double v = 0;
+        parseNumber(a[i], v);
+        return v;
+    };
+    auto point = [&] { return eng::Vec2(static_cast<float>(numArg(0)), static_cast<float>(numArg(1))); };
+
+    if (name == "set") {
+        eng::UserStore::getInstance().setIntegerForKey(a[0], intArg(1));
+        return {};
+    }
+    if (name == "expect-key") {
+        int32_t have = eng::UserStore::getInstance().getIntegerForKey(a[0]);
+        if (have != intArg(1)) return "expected " + a[0] + " = " + a[1] + ", the store holds " + std::to_string(have);
+        return {};
+    }
+    if (name == "store") {
+        if (!writeText(a[0], storeJson().dump(2))) return "cannot write " + a[0];
+        return {};
+    }
+    if (name == "launch") {
+        if (launched) return "the game is already running";
+        launchWith({});
+        return {};
+    }
+    if (name == "start") {
+        if (launched) return "the game is already running";
+        host::SceneFactory factory = host::sceneFactoryByName(a[0]);
+        if (!factory) return "scene " + a[0] + " is not part of this build";
+        launchWith(factory);
+        return {};
+    }
+
+    // Everything below needs the game: the first of them launches it.
+    if (!launched) launchWith({});
+    eng::TouchDispatcher* touches = eng::Director::getInstance().getTouchDispatcher();
+
+    if (name == "frames") {
+        step(intArg(0));
+    } else if (name == "wait") {
+        step(static_cast<int>(std::lround(numArg(0) * kStepsPerSecond)));
+    } else if (name == "tap") {
+        tapAt(point());
+    } else if (name == "down") {
+        touches->touchBegan(kTouchId, point());
+    } else if (name == "move") {
+        touches->touchMoved(kTouchId, point());
+    } else if (name == "up") {
+        touches->touchEnded(kTouchId, point());
+    } else if (name == "tap-text" || name == "tap-picture") {
+        const std::string& wanted = a[0];
+        bool byText = name == "tap-text";
+        eng::MenuItem* item = findItem([&](const eng::MenuItem* it) {
+            return byText ? holdsLabel(it, wanted) : showsPicture(it, wanted);
+        });
+        if (!item) return std::string("no visible menu item ") + (byText ? "with the text '" : "with the picture '") +
+                          wanted + "'";
+        const eng::Size& size = item->getContentSize();
+        tapAt(item->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f)));
+    } else if (name == "background") {
+        app->applicationDidEnterBackground();
+    } else if (name == "foreground") {
+        app->applicationWillEnterForeground();
+    } else if (name == "screenshot") {
+        std::error_code ec;
+        fs::path p(a[0]);
+        if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+        eng::Director::getInstance().drawFrame();
+        if (!surface->savePNG(a[0])) return "cannot write " + a[0];
+    } else if (name == "tree") {
+        if (!writeText(a[0], treeJson().dump(2))) return "cannot write " + a[0];
+    } else {
+        return "unknown command '" + name + "'";
+    }
+    return {};
+}
+
+ordered_json QaSession::Impl::nodeJson(const eng::Node* node) const {
+    ordered_json j;
+    j["type"] = host::className(node, typeid(*node));
+    j["tag"] = node->getTag();
+    j["z"] = node->getLocalZOrder();
+    std::string picture = node->getPictureName();
+    j["picture"] = picture.empty() ? ordered_json(nullptr) : ordered_json(picture);
+    auto* label = dynamic_cast<const eng::Label*>(node);
+    j["text"] = label ? ordered_json(label->getString()) : ordered_json(nullptr);
+    j["position"] = {tidy(node->getPositionX()), tidy(node->getPositionY())};
+    j["anchor"] = {tidy(node->getAnchorPoint().x), tidy(node->getAnchorPoint().y)};
+    j["size"] = {tidy(node->getContentSize().width), tidy(node->getContentSize().height)};
+    j["scale"] = {tidy(node->getScaleX()), tidy(node->getScaleY())};
+    j["rotation"] = tidy(node->getRotation());
+    j["opacity"] = node->getOpacity();
+    j["visible"] = node->isVisible();
+    j["color"] = {node->getColor().r, node->getColor().g, node->getColor().b};
+    eng::AffineTransform world = node->getNodeToWorldTransform();
+    const eng::Size& s = node->getContentSize();
+    eng::Vec2 corners[4] = {world.apply({0, 0}), world.apply({s.width, 0}), world.apply({s.width, s.height}),
+                            world.apply({0, s.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const eng::Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    j["bounds"] = {tidy(minX), tidy(minY), tidy(maxX), tidy(maxY)};
+    j["actions"] = node->getNumberOfRunningActions();
+    ordered_json children = ordered_json::array();
+    for (const eng::Node* child : node->getChildren()) children.push_back(nodeJson(child));
+    j["children"] = std::move(children);
+    return j;
+}
+
+ordered_json QaSession::Impl::treeJson() const {
+    eng::Scene* scene = eng::Director::getInstance().getRunningScene();
+    return scene ? nodeJson(scene) : ordered_json(nullptr);
+}
+
+ordered_json QaSession::Impl::storeJson() const {
+    ordered_json j = ordered_json::object();
+    for (const auto& [key, value] : eng::UserStore::getInstance().all()) {
+        std::visit([&j, &key = key](const auto& v) { j[key] = v; }, value);
+    }
+    return j;
+}
+
+QaSession::QaSession(const QaOptions& options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = options;
+    impl_->setUp();
+}
+
+QaSession::~QaSession() { impl_->tearDown(); }
+
+bool QaSession::ok() const { return impl_->ok; }
+
+bool QaSession::launch() { return impl_->launchWith({}); }
+
+bool QaSession::startScene(const std::function<eng::Scene*()>& factory) { return impl_->launchWith(factory); }
+
+bool QaSession::run(const std::string& script) {
+    if (!impl_->ok) return false;
+    std::vector<QaCommand> commands;
+    if (!parseScript(script, commands, impl_->error)) return false;
+    for (const QaCommand& cmd : commands) {
+        std::string problem = impl_->execute(cmd);
+        if (!problem.empty()) {
+            impl_->error = "line " + std::to_string(cmd.line) + ": " + cmd.source + ": " + problem;
+            return false;
+        }
+    }
+    impl_->error.clear();
+    return true;
+}
+
+const std::string& QaSession::error() const { return impl_->error; }
+
+const std::vector<Event>& QaSession::events() const { return impl_->events; }
+
+std::vector<Event> QaSession::eventsOf(const std::string& type, const std::string& name) const {
+    std::vector<Event> out;
+    for (const Event& e : impl_->events)
+        if (e.type == type && (name.empty() || e.name == name)) out.push_back(e);
+    return out;
+}
+
+json QaSession::tree() const { return json::parse(impl_->treeJson().dump()); }
+
+json QaSession::store() const { return json::parse(impl_->storeJson().dump()); }
+
+int32_t QaSession::key(const std::string& name) const {
+    return eng::UserStore::getInstance().getIntegerForKey(name);
+}
+
+bool QaSession::screenshot(const std::string& path) {
+    if (!impl_->ok) return false;
+    if (!impl_->launched) impl_->launchWith({});
+    eng::Director::getInstance().drawFrame();
+    return impl_->surface->savePNG(path);
+}
+
+eng::Scene* QaSession::runningScene() const { return eng::Director::getInstance().getRunningScene(); }
+
+unsigned long QaSession::frame() const { return eng::Director::getInstance().getTotalFrames(); }
+
+} // namespace yomineko::qa

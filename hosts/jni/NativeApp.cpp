@@ -1,0 +1,44 @@
+// The library's entry points for the phone host.
+#include "hosts/jni/NativeApp.h"
+
+#include <jni.h>
+
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "game/app/AppDelegate.h"
+#include "hosts/jni/JniHostBridge.h"
+
+namespace yomineko::jni {
+namespace {
+
+JavaVM* g_vm = nullptr;
+// Process-wide owners: a second initialisation replaces the application object.
+std::unique_ptr<AppDelegate> g_application;
+std::unique_ptr<JniHostBridge> g_bridge;
+
+} // namespace
+
+AppDelegate* application() { return g_application.get(); }
+JniHostBridge* hostBridge() { return g_bridge.get(); }
+
+} // namespace yomineko::jni
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    yomineko::jni::g_vm = vm;
+    return JNI_VERSION_1_6;
+}
+
+// HostActivity.nativeInit(): called once the library is loaded, before any engine event.
+extern "C" JNIEXPORT void JNICALL Java_jp_orvik_yomineko_HostActivity_nativeInit(JNIEnv* env, jclass) {
+    using namespace yomineko::jni;
+    eng::logTagged("main", "nativeInit");
+    if (!g_vm) env->GetJavaVM(&g_vm);
+    if (!g_bridge) {
+        g_bridge = std::make_unique<JniHostBridge>(g_vm, kHostActivityClass, kHostHelperClass);
+        yomineko::HostBridge::install(g_bridge.get());
+    }
+    // The earlier object goes first: there is only ever one live application.
+    g_application.reset();
+    g_application = std::make_unique<yomineko::AppDelegate>();
+}
