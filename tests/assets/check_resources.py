@@ -1,0 +1,248 @@
+#!/usr/bin/python3
+"""Checks the built resource tree against the files the scenes load.
+
+  check_resources.py RESOURCE_DIR
+
+- every named picture, sheet, particle file and sound is found through the search paths
+  (the same folders, in the same order, as the game's start-up sets);
+- every picture is a PNG with even pixel sizes (content scale 2);
+- sprite sheets parse, hold exactly the frames the cat animations ask for, and every frame
+  lies inside a texture that exists and has the stated size;
+- particle files parse, carry the emitter keys and a texture that exists and decodes;
+- sounds decode (soxi), music loops last 20 s or more, nothing clips, effects are louder
+  than music;
+- the whole tree stays within 20 MB.
+Prints one line per failure and "N passed, N failed" at the end.
+"""
+import base64
+import gzip
+import os
+import plistlib
+import re
+import struct
+import subprocess
+import sys
+
+SEARCH = ["", "item", "data", "anime", "anime2", "images", "link", "util", "fonts", "res",
+          "illust", "score", "sound", "sound/action", "sound/bgm", "utilities_images"]
+
+def series(fmt, a, b):
+    return [fmt % i for i in range(a, b + 1)]
+
+LANGS = ["ja", "en", "zh"]
+
+PICTURES = (
+    # quiz screen, answering and result
+    ["back2.png", "hukidashi_3.png", "btn_back.png", "btn_skip.png", "timeback.png", "bell1.png",
+     "bell2.png", "cloud4.png", "nekoanime1_00.png", "nekoanime5.png", "fish4.png", "collect2.png",
+     "btn_close2.png", "btn_onemore.png", "score.png", "bard1.png", "bard2.png"]
+    + series("menu%d.png", 1, 6) + series("cloud%d.png", 1, 3)
+    + ["bird%d_%d.png" % (k, f) for k in (1, 2) for f in (1, 2, 3)]
+    + series("score%d.png", 0, 9) + series("neko_score%d.png", 1, 3)
+    # drill menu, results, cat growth
+    + ["back1.png", "brock.png", "nekoanime2_00.png", "hukidashi_2.png", "hand-down.png",
+       "nekoanime4_0.png", "plate.png", "bar.png", "icon-reset.png", "fish1.png", "fish2.png",
+       "sunburst.png", "itemget.png"]
+    + series("nekoanime2_0%d.png", 1, 6) + series("num%d.png", 1, 30) + series("stamp%d.png", 1, 3)
+    + series("item%d.png", 1, 11) + series("item%d_L.png", 1, 11) + series("master%d.png", 1, 6)
+    + series("nekoanime4_%d.png", 1, 10)
+    # title and grade selection
+    + ["coverOrvik.png", "top.png", "nekoanime3_0.png", "icon-orvik.png"]
+    + series("nekoanime3_%d.png", 1, 13) + series("menu%d_2.png", 1, 6)
+    # dialog and web page
+    + ["util/modalwindow.png", "util/btn_modalclose.png", "util/btn_close.png", "util/orviklogo.png"]
+    + ["util/btn_yes_%s.png" % l for l in LANGS] + ["util/btn_no_%s.png" % l for l in LANGS]
+    + ["util/btn_close_%s.png" % l for l in LANGS]
+)
+
+SHEETS = {
+    "Untitled-0001-default.plist": ["nekoanime1_00.png"] + series("nekoanime1_0%d.png", 1, 15),
+    "Untitled 2-0001-default.plist": series("nekoanime1_0%d.png", 16, 22),
+}
+
+PARTICLES = series("particle%d.plist", 1, 3) + ["Untitled_1.plist", "complete.plist"]
+
+MUSIC = series("bgm_%d.mp3", 1, 3)
+EFFECTS = ["fish_arrival.mp3", "ring.mp3", "bad_answer.mp3", "Cat_Reeaarrr_1.mp3",
+           "fish_gowing_away.mp3", "CatGrowlEating_42.mp3", "achieve-score_announcement.mp3",
+           "8bit_App_Game_Success.mp3", "sound_-_success.mp3", "game_app_-_game_over.mp3",
+           "Cat_Meow_5.mp3", "Cat_purring.mp3", "bubble.mp3", "Cat_eating_fish_column.mp3",
+           "Enchanted_Multimedia_Success.mp3", "Level_Completed.mp3", "eyes_movement.mp3",
+           "Cat_Meow.mp3"]
+
+EMITTER_KEYS = ["maxParticles", "duration", "emitterType", "angle", "angleVariance", "speed",
+                "speedVariance", "particleLifespan", "particleLifespanVariance",
+                "startParticleSize", "finishParticleSize", "startColorRed", "startColorGreen",
+                "startColorBlue", "startColorAlpha", "finishColorRed", "finishColorGreen",
+                "finishColorBlue", "finishColorAlpha", "gravityx", "gravityy",
+                "sourcePositionVariancex", "sourcePositionVariancey", "blendFuncSource",
+                "blendFuncDestination", "textureFileName"]
+
+TREE_LIMIT = 20 * 1024 * 1024
+
+
+class Check:
+    def __init__(self, root):
+        self.root = root
+        self.passed = 0
+        self.failed = 0
+
+    def ok(self, cond, what):
+        if cond:
+            self.passed += 1
+        else:
+            self.failed += 1
+            print("FAIL: " + what)
+        return cond
+
+    def find(self, name):
+        for d in SEARCH:
+            p = os.path.join(self.root, d, name)
+            if os.path.isfile(p):
+                return p
+        return None
+
+
+def png_size(data):
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", data[16:24])
+
+
+def parse_pair(text):
+    nums = [int(float(x)) for x in re.findall(r"-?\d+(?:\.\d+)?", text)]
+    return nums
+
+
+def check_pictures(c):
+    for name in PICTURES:
+        p = c.find(name)
+        if not c.ok(p is not None, "picture %s not found in the search paths" % name):
+            continue
+        with open(p, "rb") as f:
+            size = png_size(f.read(32))
+        if c.ok(size is not None, "%s is not a PNG" % name):
+            c.ok(size[0] % 2 == 0 and size[1] % 2 == 0 and size[0] > 0,
+                 "%s has odd or empty pixel size %s (content scale 2)" % (name, size))
+
+
+def check_sheets(c):
+    for plist_name, frames in SHEETS.items():
+        p = c.find(plist_name)
+        if not c.ok(p is not None, "sheet %s not found" % plist_name):
+            continue
+        try:
+            with open(p, "rb") as f:
+                sheet = plistlib.load(f)
+        except Exception as e:  # a broken file is one failure, the check goes on
+            c.ok(False, "sheet %s does not parse: %s" % (plist_name, e))
+            continue
+        meta = sheet.get("metadata", {})
+        c.ok(meta.get("format") == 2, "%s: metadata format is not 2" % plist_name)
+        tex = os.path.join(os.path.dirname(p), meta.get("textureFileName", ""))
+        if not c.ok(os.path.isfile(tex), "%s: texture %s missing" % (plist_name, tex)):
+            continue
+        with open(tex, "rb") as f:
+            tsize = png_size(f.read(32))
+        c.ok(tsize is not None and list(tsize) == parse_pair(meta.get("size", "")),
+             "%s: texture size %s differs from metadata %s" % (plist_name, tsize, meta.get("size")))
+        have = sheet.get("frames", {})
+        c.ok(sorted(have) == sorted(frames), "%s: frames %s, want %s" % (plist_name, sorted(have), sorted(frames)))
+        for name in frames:
+            fr = have.get(name)
+            if not c.ok(fr is not None, "%s: frame %s missing" % (plist_name, name)):
+                continue
+            x, y, w, h = parse_pair(fr.get("frame", ""))
+            c.ok(w > 0 and h > 0 and x + w <= tsize[0] and y + h <= tsize[1],
+                 "%s: frame %s {%d,%d,%d,%d} outside the texture" % (plist_name, name, x, y, w, h))
+            c.ok(parse_pair(fr.get("sourceSize", "")) == [w, h] and "offset" in fr and "rotated" in fr,
+                 "%s: frame %s lacks offset/rotated/sourceSize" % (plist_name, name))
+    # The quiz's sad cat swaps its texture, so its two pictures must be the same size.
+    a, b = c.find("nekoanime1_00.png"), c.find("nekoanime5.png")
+    if a and b:
+        with open(a, "rb") as f1, open(b, "rb") as f2:
+            c.ok(png_size(f1.read(32)) == png_size(f2.read(32)), "nekoanime1_00.png and nekoanime5.png differ in size")
+
+
+def check_particles(c):
+    for name in PARTICLES:
+        p = c.find(name)
+        if not c.ok(p is not None, "particle file %s not found" % name):
+            continue
+        try:
+            with open(p, "rb") as f:
+                em = plistlib.load(f)
+        except Exception as e:
+            c.ok(False, "particle file %s does not parse: %s" % (name, e))
+            continue
+        missing = [k for k in EMITTER_KEYS if k not in em]
+        c.ok(not missing, "%s lacks %s" % (name, missing))
+        c.ok(em.get("maxParticles", 0) > 0 and em.get("particleLifespan", 0) > 0,
+             "%s emits nothing" % name)
+        tex = em.get("textureFileName", "")
+        c.ok(c.find(tex) is not None, "%s: texture %s not found" % (name, tex))
+        if "textureImageData" in em:
+            try:
+                data = gzip.decompress(base64.b64decode(em["textureImageData"]))
+                c.ok(png_size(data) is not None, "%s: embedded texture is not a PNG" % name)
+            except Exception as e:
+                c.ok(False, "%s: embedded texture does not decode: %s" % (name, e))
+
+
+def sound_stats(path):
+    dur = float(subprocess.run(["soxi", "-D", path], capture_output=True, text=True, check=True).stdout)
+    st = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True).stderr
+    peak = float(re.search(r"Maximum amplitude:\s+(-?[\d.]+)", st).group(1))
+    low = float(re.search(r"Minimum amplitude:\s+(-?[\d.]+)", st).group(1))
+    rms = float(re.search(r"RMS\s+amplitude:\s+([\d.]+)", st).group(1))
+    return dur, max(peak, -low), rms
+
+
+def check_sounds(c):
+    music_rms = []
+    fx_rms = []
+    for name in MUSIC + EFFECTS:
+        p = c.find(name)
+        if not c.ok(p is not None, "sound %s not found" % name):
+            continue
+        c.ok(os.path.dirname(p).endswith("sound/bgm" if name in MUSIC else "sound/action"),
+             "%s is not in sound/%s" % (name, "bgm" if name in MUSIC else "action"))
+        try:
+            dur, peak, rms = sound_stats(p)
+        except Exception as e:
+            c.ok(False, "sound %s does not decode: %s" % (name, e))
+            continue
+        c.ok(dur > 0.1, "%s is empty (%.2f s)" % (name, dur))
+        c.ok(peak < 0.999, "%s clips (peak %.3f)" % (name, peak))
+        if name in MUSIC:
+            c.ok(dur >= 20.0, "%s loops after %.1f s, want 20 s or more" % (name, dur))
+            music_rms.append(rms)
+        else:
+            c.ok(dur <= 5.0, "%s lasts %.1f s, too long for an effect" % (name, dur))
+            fx_rms.append(rms)
+    if music_rms and fx_rms:
+        louder = sorted(fx_rms)[len(fx_rms) // 2]
+        c.ok(louder > max(music_rms), "effects (median RMS %.3f) not above the music (RMS %.3f)"
+             % (louder, max(music_rms)))
+
+
+def check_tree_size(c):
+    total = 0
+    for d, _, files in os.walk(c.root):
+        for f in files:
+            total += os.path.getsize(os.path.join(d, f))
+    c.ok(total <= TREE_LIMIT, "resource tree is %.1f MB, limit 20 MB" % (total / 1048576.0))
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit(__doc__)
+    c = Check(sys.argv[1])
+    for step in (check_pictures, check_sheets, check_particles, check_sounds, check_tree_size):
+        step(c)
+    print("%d passed, %d failed" % (c.passed, c.failed))
+    return 1 if c.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
