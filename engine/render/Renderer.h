@@ -7,6 +7,7 @@
 #include "engine/base/Color.h"
 
 struct SDL_Renderer;
+struct SDL_Vertex;
 
 namespace eng {
 
@@ -45,6 +46,7 @@ public:
     size_t getBatchCount() const;
 
 private:
+    bool drawUpright(Texture* texture, const SDL_Vertex v[4], Blend blend);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

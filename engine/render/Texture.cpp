@@ -15,6 +15,16 @@ std::set<Texture*>& liveTextures() {
     static auto* s = new std::set<Texture*>();
     return *s;
 }
+bool allOpaque(SDL_Surface* s) {
+    if (!s || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255) return false; // RGBA32: alpha is the fourth byte
+    }
+    return true;
+}
+
 } // namespace
 
 Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key) {
@@ -29,6 +39,7 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
     t->surface_ = rgba;
     t->width_ = rgba->w;
     t->height_ = rgba->h;
+    t->opaque_ = allOpaque(rgba);
     t->key_ = key;
     liveTextures().insert(t);
     t->autorelease();
@@ -74,6 +85,7 @@ void Texture::replaceSurface(SDL_Surface* surface) {
     surface_ = surface;
     width_ = surface ? surface->w : 0;
     height_ = surface ? surface->h : 0;
+    opaque_ = surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 && allOpaque(surface);
 }
 
 } // namespace eng

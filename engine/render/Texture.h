@@ -24,6 +24,8 @@ public:
     // The renderer's copy, made (or remade for a new renderer) on demand.
     SDL_Texture* textureFor(SDL_Renderer* renderer);
     SDL_Surface* getSurface() const { return surface_; }
+    // True when every pixel is fully opaque: such pictures are copied, not blended.
+    bool isOpaque() const { return opaque_; }
     // Drops every copy made for this renderer; surfaces call it before destroying their renderer.
     static void forgetRenderer(SDL_Renderer* renderer);
     // Swaps in new pixels (RGBA32, owned from now on); the renderer's copy is remade on demand.
@@ -38,6 +40,7 @@ private:
     SDL_Texture* gpu_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     int width_ = 0, height_ = 0;
+    bool opaque_ = false;
     std::string key_;
 };
 
