@@ -553,16 +553,18 @@ void Animate::update(float t) {
     const int n = static_cast<int>(frames.size());
     if (n == 0) return;
     const unsigned loops = std::max(1u, animation_->getLoops());
+    // Frame boundaries fall on sums of float steps: nudge so that a boundary reached counts.
+    constexpr float kNudge = 1e-4f;
     if (t < 1.f && loops > 1) {
-        const float lt = t * static_cast<float>(loops);
-        const unsigned loop = static_cast<unsigned>(lt);
+        const float lt = t * static_cast<float>(loops) + kNudge;
+        const unsigned loop = std::min(loops - 1, static_cast<unsigned>(lt));
         if (loop > executedLoops_) {
             lastFrame_ = -1;
             executedLoops_ = loop;
         }
-        t = lt - static_cast<float>(loop);
+        t = std::max(0.f, lt - kNudge - static_cast<float>(loop));
     }
-    const int index = t >= 1.f ? n - 1 : std::min(n - 1, static_cast<int>(t * static_cast<float>(n)));
+    const int index = t >= 1.f ? n - 1 : std::min(n - 1, static_cast<int>(t * static_cast<float>(n) + kNudge));
     if (index != lastFrame_) {
         lastFrame_ = index;
         sprite->setSpriteFrame(frames[index].get());
