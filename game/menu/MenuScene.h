@@ -5,13 +5,13 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 #include "game/overlays/ModalLayerDelegate.h"
 
 namespace eng {
 class Label;
 class MenuItem;
 class Scene;
-class Sprite;
 }
 
 namespace yomineko {
