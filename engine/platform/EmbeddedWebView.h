@@ -43,6 +43,11 @@ public:
     void didFinishLoading(const std::string& url);
     void didFailLoading(const std::string& url);
 
+    // The backend made for this view (null without a factory); owned by the view.
+    WebViewBackend* getBackend() const { return backend_.get(); }
+    // Where the view stands: its content box in world design points.
+    Rect worldFrame() const;
+
     void onExit() override;
     const char* getTypeName() const override { return "EmbeddedWebView"; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -33,9 +34,13 @@ public:
 
 private:
     FileUtils() = default;
+    // Folder a search path stands for (relative ones under the resource root).
+    std::string folderOf(const std::string& searchPath) const;
     std::string root_;
     std::vector<std::string> paths_;
     mutable std::vector<std::string> reportedMissing_;
+    // Name -> full path found; cleared whenever the root or the paths change.
+    mutable std::unordered_map<std::string, std::string> resolved_;
 };
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -37,6 +38,8 @@ public:
     void flush() {}
     // Every key with its value, ordered by key (QA store dump).
     std::vector<std::pair<std::string, Value>> all() const;
+    // Called after every write that reached the store, in order (tests, the QA event log).
+    void setWriteObserver(std::function<void(const std::string& key, const Value& value)> observer);
 
     // Groups writes into one atomic commit; nests (only the outermost commits). Rolled back
     // when destroyed without commit() only if abandon() was called.

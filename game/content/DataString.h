@@ -13,4 +13,7 @@ const char* DataString(const char* key, int level, const char* fallback);
 std::list<std::string> splitData(std::string text, std::string separator);
 std::string trimData(const std::string& text, const char* characters);
 
+// Empties the loaded table(s) so a test can load again; values returned earlier die with them.
+void resetDataStringTables();
+
 } // namespace yomineko

@@ -1,0 +1,115 @@
+#include "engine/platform/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+} // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils* instance = new FileUtils();
+    return *instance;
+}
+
+void FileUtils::setResourceRoot(const std::string& dir) {
+    root_ = dir;
+    resolved_.clear();
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (front)
+        paths_.insert(paths_.begin(), path);
+    else
+        paths_.push_back(path);
+    resolved_.clear();
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    paths_ = paths;
+    resolved_.clear();
+}
+
+std::string FileUtils::folderOf(const std::string& searchPath) const {
+    if (!searchPath.empty() && searchPath.front() == '/') return searchPath;
+    return join(root_, searchPath);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name.front() == '/') {
+        if (isRegularFile(name)) return name;
+    } else {
+        auto hit = resolved_.find(name);
+        if (hit != resolved_.end()) return hit->second;
+        // The resource root first, then each search path in order: the earliest holder wins.
+        std::string candidate = join(root_, name);
+        if (!root_.empty() && isRegularFile(candidate)) return resolved_[name] = candidate;
+        for (const auto& p : paths_) {
+            candidate = join(folderOf(p), name);
+            if (isRegularFile(candidate)) return resolved_[name] = candidate;
+        }
+    }
+    if (std::find(reportedMissing_.begin(), reportedMissing_.end(), name) == reportedMissing_.end()) {
+        reportedMissing_.push_back(name);
+        logTagged("engine", "file not found: %s", name.c_str());
+    }
+    return "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const {
+    if (name.empty()) return false;
+    if (name.front() == '/') return isRegularFile(name);
+    if (resolved_.count(name)) return true;
+    if (!root_.empty() && isRegularFile(join(root_, name))) return true;
+    for (const auto& p : paths_)
+        if (isRegularFile(join(folderOf(p), name))) return true;
+    return false;
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        logTagged("engine", "cannot read file: %s", path.c_str());
+        return {};
+    }
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return "";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        logTagged("engine", "cannot read file: %s", path.c_str());
+        return "";
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string FileUtils::directoryOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace eng
