@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <utility>
 #include <vector>
@@ -38,6 +39,9 @@ bool ensureTtf() {
 std::string fontconfigMatch(const std::string& pattern, bool* coversJapanese) {
     if (coversJapanese) *coversJapanese = false;
     if (!FcInit()) return {};
+    // Fontconfig keeps its caches until FcFini; release them when the process ends.
+    static const bool finiAtExit = [] { return std::atexit([] { FcFini(); }) == 0; }();
+    (void)finiAtExit;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (!pat) return {};
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);

@@ -28,6 +28,14 @@ float randMinus1To1() {
     return static_cast<float>(Random::rand() % 20001) / 10000.f - 1.f;
 }
 
+std::string stringOf(plist_t node) {
+    // By pointer and length: libplist asserts on strings holding a NUL when copying them out.
+    if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
+    uint64_t length = 0;
+    const char* s = plist_get_string_ptr(node, &length);
+    return s ? std::string(s, static_cast<size_t>(length)) : std::string();
+}
+
 bool numberOf(plist_t node, double* out) {
     if (!node) return false;
     switch (plist_get_node_type(node)) {
@@ -35,26 +43,15 @@ bool numberOf(plist_t node, double* out) {
     case PLIST_UINT: { uint64_t u = 0; plist_get_uint_val(node, &u); *out = static_cast<double>(static_cast<int64_t>(u)); return true; }
     case PLIST_BOOLEAN: { uint8_t b = 0; plist_get_bool_val(node, &b); *out = b; return true; }
     case PLIST_STRING: {
-        char* s = nullptr;
-        plist_get_string_val(node, &s);
+        std::string text = stringOf(node);
         char* end = nullptr;
-        *out = s ? std::strtod(s, &end) : 0.0;
-        bool ok = s && end != s;
-        free(s);
-        return ok;
+        *out = std::strtod(text.c_str(), &end);
+        return end != text.c_str();
     }
     default: return false;
     }
 }
 
-std::string stringOf(plist_t node) {
-    if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
-    char* s = nullptr;
-    plist_get_string_val(node, &s);
-    std::string r = s ? s : "";
-    free(s);
-    return r;
-}
 
 std::vector<unsigned char> base64Decode(const std::string& in) {
     static const auto table = [] {
@@ -270,6 +267,10 @@ bool ParticleSystem::initWithData(const char* data, size_t size, const std::stri
     // embedded base64 gzipped PNG.
     TextureCache& tc = TextureCache::getInstance();
     FileUtils& fu = FileUtils::getInstance();
+    if (textureName.size() > 1024 || textureName.find('\0') != std::string::npos) {
+        logTagged("engine", "particle file %s names an unusable picture file", path.c_str());
+        textureName.clear();
+    }
     if (!textureName.empty()) {
         std::string beside = FileUtils::directoryOf(path) + textureName;
         if (!FileUtils::directoryOf(path).empty() && fu.isFileExist(beside)) m.texture = tc.addImage(beside);

@@ -37,12 +37,11 @@ bool parseNumbers(const std::string& text, float* out, int count) {
 }
 
 std::string stringOf(plist_t node) {
+    // By pointer and length: libplist asserts on strings holding a NUL when copying them out.
     if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
-    char* s = nullptr;
-    plist_get_string_val(node, &s);
-    std::string r = s ? s : "";
-    if (s) free(s);
-    return r;
+    uint64_t length = 0;
+    const char* s = plist_get_string_ptr(node, &length);
+    return s ? std::string(s, static_cast<size_t>(length)) : std::string();
 }
 
 bool numberOf(plist_t node, double* out) {
@@ -183,6 +182,10 @@ size_t SpriteFrameCache::addSpriteFramesWithData(const char* data, size_t size, 
     }
     if (format < 0 || format > 3) {
         logTagged("engine", "sprite sheet %s has unknown format %d", plistPath.c_str(), format);
+        return 0;
+    }
+    if (textureName.size() > 1024 || textureName.find('\0') != std::string::npos) {
+        logTagged("engine", "sprite sheet %s names an unusable picture file", plistPath.c_str());
         return 0;
     }
     if (textureName.empty()) {

@@ -119,10 +119,12 @@ TEST_F(Screenshot, QuadsOfOneTextureShareABatch) {
     eng::RefPtr<eng::Node> root(eng::Node::create());
     for (int i = 0; i < 5; ++i) {
         eng::Sprite* s = eng::Sprite::create("a.png");
+        s->setRotation(10.f); // turned quads go through the triangle batches
         s->setPosition(20.f + i * 10, 20);
         root->addChild(s);
     }
     eng::Sprite* other = eng::Sprite::create("b.png");
+    other->setRotation(10.f);
     other->setPosition(30, 20); // drawn last, over the second green one
     root->addChild(other);
     surface_.reset(eng::SdlOffscreenSurface::create(320, 480));
