@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -43,8 +44,15 @@ void writeFeedingStore() {
     SaveData::saveInt("back", 1);
 }
 
+// The game's log lines are part of the cost, their printing to the terminal is not.
+class DiscardLog : public eng::LogSink {
+public:
+    void write(const eng::LogLine&) override {}
+};
+
 struct Stage {
     Stage() {
+        eng::Log::addSink(sink);
         std::string pattern = (std::filesystem::temp_directory_path() / "yomineko-bench-XXXXXX").string();
         if (mkdtemp(pattern.data())) dataDir = pattern;
         eng::FileUtils::getInstance().setResourceRoot(YK_RESOURCE_DIR);
@@ -62,6 +70,7 @@ struct Stage {
         eng::Director::reset();
         eng::UserStore::getInstance().close();
         eng::Random::install(nullptr);
+        eng::Log::removeSink(sink);
         std::error_code ec;
         if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
     }
@@ -70,6 +79,7 @@ struct Stage {
         eng::Director::getInstance().replaceScene(yomineko::MenuScene::createScene());
         eng::Director::getInstance().step();
     }
+    std::shared_ptr<eng::LogSink> sink = std::make_shared<DiscardLog>();
     std::string dataDir;
     MenuFirst app;
 };
