@@ -201,7 +201,11 @@ def render_music(r, tmp):
     mid = os.path.join(tmp, "mid.wav")
     n = len(buf)
     run(["sox", triple, mid, "trim", "%ds" % n, "%ds" % n])
-    return mid
+    # An MP3 player adds the encoder's few milliseconds of silence at the loop point, so the
+    # loop fades out and in over 20 ms there: a short breath instead of a click.
+    soft = os.path.join(tmp, "soft.wav")
+    run(["sox", mid, soft, "fade", "h", "0.02", "-0", "0.02"])
+    return soft
 
 
 def render_fx(r, tmp):
