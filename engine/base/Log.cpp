@@ -7,7 +7,6 @@
 
 namespace eng {
 
-
 namespace {
 std::vector<std::shared_ptr<LogSink>>& sinks() {
     static auto* list = new std::vector<std::shared_ptr<LogSink>>();
