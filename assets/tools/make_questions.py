@@ -40,6 +40,62 @@ EXCLUDED_TAGS = {
     "ok", "oK", "iK", "ik", "io", "ateji", "sl", "m-sl", "net-sl", "dated",
     "poet",
 }
+# Subject fields whose words are not for a children's game.
+UNSUITABLE_FIELDS = {"med", "vulg", "sens", "derog", "X", "col", "hum"}
+# Subject fields and forms a child rarely meets: used only when a kanji has
+# no other word.
+SPECIALIST_FIELDS = {"Buddh", "law", "mil", "hon", "abbr"}
+
+# Meanings that put a word out of a children's game: violence, crime, sex,
+# drink and drugs, illness, politics.
+UNSUITABLE_MEANING = re.compile(
+    r"\b(kill\w*|murder\w*|suicide|corpse|dead body|execution|war|wars|"
+    r"warfare|battle\w*|weapon\w*|bomb\w*|gun\w*|rifle|sword\w*|prison\w*|"
+    r"crime|criminal|arrest\w*|questioning|surrender|sex\w*|erotic|"
+    r"prostitut\w*|naked|nude|drug\w*|liquor|tavern|pub|drunk\w*|"
+    r"drinker|beer|tobacco|cigarette\w*|gambl\w*|disease|chronic|"
+    r"cancer|tumou?r|ague|vomit\w*|urine|f(a)?eces|testicle\w*|"
+    r"anti-\w+|pro-\w+|legislature|parliament|house of (councillors|"
+    r"representatives)|houses of|election\w*|communis\w*|dwarf|vigil|"
+    r"funeral|deceased|decease|broke|skint|ambassador|diet|army|soldier\w*|"
+    r"troops|commander|battalion|corps|wartime|warrior|"
+    r"armament|defeat|enemy|shoot\w*|firing|assault|extermination|poison\w*|"
+    r"manure|dung|sperm|ovum|gender|mortality|"
+    r"police|prosecutor|judge|judiciary|offen[cs]e|guilty|statute|"
+    r"betting|horse racing|smoke|resign\w*|infection|constitution\w*|"
+    r"viscera|intestines|bowels|abandoned|delinquency|wife)\b", re.I)
+
+# Words the rules above cannot tell from good ones, reviewed by hand: odd
+# senses (国人 "indigenous person"), grown-up matters, words a child reads
+# another way first.
+DENY_WORDS = {
+    "国人", "心中", "金子", "休する", "一二", "一手", "下野", "福助", "二院",
+    "両院", "県会", "自首", "持病", "死去", "悲鳴", "追放", "投薬", "国庫",
+    "有事", "反日", "親日", "二宮", "東宮", "太子", "大社", "一首", "下戸",
+    "羽目", "仕手", "等身", "下等", "合板", "鋼板", "一打", "同市",
+    "二見", "一男", "金石", "土石", "耳目", "上せる", "青山", "直", "五分",
+    "二分", "一分", "一元", "米人", "黒人", "公子", "一風", "色気", "死後",
+    "命日", "自決", "子宮", "下院", "投下", "待合", "反す", "反る", "注す",
+    "次官", "争議", "事変", "自衛", "護国", "国防", "時効", "主犯", "暴行",
+    "非行", "無罪", "性的", "婦女", "党", "党議", "保革", "護憲", "憲政",
+    "同盟", "加盟", "武装", "乱発", "痛手", "退治", "臓器", "臓", "腸",
+    "相殺", "武者", "捨て子", "異議", "延べ", "干る", "看る", "宗家",
+    "同氏", "二軍", "参事", "辞す", "公司", "国士", "自任", "余人", "一過",
+    "肥", "素子", "内規", "一義", "師事", "政", "経", "否", "操", "本尊",
+    "供物", "大蔵", "不孝", "孝行", "忠義", "天皇陛下", "閣議", "都議",
+}
+
+# The main reading where the dictionary gives two common readings that the
+# rule in main_entry ranks the wrong way round, reviewed by hand.
+READING_OVERRIDES = {
+    "一月": "いちがつ", "工場": "こうじょう", "運動場": "うんどうじょう",
+    "金星": "きんせい", "夕飯": "ゆうはん", "何人": "なんにん",
+    "相対": "そうたい", "面": "めん", "方": "ほう", "園": "えん",
+    "上下": "じょうげ", "二重": "にじゅう", "黄金": "おうごん",
+    "気質": "きしつ", "実": "み", "牧場": "ぼくじょう",
+    "三十日": "さんじゅうにち",
+}
+
 # A word whose first sense is only one of these is a fragment, not a word.
 FRAGMENT_POS = {"exp", "suf", "pref", "ctr", "n-suf", "n-pref", "aux", "aux-v",
                 "aux-adj", "prt", "conj", "cop"}
@@ -73,6 +129,48 @@ def parse_kanjidic(text):
         if grade in GRADES:
             table[fields[0]] = (grade, freq)
     return table
+
+
+def katakana_to_hiragana(text):
+    return "".join(chr(ord(c) - 0x60) if "\u30a1" <= c <= "\u30f6" else c
+                   for c in text)
+
+
+def parse_kanjidic_details(text):
+    """Returns {kanji: {"on": [...], "kun": [...], "meanings": [...]}} for
+    every kanji: on readings in hiragana, kun readings without their
+    okurigana, both in dictionary order (name readings after T1 left out);
+    meanings lower-case, the kanji's main sense first."""
+    table = {}
+    for line in text.splitlines():
+        if not line or line.startswith("#"):
+            continue
+        head, _, tail = line.partition(" {")
+        fields = head.split(" ")
+        on, kun = [], []
+        for f in fields[2:]:
+            if f[:1] == "T" and f[1:].isdigit():
+                break
+            if all("\u30a1" <= c <= "\u30fc" for c in f.strip("-.")):
+                on.append(katakana_to_hiragana(f.strip("-")))
+            elif kana.is_hiragana_text(f.replace(".", "").strip("-")):
+                stem = f.split(".")[0].strip("-")
+                if stem and stem not in kun:
+                    kun.append(stem)
+        meanings = [normal_gloss(m) for m in
+                    re.findall(r"\{([^}]*)\}", "{" + tail)]
+        table[fields[0]] = {"on": on, "kun": kun, "meanings": meanings}
+    return table
+
+
+def normal_gloss(text):
+    """A gloss reduced for comparing senses: lower case, notes in brackets,
+    leading 'to' and articles dropped."""
+    text = re.sub(r"\([^)]*\)", " ", text.lower())
+    words = text.split()
+    while len(words) > 1 and words[0] in ("to", "a", "an", "the"):
+        words.pop(0)
+    return " ".join(words)
 
 
 def _leading_groups(field):
@@ -129,6 +227,29 @@ def parse_edict_line(line):
 def clean_meaning(glosses, limit=MAX_MEANING):
     """English line from the first sense's glosses: notes in brackets dropped,
     no commas and none of the record separators, at most `limit` characters."""
+    pieces = meaning_pieces(glosses)
+    if not pieces:
+        return ""
+    fitting = [p for p in pieces if len(p) <= limit]
+    if not fitting:
+        return _cut_words(pieces[0], limit)
+    line = fitting[0]
+    for p in fitting[1:]:
+        if p in line.split(" / "):
+            continue
+        if len(line) + 3 + len(p) > limit:
+            break
+        line += " / " + p
+    return line
+
+
+def meaning_is_whole(glosses, limit=MAX_MEANING):
+    """False when the English line has to be a gloss cut short."""
+    return any(len(p) <= limit for p in meaning_pieces(glosses))
+
+
+def meaning_pieces(glosses):
+    """The first sense's glosses cleaned, split at commas."""
     pieces = []
     for g in glosses:
         out = []
@@ -149,19 +270,7 @@ def clean_meaning(glosses, limit=MAX_MEANING):
             part = " ".join(part.split()).strip(" '")
             if part:
                 pieces.append(part)
-    if not pieces:
-        return ""
-    fitting = [p for p in pieces if len(p) <= limit]
-    if not fitting:
-        return _cut_words(pieces[0], limit)
-    line = fitting[0]
-    for p in fitting[1:]:
-        if p in line.split(" / "):
-            continue
-        if len(line) + 3 + len(p) > limit:
-            break
-        line += " / " + p
-    return line
+    return pieces
 
 
 DANGLING = {"a", "an", "the", "of", "to", "and", "or", "in", "on", "at", "for",
@@ -211,14 +320,116 @@ def difficulty(word, reading, grades, compound_count):
             - 0.3 * older - 0.5 * familiarity)
 
 
+def _sound_variants(part):
+    """A kanji reading as it sounds inside a word: voiced at the start
+    (rendaku: かわ in 川, がわ in 小川) and doubled at the end (がく in
+    学校 as がっ)."""
+    out = {part}
+    for g in kana.VOICING:
+        if part[0] == g[0]:
+            out.update(v + part[1:] for v in g[1:])
+    for p in list(out):
+        if len(p) > 1 and p[-1] in "くきつち":
+            out.add(p[:-1] + "っ")
+    return out
+
+
+def on_readings_used(word, reading, details):
+    """How many kanji of `word` take a Sino-Japanese (on) reading in
+    `reading`, counting the split with the fewest; 0 when the reading does
+    not split into the kanji's own readings (今日 as きょう, a reading of the
+    whole word that only lives on in everyday use)."""
+    memo = {}
+
+    def split(i, j):
+        if i == len(word):
+            return 0 if j == len(reading) else None
+        if (i, j) in memo:
+            return memo[(i, j)]
+        ch = word[i]
+        best = None
+        if kana.is_hiragana(ch):
+            if reading.startswith(ch, j):
+                best = split(i + 1, j + 1)
+        else:
+            info = details.get(ch, {"on": [], "kun": []})
+            for cost, parts in ((0, info["kun"]), (1, info["on"])):
+                for part in parts:
+                    for v in _sound_variants(part):
+                        if reading.startswith(v, j):
+                            rest = split(i + 1, j + len(v))
+                            if rest is not None and (best is None
+                                                     or rest + cost < best):
+                                best = rest + cost
+        memo[(i, j)] = best
+        return best
+
+    count = split(0, 0)
+    return 0 if count is None else count
+
+
+def gloss_rank(entry, details):
+    """For a one-kanji word: the position among the kanji's own meanings of
+    the first one the entry's first sense gives (本 as ほん, "book", is the
+    kanji's main sense; as もと, "origin", its fourth), or None when the
+    entry means none of them (多 as た, "multi-": a reading that only lives
+    in compounds)."""
+    meanings = details.get(entry["word"], {}).get("meanings", [])
+    glosses = {normal_gloss(g) for g in entry["senses"][0]}
+    glosses |= {g + "s" for g in glosses}  # 肺 "lung", kanji meaning "lungs"
+    ranks = [i for i, m in enumerate(meanings) if m in glosses]
+    return min(ranks) if ranks else None
+
+
+def suitable_entry(e):
+    """Whether an entry is fit for a children's game (see UNSUITABLE_*)."""
+    if e["word"] in DENY_WORDS or e["tags"] & UNSUITABLE_FIELDS:
+        return False
+    return not any(UNSUITABLE_MEANING.search(g) for g in e["senses"][0])
+
+
+def main_entry(es, details):
+    """The entry whose reading a schoolchild gives for the written word.
+
+    One kanji on its own: the reading whose first sense is the kanji's main
+    meaning; then its native (kun) reading, the word the kanji stands for
+    when written alone, except for numerals, which are counted in on
+    readings (十 じゅう). A longer word: the reading with the fewest on
+    readings (悪口 わるくち, 今日 きょう). Abbreviations (日 as "Sunday")
+    come last; the richest entry breaks a tie. None when no reading of a
+    one-kanji word carries the kanji's meaning."""
+    single = len(es[0]["word"]) == 1
+
+    def key(e):
+        ons = on_readings_used(e["word"], e["reading"], details)
+        if single:
+            rank = gloss_rank(e, details)
+            if "num" in e["tags"]:
+                ons = -ons
+            first = (rank is None, rank or 0)
+        else:
+            first = ()
+        return (("abbr" in e["tags"],) + first
+                + (ons, -len(e["senses"]), -sum(len(s) for s in e["senses"]),
+                   e["reading"]))
+
+    override = READING_OVERRIDES.get(es[0]["word"])
+    for e in es:
+        if e["reading"] == override:
+            return e
+    best = min(es, key=key)
+    if single and gloss_rank(best, details) is None:
+        return None
+    return best
+
+
 def word_rng(seed, word):
     digest = hashlib.sha256(("%d:%s" % (seed, word)).encode("utf-8")).digest()
     return random.Random(int.from_bytes(digest[:8], "big"))
 
 
 # Verb stems used as nouns (上げ "tuck", 入り "entering") make odd questions
-# next to their verbs; they come last and mostly are not needed at all.
-STEM_NOUN_PENALTY = 2.5
+# next to their verbs.
 U_ROW = "うくぐすつぬぶむる"
 STEM_ENDINGS = "いきぎしちにびみりえけげせてねべめれ"
 
@@ -253,7 +464,7 @@ def usable_entry(e, grades):
     return bool(e["senses"]) and bool(clean_meaning(e["senses"][0]))
 
 
-def collect_candidates(entries, grades, seed):
+def collect_candidates(entries, grades, seed, details):
     """One candidate per usable word: {word: record dict}."""
     readings = {}
     for e in entries:
@@ -281,34 +492,39 @@ def collect_candidates(entries, grades, seed):
         # いる when はいる cannot get a fair choice set) would ask for a
         # reading a child does not expect. An abbreviation (日 as "Sunday")
         # is never the main reading when there is another.
-        e = min(es, key=lambda e: ("abbr" in e["tags"], -len(e["senses"]),
-                                   -sum(len(s) for s in e["senses"])))
+        e = main_entry(es, details)
+        if e is None or not suitable_entry(e):
+            continue
         r = e["reading"]
         choices = kana.build_choices(r, readings[w], word_rng(seed, w))
         if choices is None:
             continue
-        score = difficulty(w, r, grades, compound_count)
-        if is_stem_noun(w, common_words):
-            score += STEM_NOUN_PENALTY
+        # Last-resort words: a verb stem used as a noun (上げ "tuck" next
+        # to 上げる), a specialist's word, a meaning that has to be cut.
+        weak = (is_stem_noun(w, common_words)
+                or bool(e["tags"] & SPECIALIST_FIELDS)
+                or not meaning_is_whole(e["senses"][0]))
         out[w] = {"word": w, "reading": r, "choices": choices,
                   "meaning": clean_meaning(e["senses"][0]),
-                  "grade": word_grade(w, grades), "score": score}
+                  "grade": word_grade(w, grades), "weak": weak,
+                  "score": difficulty(w, r, grades, compound_count)}
     return out
 
 
 def select_grade(cands, grade_kanji):
-    """Picks PER_GRADE words: first a word for every coverable kanji, then
-    the easiest others, spreading them over as many kanji as possible."""
-    order = sorted(cands, key=lambda c: (c["score"], c["word"]))
-    by_kanji = {k: [c for c in order if k in c["word"]] for k in grade_kanji}
+    """Picks PER_GRADE words: first the easiest word for every coverable
+    kanji, then the easiest others, spreading them over as many kanji as
+    possible. Weak words only stand in for a kanji that has no other."""
+    order = sorted((c for c in cands if not c["weak"]),
+                   key=lambda c: (c["score"], c["word"]))
+    by_kanji = {k: [c for c in cands if k in c["word"]] for k in grade_kanji}
     chosen = []
     picked = set()
     covered = set()
     for k in sorted(grade_kanji, key=lambda k: (len(by_kanji[k]), k)):
         if k in covered or not by_kanji[k]:
             continue
-        best = min(by_kanji[k], key=lambda c: (
-            -len((set(c["word"]) & grade_kanji) - covered), c["score"], c["word"]))
+        best = min(by_kanji[k], key=lambda c: (c["weak"], c["score"], c["word"]))
         chosen.append(best)
         picked.add(best["word"])
         covered |= set(best["word"]) & grade_kanji
@@ -317,7 +533,7 @@ def select_grade(cands, grade_kanji):
         for k in set(c["word"]) & grade_kanji:
             use[k] += 1
     cap = 1
-    while len(chosen) < PER_GRADE and len(picked) < len(order):
+    while len(chosen) < PER_GRADE and any(c["word"] not in picked for c in order):
         cap += 1
         for c in order:
             if len(chosen) == PER_GRADE:
@@ -367,7 +583,8 @@ def main(argv=None):
     ap.add_argument("--seed", type=int, default=DEFAULT_SEED)
     args = ap.parse_args(argv)
 
-    grades = parse_kanjidic(read_dictionary(args.kanjidic))
+    kanjidic_text = read_dictionary(args.kanjidic)
+    grades = parse_kanjidic(kanjidic_text)
     entries = []
     for line in read_dictionary(args.edict).splitlines()[1:]:
         if "\ufffd" in line:
@@ -375,7 +592,8 @@ def main(argv=None):
         e = parse_edict_line(line)
         if e:
             entries.append(e)
-    cands = collect_candidates(entries, grades, args.seed)
+    details = parse_kanjidic_details(kanjidic_text)
+    cands = collect_candidates(entries, grades, args.seed, details)
 
     report = []
     ok = True

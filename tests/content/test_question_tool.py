@@ -140,6 +140,90 @@ class Entries(unittest.TestCase):
         self.assertEqual(t, {"日": (1, 1), "茨": (4, None)})
 
 
+class MainReading(unittest.TestCase):
+    """The reading asked for is the one a schoolchild gives the word."""
+    KANJIDIC = mq.parse_kanjidic_details(
+        "本 4B5C U672c G1 ホン もと T1 まと {book} {present} {main} {origin}\n"
+        "十 3D3D U5341 G1 ジュウ ジッ とお と T1 そ {ten}\n"
+        "心 3F34 U5fc3 G2 シン こころ -ごころ {heart} {mind} {spirit}\n"
+        "多 423F U591a G2 タ おお.い {many} {frequent} {much}\n"
+        "悪 092A U60aa G3 アク オ わる.い {bad} {vice}\n"
+        "口 3841 U53e3 G1 コウ ク くち {mouth}\n"
+        "今 3A23 U4eca G2 コン キン いま {now}\n"
+        "日 467C U65e5 G1 ニチ ジツ ひ -び -か {day} {sun} {Japan}\n"
+        "肺 4B7F U80ba G6 ハイ {lungs}\n")
+    CASES = [
+        (["本 [ほん] /(n) (1) book/volume/(pref) (2) this/(P)/",
+          "本 [もと] /(n) (1) origin/source/(n) (2) base/(n) (3) cause/(P)/"], "ほん"),
+        (["十 [じゅう] /(num) ten/(P)/", "十 [とお] /(num) (1) ten/(n) (2) age ten/(P)/"],
+         "じゅう"),
+        (["心 [こころ] /(n) (1) mind/heart/spirit/(P)/",
+          "心 [しん] /(n) (1) heart/mind/(n) (2) core/(n) (3) centre/(P)/"], "こころ"),
+        (["悪口 [あっこう] /(n,vs) slander/abuse/(P)/",
+          "悪口 [わるくち] /(n,vs) slander/abuse/(P)/"], "わるくち"),
+        (["今日 [きょう] /(n-t) today/(P)/",
+          "今日 [こんにち] /(n-t) (1) today/(n-t) (2) nowadays/(P)/"], "きょう"),
+        (["日 [にち] /(n) (1) (abbr) Sunday/(suf) (2) day/(P)/",
+          "日 [ひ] /(n-adv,n-t) (1) day/days/(P)/"], "ひ"),
+        (["肺 [はい] /(n) lung/(P)/"], "はい"),
+        (["多 [た] /(n,pref) multi-/(P)/"], None),   # lives only in compounds
+    ]
+
+    def test_reading_of_each_word(self):
+        for lines, want in self.CASES:
+            with self.subTest(word=lines[0].split(" ")[0]):
+                es = [mq.parse_edict_line(l) for l in lines]
+                e = mq.main_entry(es, self.KANJIDIC)
+                self.assertEqual(e["reading"] if e else None, want)
+
+    def test_on_readings_counted_through_sound_changes(self):
+        cases = [("学校", "がっこう", 2), ("小川", "おがわ", 0), ("今日", "きょう", 0),
+                 ("毎月", "まいつき", 1)]
+        details = mq.parse_kanjidic_details(
+            "学 3358 U5b66 G1 ガク まな.ぶ {study}\n校 3935 U6821 G1 コウ キョウ {school}\n"
+            "小 3E2E U5c0f G1 ショウ ちい.さい こ- お- {little}\n川 406E U5ddd G1 セン かわ {river}\n"
+            "今 3A23 U4eca G2 コン キン いま {now}\n日 467C U65e5 G1 ニチ ジツ ひ {day}\n"
+            "毎 4B88 U6bce G2 マイ ごと {every}\n月 376E U6708 G1 ゲツ ガツ つき {month}\n")
+        for word, reading, want in cases:
+            with self.subTest(word=word):
+                self.assertEqual(mq.on_readings_used(word, reading, details), want)
+
+
+class Suitability(unittest.TestCase):
+    def test_words_unfit_for_children(self):
+        cases = [
+            ("犬 [いぬ] /(n) dog/(P)/", True),
+            ("心中 [しんじゅう] /(n,vs) double suicide/(P)/", False),
+            ("暗殺 [あんさつ] /(n,vs) assassination/killing/(P)/", False),
+            ("国人 [こくじん] /(n) (1) indigenous person/(P)/", False),   # reviewed by hand
+            ("酒場 [さかば] /(n) bar/pub/tavern/(P)/", False),
+            ("反日 [はんにち] /(adj-no,n) anti-Japanese/(P)/", False),
+            ("出産 [しゅっさん] /(med) (n,vs) childbirth/(P)/", False),
+        ]
+        for line, want in cases:
+            with self.subTest(line=line):
+                self.assertEqual(mq.suitable_entry(mq.parse_edict_line(line)), want)
+
+    def test_verb_stems_are_stem_nouns(self):
+        common = {"上げる", "立つ", "休む", "上げ", "立ち", "休み", "山"}
+        self.assertTrue(mq.is_stem_noun("上げ", common))
+        self.assertTrue(mq.is_stem_noun("立ち", common))
+        self.assertFalse(mq.is_stem_noun("山", common))
+
+    def test_weak_words_only_cover_kanji_nothing_else_covers(self):
+        def cand(word, score, weak):
+            return {"word": word, "reading": "あ", "score": score, "weak": weak}
+        cands = [cand("上げ", 0.0, True), cand("上", 1.0, False),
+                 cand("立ち", 0.0, True)]
+        cands += [cand("山%d" % i, 2.0 + i, False) for i in range(400)]
+        chosen, uncovered = mq.select_grade(cands, {"上", "立", "山"})
+        words = {c["word"] for c in chosen}
+        self.assertIn("上", words)
+        self.assertNotIn("上げ", words)
+        self.assertIn("立ち", words)     # the only word for 立
+        self.assertEqual(uncovered, [])
+
+
 class Records(unittest.TestCase):
     def test_keys_follow_the_asking_order(self):
         cases = [(0, "q10"), (9, "q1"), (10, "q20"), (19, "q11"), (290, "q300"),
