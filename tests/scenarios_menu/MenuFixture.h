@@ -53,6 +53,7 @@ public:
         options.frameWidth = screen.width;
         options.frameHeight = screen.height;
         options.language = language;
+        options.resourceDir = YK_RESOURCE_DIR;
         session = std::make_unique<qa::QaSession>(options);
         std::string script;
         for (const auto& [key, value] : keys) script += "set " + key + " " + std::to_string(value) + "\n";

@@ -68,6 +68,7 @@ public:
         options.frameWidth = screen.width;
         options.frameHeight = screen.height;
         options.language = screen.language;
+        options.resourceDir = YK_RESOURCE_DIR;
         session = std::make_unique<qa::QaSession>(options);
         ok = session->run("launch\nframes 1");
         auto* scene = eng::Scene::create();
