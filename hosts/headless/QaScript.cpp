@@ -1,5 +1,6 @@
 #include "hosts/headless/QaScript.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -89,7 +90,7 @@ std::string check(QaCommand& cmd) {
 } // namespace
 
 bool parseInt32(const std::string& text, int& value) {
-    if (text.empty()) return false;
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
     errno = 0;
     char* end = nullptr;
     long long v = std::strtoll(text.c_str(), &end, 10);
@@ -100,7 +101,7 @@ bool parseInt32(const std::string& text, int& value) {
 }
 
 bool parseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
