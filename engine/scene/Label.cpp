@@ -175,9 +175,9 @@ struct Label::Impl {
 
     FontPair fonts(float fontSize, float scale) const {
         float px = fontSize * scale;
-        int size = std::isfinite(px) ? static_cast<int>(std::lround(px)) : 12;
-        if (size < 1) size = 1;
-        if (size > kMaxFontPixels) size = kMaxFontPixels;
+        if (!std::isfinite(px)) px = 12.f;
+        px = std::min(static_cast<float>(kMaxFontPixels), std::max(1.f, px));
+        int size = static_cast<int>(std::lround(px));
         FontPair p;
         p.main = openFont(fontPath, size);
         if (fallbackFontPath() != fontPath) p.fallback = openFont(fallbackFontPath(), size);

@@ -176,7 +176,7 @@ size_t SpriteFrameCache::addSpriteFramesWithData(const char* data, size_t size, 
     std::string textureName;
     if (meta && plist_get_node_type(meta) == PLIST_DICT) {
         double f = 2;
-        if (numberOf(plist_dict_get_item(meta, "format"), &f)) format = static_cast<int>(f);
+        if (numberOf(plist_dict_get_item(meta, "format"), &f)) format = f >= 0 && f <= 3 ? static_cast<int>(f) : -1;
         textureName = stringOf(plist_dict_get_item(meta, "textureFileName"));
         if (textureName.empty()) textureName = stringOf(plist_dict_get_item(meta, "realTextureFileName"));
     }
