@@ -1,0 +1,108 @@
+#include "engine/platform/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include "PlatformTestSupport.h"
+
+namespace {
+
+using platformtest::LogCapture;
+using platformtest::TempDir;
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files.setResourceRoot(dir.path());
+        files.setSearchPaths({});
+    }
+    void TearDown() override {
+        files.setResourceRoot("");
+        files.setSearchPaths({});
+    }
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    TempDir dir;
+};
+
+TEST_F(FileUtilsTest, EarlierSearchPathWins) {
+    dir.write("images/both.png", "from images");
+    dir.write("illust/both.png", "from illust");
+    dir.write("illust/only.png", "illust only");
+    for (const char* p : {"item", "images", "illust"}) files.addSearchPath(p);
+
+    EXPECT_EQ(files.fullPathForFilename("both.png"), dir.path() + "/images/both.png");
+    EXPECT_EQ(files.getStringFromFile("both.png"), "from images");
+    EXPECT_EQ(files.getStringFromFile("only.png"), "illust only");
+}
+
+TEST_F(FileUtilsTest, ResourceRootComesBeforeEveryPath) {
+    dir.write("x.txt", "root");
+    dir.write("images/x.txt", "images");
+    files.addSearchPath("images");
+    EXPECT_EQ(files.getStringFromFile("x.txt"), "root");
+}
+
+TEST_F(FileUtilsTest, FolderNamesAreTriedAgainstEachPath) {
+    dir.write("res/util/x.png", "res util");
+    dir.write("util/y.png", "root util");
+    files.addSearchPath("images");
+    files.addSearchPath("res");
+    EXPECT_EQ(files.getStringFromFile("util/x.png"), "res util");
+    EXPECT_EQ(files.getStringFromFile("util/y.png"), "root util");
+}
+
+TEST_F(FileUtilsTest, FrontInsertsAndAbsolutePathsStandAlone) {
+    TempDir other;
+    other.write("f.txt", "other");
+    dir.write("later/f.txt", "later");
+    files.addSearchPath("later");
+    files.addSearchPath(other.path(), true);
+    EXPECT_EQ(files.getSearchPaths().front(), other.path());
+    EXPECT_EQ(files.getStringFromFile("f.txt"), "other");
+    // A full path is used as it is.
+    EXPECT_EQ(files.getStringFromFile(dir.path() + "/later/f.txt"), "later");
+}
+
+TEST_F(FileUtilsTest, PathChangesAreSeenAfterEarlierLookups) {
+    dir.write("b/f.txt", "b");
+    dir.write("a/f.txt", "a");
+    files.addSearchPath("b");
+    EXPECT_EQ(files.getStringFromFile("f.txt"), "b");
+    files.addSearchPath("a", true);
+    EXPECT_EQ(files.getStringFromFile("f.txt"), "a");
+}
+
+TEST_F(FileUtilsTest, MissingFileGivesEmptyTextAndOneLogLine) {
+    LogCapture log;
+    files.addSearchPath("images");
+    EXPECT_EQ(files.fullPathForFilename("nothere.png"), "");
+    EXPECT_EQ(files.getStringFromFile("nothere.png"), "");
+    EXPECT_TRUE(files.getDataFromFile("nothere.png").empty());
+    EXPECT_FALSE(files.isFileExist("nothere.png"));
+    EXPECT_EQ(log.count("nothere.png"), 1);
+}
+
+TEST_F(FileUtilsTest, FoldersAreNotFiles) {
+    dir.write("images/sub/inner.txt", "x");
+    files.addSearchPath("images");
+    EXPECT_FALSE(files.isFileExist("sub"));
+    EXPECT_EQ(files.fullPathForFilename("sub"), "");
+}
+
+TEST_F(FileUtilsTest, WholeFileKeepsEveryByte) {
+    std::string bytes("a\0b\r\n\xEF\xBB\xBF", 8);
+    dir.write("data/bin.txt", bytes);
+    files.addSearchPath("data");
+    EXPECT_EQ(files.getStringFromFile("bin.txt"), bytes);
+    auto data = files.getDataFromFile("bin.txt");
+    EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
+}
+
+TEST(FileUtilsDirectoryOf, Table) {
+    struct Case {
+        const char* path;
+        const char* dir;
+    } cases[] = {{"a/b/c.plist", "a/b/"}, {"c.plist", ""}, {"/abs/x.png", "/abs/"}, {"dir/", "dir/"}, {"", ""}};
+    for (const auto& c : cases) EXPECT_EQ(eng::FileUtils::directoryOf(c.path), c.dir) << c.path;
+}
+
+} // namespace

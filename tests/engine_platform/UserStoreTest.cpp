@@ -1,0 +1,277 @@
+#include "engine/platform/UserStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "PlatformTestSupport.h"
+
+namespace {
+
+using platformtest::LogCapture;
+using platformtest::TempDir;
+namespace fs = std::filesystem;
+
+class UserStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(store.open(dir.path())); }
+    void TearDown() override { store.close(); }
+    void reopen() {
+        store.close();
+        ASSERT_TRUE(store.open(dir.path()));
+    }
+    // Runs body in a child process that is then killed without any clean-up.
+    void inKilledChild(const std::function<void()>& body) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            body();
+            ::kill(::getpid(), SIGKILL);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    // The number of rows another connection sees in the file.
+    int rowsSeenFromOutside() {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(store.getPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        int n = -1;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kv", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return n;
+    }
+
+    TempDir dir;
+    eng::UserStore& store = eng::UserStore::getInstance();
+};
+
+TEST_F(UserStoreTest, OneFileInTheGivenDirectoryInWalMode) {
+    EXPECT_EQ(store.getPath(), dir.path() + "/progress.sqlite");
+    store.setIntegerForKey("k", 1);
+    EXPECT_TRUE(fs::exists(store.getPath()));
+    sqlite3* db = nullptr;
+    sqlite3_open(store.getPath().c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+TEST_F(UserStoreTest, AbsentKeysReadDefaults) {
+    EXPECT_EQ(store.getIntegerForKey("none"), 0);
+    EXPECT_EQ(store.getFloatForKey("none"), 0.f);
+    EXPECT_EQ(store.getStringForKey("none"), "");
+    EXPECT_FALSE(store.getBoolForKey("none"));
+    EXPECT_EQ(store.getIntegerForKey("none", 7), 7);
+    EXPECT_EQ(store.getStringForKey("none", "d"), "d");
+    EXPECT_TRUE(store.all().empty());
+}
+
+TEST_F(UserStoreTest, EveryTypeKeepsItsValueAcrossReopen) {
+    store.setIntegerForKey("i.max", INT32_MAX);
+    store.setIntegerForKey("i.min", INT32_MIN);
+    store.setFloatForKey("f", 0.016666668f);
+    store.setStringForKey("s", std::string("\xE3\x81\x82\0tail", 8));
+    store.setBoolForKey("b", true);
+    store.setIntegerForKey("over", 1);
+    store.setIntegerForKey("over", 2);
+    reopen();
+    EXPECT_EQ(store.getIntegerForKey("i.max"), INT32_MAX);
+    EXPECT_EQ(store.getIntegerForKey("i.min"), INT32_MIN);
+    EXPECT_EQ(store.getFloatForKey("f"), 0.016666668f);
+    EXPECT_EQ(store.getStringForKey("s"), std::string("\xE3\x81\x82\0tail", 8));
+    EXPECT_TRUE(store.getBoolForKey("b"));
+    EXPECT_EQ(store.getIntegerForKey("over"), 2);
+
+    auto all = store.all();
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[0].first, "b"); // ordered by key
+    EXPECT_EQ(std::get<bool>(all[0].second), true);
+    EXPECT_EQ(all[1].first, "f");
+    EXPECT_EQ(std::get<float>(all[1].second), 0.016666668f);
+    EXPECT_EQ(std::get<int32_t>(all[2].second), INT32_MAX);
+    EXPECT_EQ(all[5].first, "s");
+}
+
+TEST_F(UserStoreTest, AWriteSurvivesTheProcessBeingKilledRightAfter) {
+    store.close();
+    inKilledChild([&] {
+        store.open(dir.path());
+        store.setIntegerForKey("selectedGrade", 4);
+    });
+    reopen();
+    EXPECT_EQ(store.getIntegerForKey("selectedGrade"), 4);
+}
+
+TEST_F(UserStoreTest, KeysAreDataNeverSql) {
+    const std::string keys[] = {
+        "a'b", "\"quoted\"", "x'); DROP TABLE kv; --", "; DELETE FROM kv;", "%d%s", "", "\xE6\xBC\xA2\xE5\xAD\x97", "?1",
+    };
+    int v = 1;
+    for (const auto& k : keys) store.setIntegerForKey(k, v++);
+    store.setStringForKey("text", "'); DROP TABLE kv; --");
+    reopen();
+    v = 1;
+    for (const auto& k : keys) EXPECT_EQ(store.getIntegerForKey(k), v++) << k;
+    EXPECT_EQ(store.getStringForKey("text"), "'); DROP TABLE kv; --");
+    EXPECT_EQ(store.all().size(), std::size(keys) + 1);
+}
+
+TEST_F(UserStoreTest, TransactionLandsAtOnceOnCommit) {
+    {
+        eng::UserStore::Transaction t(store);
+        for (int i = 0; i < 50; ++i) store.setIntegerForKey("k" + std::to_string(i), i);
+        // Readers on the same connection see the writes; other readers do not yet.
+        EXPECT_EQ(store.getIntegerForKey("k49"), 49);
+        EXPECT_EQ(rowsSeenFromOutside(), 0);
+        t.commit();
+    }
+    EXPECT_EQ(rowsSeenFromOutside(), 50);
+}
+
+TEST_F(UserStoreTest, TransactionScopeCommitsWhenItEnds) {
+    {
+        eng::UserStore::Transaction t(store);
+        store.setIntegerForKey("scoped", 3);
+    }
+    reopen();
+    EXPECT_EQ(store.getIntegerForKey("scoped"), 3);
+}
+
+TEST_F(UserStoreTest, AbandonThrowsAwayOnlyTheWritesInside) {
+    store.setIntegerForKey("kept", 1);
+    {
+        eng::UserStore::Transaction t(store);
+        store.setIntegerForKey("kept", 2);
+        store.setIntegerForKey("new", 2);
+        t.abandon();
+    }
+    EXPECT_EQ(store.getIntegerForKey("kept"), 1);
+    EXPECT_EQ(store.getIntegerForKey("new"), 0);
+    // The store goes on committing single writes afterwards.
+    store.setIntegerForKey("after", 5);
+    EXPECT_EQ(rowsSeenFromOutside(), 2);
+}
+
+TEST_F(UserStoreTest, NestedScopesCommitOnlyWithTheOutermost) {
+    {
+        eng::UserStore::Transaction outer(store);
+        store.setIntegerForKey("outer", 1);
+        {
+            eng::UserStore::Transaction inner(store);
+            store.setIntegerForKey("inner", 1);
+            inner.commit();
+        }
+        EXPECT_EQ(rowsSeenFromOutside(), 0);
+        {
+            eng::UserStore::Transaction dropped(store);
+            store.setIntegerForKey("dropped", 1);
+            dropped.abandon();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(store.getIntegerForKey("outer"), 1);
+    EXPECT_EQ(store.getIntegerForKey("inner"), 1);
+    EXPECT_EQ(store.getIntegerForKey("dropped"), 0);
+    EXPECT_EQ(rowsSeenFromOutside(), 2);
+}
+
+TEST_F(UserStoreTest, AKilledTransactionLeavesNothingHalfDone) {
+    for (int i = 0; i < 10; ++i) store.setIntegerForKey("q" + std::to_string(i), 1);
+    store.close();
+    inKilledChild([&] {
+        store.open(dir.path());
+        eng::UserStore::Transaction t(store);
+        for (int i = 0; i < 5; ++i) store.setIntegerForKey("q" + std::to_string(i), 0);
+        ::kill(::getpid(), SIGKILL); // before the scope commits
+    });
+    reopen();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(store.getIntegerForKey("q" + std::to_string(i)), 1) << i;
+}
+
+TEST_F(UserStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    store.close();
+    const std::string garbage(8192, 'Z');
+    { std::ofstream(dir.path() + "/progress.sqlite", std::ios::binary) << garbage; }
+    LogCapture log;
+    ASSERT_TRUE(store.open(dir.path()));
+    EXPECT_EQ(log.count("progress.sqlite"), 1);
+    EXPECT_EQ(store.getIntegerForKey("anything"), 0);
+    store.setIntegerForKey("fresh", 9);
+    EXPECT_EQ(store.getIntegerForKey("fresh"), 9);
+
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("progress.sqlite.damaged-", 0) != 0 || name.find("-wal") != std::string::npos) continue;
+        ++kept;
+        std::ifstream in(entry.path(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+        // The name carries the date and time: ".damaged-YYYYMMDD-HHMMSS".
+        EXPECT_GE(name.size(), std::string("progress.sqlite.damaged-20260101-000000").size());
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+TEST_F(UserStoreTest, TruncatedDatabaseIsMovedAside) {
+    for (int i = 0; i < 200; ++i) store.setStringForKey("k" + std::to_string(i), std::string(200, 'v'));
+    store.close(); // checkpoints the WAL into the file
+    auto size = fs::file_size(dir.path() + "/progress.sqlite");
+    ASSERT_GT(size, 8192u);
+    fs::resize_file(dir.path() + "/progress.sqlite", size / 2 + 100);
+    LogCapture log;
+    ASSERT_TRUE(store.open(dir.path()));
+    store.setIntegerForKey("after", 1);
+    EXPECT_EQ(store.getIntegerForKey("after"), 1);
+    EXPECT_LE(log.size(), 1u);
+}
+
+TEST_F(UserStoreTest, ClosedStoreReadsDefaultsAndDropsWritesWithOneLine) {
+    store.setIntegerForKey("k", 5);
+    store.close();
+    LogCapture log;
+    store.setIntegerForKey("k", 6);
+    store.setIntegerForKey("k", 7);
+    EXPECT_EQ(store.getIntegerForKey("k"), 0);
+    EXPECT_TRUE(store.all().empty());
+    EXPECT_EQ(log.size(), 1u);
+    { eng::UserStore::Transaction t(store); } // harmless
+    reopen();
+    EXPECT_EQ(store.getIntegerForKey("k"), 5);
+}
+
+TEST_F(UserStoreTest, WriteObserverSeesEveryWriteInOrder) {
+    std::vector<std::string> seen;
+    store.setWriteObserver([&](const std::string& key, const eng::UserStore::Value&) { seen.push_back(key); });
+    store.setIntegerForKey("a", 1);
+    store.setBoolForKey("b", true);
+    store.setStringForKey("c", "x");
+    store.setWriteObserver(nullptr);
+    store.setIntegerForKey("d", 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(UserStoreOpen, CreatesMissingFolders) {
+    TempDir dir;
+    auto& store = eng::UserStore::getInstance();
+    std::string nested = dir.path() + "/a/b/c";
+    ASSERT_TRUE(store.open(nested));
+    store.setIntegerForKey("k", 1);
+    EXPECT_TRUE(fs::exists(nested + "/progress.sqlite"));
+    store.close();
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+#include "engine/platform/EmbeddedWebView.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "PlatformTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
+#include "engine/core/Director.h"
+#include "engine/platform/desktop/XdgOpenWebViewBackend.h"
+#include "engine/platform/recording/RecordingWebViewBackend.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+using platformtest::LogCapture;
+using platformtest::TempDir;
+
+// Results of one view's callbacks.
+struct Outcome {
+    std::vector<std::string> events;
+    void attach(eng::EmbeddedWebView* v) {
+        v->setOnDidFinishLoading([this](eng::EmbeddedWebView*, const std::string& u) { events.push_back("finish " + u); });
+        v->setOnDidFailLoading([this](eng::EmbeddedWebView*, const std::string& u) { events.push_back("fail " + u); });
+    }
+};
+
+class WebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { eng::Director::reset(); }
+    void TearDown() override {
+        eng::EmbeddedWebView::setBackendFactory(nullptr);
+        eng::Director::reset();
+        eng::AutoreleasePool::instance().drain();
+    }
+    // A view on a running scene, kept alive by the scene.
+    eng::EmbeddedWebView* placedView() {
+        auto* scene = eng::Scene::create();
+        eng::Director::getInstance().runWithScene(scene);
+        auto* view = eng::EmbeddedWebView::create();
+        view->setContentSize(eng::Size(300.f, 400.f));
+        view->setPosition(eng::Vec2(10.f, 40.f));
+        scene->addChild(view);
+        return view;
+    }
+};
+
+TEST_F(WebViewTest, RecordingBackendKeepsCallsAndReportsWhenTold) {
+    auto journal = std::make_shared<eng::RecordingWebViewBackend::Journal>();
+    eng::EmbeddedWebView::setBackendFactory(eng::RecordingWebViewBackend::factory(journal));
+    auto* view = placedView();
+    Outcome out;
+    out.attach(view);
+    view->loadURL("https://example.org/a");
+    view->loadURL("https://example.org/b");
+    EXPECT_TRUE(out.events.empty()); // nothing reported until the test says so
+    ASSERT_EQ(journal->pendingCount(), 2u);
+
+    EXPECT_TRUE(journal->finishNext(true));
+    journal->finishAll(false);
+    EXPECT_FALSE(journal->finishNext());
+    EXPECT_EQ(out.events, (std::vector<std::string>{"finish https://example.org/a", "fail https://example.org/b"}));
+    EXPECT_EQ(view->getURL(), "https://example.org/b");
+
+    const auto& calls = journal->calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].kind, "layout");
+    EXPECT_FLOAT_EQ(calls[0].frame.origin.x, 10.f);
+    EXPECT_FLOAT_EQ(calls[0].frame.origin.y, 40.f);
+    EXPECT_FLOAT_EQ(calls[0].frame.size.width, 300.f);
+    EXPECT_EQ(calls[1].kind, "load");
+    EXPECT_EQ(calls[1].url, "https://example.org/a");
+
+    view->removeFromParent();
+    EXPECT_EQ(journal->calls().back().kind, "close");
+}
+
+TEST_F(WebViewTest, ShouldStartFalseStopsTheLoad) {
+    auto journal = std::make_shared<eng::RecordingWebViewBackend::Journal>();
+    eng::EmbeddedWebView::setBackendFactory(eng::RecordingWebViewBackend::factory(journal));
+    auto* view = placedView();
+    std::vector<std::string> asked;
+    view->setOnShouldStartLoading([&](eng::EmbeddedWebView*, const std::string& u) {
+        asked.push_back(u);
+        return u.rfind("https://", 0) == 0;
+    });
+    view->loadURL("market://details?id=x");
+    view->loadURL("https://ok");
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(journal->pendingCount(), 1u);
+    EXPECT_EQ(view->getURL(), "https://ok");
+}
+
+TEST_F(WebViewTest, ACallbackMayRemoveTheView) {
+    auto journal = std::make_shared<eng::RecordingWebViewBackend::Journal>();
+    eng::EmbeddedWebView::setBackendFactory(eng::RecordingWebViewBackend::factory(journal));
+    auto* view = placedView();
+    view->setOnDidFinishLoading([](eng::EmbeddedWebView* v, const std::string&) { v->removeFromParent(); });
+    view->loadURL("https://a");
+    journal->finishAll();
+    eng::AutoreleasePool::instance().drain();
+    EXPECT_EQ(journal->pendingCount(), 0u);
+}
+
+TEST_F(WebViewTest, ADestroyedViewIsNeverReportedTo) {
+    auto journal = std::make_shared<eng::RecordingWebViewBackend::Journal>();
+    eng::EmbeddedWebView::setBackendFactory(eng::RecordingWebViewBackend::factory(journal));
+    {
+        eng::RefPtr<eng::EmbeddedWebView> view(eng::EmbeddedWebView::create());
+        view->loadURL("https://a");
+        eng::AutoreleasePool::instance().drain();
+    }
+    EXPECT_EQ(journal->pendingCount(), 0u);
+    journal->finishAll();
+}
+
+TEST_F(WebViewTest, WithoutABackendLoadsFailWithALogLine) {
+    auto* view = placedView();
+    Outcome out;
+    out.attach(view);
+    LogCapture log;
+    view->loadURL("https://x");
+    EXPECT_EQ(out.events, std::vector<std::string>{"fail https://x"});
+    EXPECT_EQ(log.count("https://x"), 1);
+}
+
+// xdg-open stand-ins in a folder put first on PATH.
+class XdgOpenTest : public WebViewTest {
+protected:
+    void SetUp() override {
+        WebViewTest::SetUp();
+        const char* path = std::getenv("PATH");
+        savedPath_ = path ? path : "";
+        ::setenv("PATH", (bin.path() + ":" + savedPath_).c_str(), 1);
+        eng::EmbeddedWebView::setBackendFactory([] { return std::make_unique<eng::XdgOpenWebViewBackend>(); });
+    }
+    void TearDown() override {
+        ::setenv("PATH", savedPath_.c_str(), 1);
+        WebViewTest::TearDown();
+    }
+    void fakeXdgOpen(int exitStatus) {
+        std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + bin.path() +
+                             "/args.txt'\nexit " + std::to_string(exitStatus) + "\n";
+        std::string file = bin.write("xdg-open", script);
+        ::chmod(file.c_str(), 0755);
+    }
+    std::string argsSeen() const {
+        std::ifstream in(bin.path() + "/args.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Steps the director until the view reports, at most about five seconds.
+    void stepUntilReported(const Outcome& out) {
+        for (int i = 0; i < 500 && out.events.empty(); ++i) {
+            eng::Director::getInstance().step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    TempDir bin;
+    std::string savedPath_;
+};
+
+TEST_F(XdgOpenTest, ExitZeroIsAFinishedLoadWithTheAddressAsOneArgument) {
+    fakeXdgOpen(0);
+    auto* view = placedView();
+    Outcome out;
+    out.attach(view);
+    const std::string url = "https://example.org/app.html?app=a b&ver=$(touch " + bin.path() + "/pwned);`id`";
+    view->loadURL(url);
+    EXPECT_TRUE(out.events.empty()); // reported from a later step, never from inside load
+    stepUntilReported(out);
+    EXPECT_EQ(out.events, std::vector<std::string>{"finish " + url});
+    EXPECT_EQ(argsSeen(), url + "\n");
+    EXPECT_FALSE(std::filesystem::exists(bin.path() + "/pwned"));
+}
+
+TEST_F(XdgOpenTest, NonZeroExitIsAFailedLoad) {
+    fakeXdgOpen(4);
+    auto* view = placedView();
+    Outcome out;
+    out.attach(view);
+    view->loadURL("https://example.org/");
+    stepUntilReported(out);
+    EXPECT_EQ(out.events, std::vector<std::string>{"fail https://example.org/"});
+}
+
+TEST_F(XdgOpenTest, MissingProgramAndOptionLikeAddressesFail) {
+    fakeXdgOpen(0);
+    struct Case {
+        const char* program;
+        const char* url;
+    } cases[] = {{"yk-no-such-program", "https://example.org/"}, {"xdg-open", "--version"}};
+    for (const auto& c : cases) {
+        auto* view = placedView();
+        static_cast<eng::XdgOpenWebViewBackend*>(view->getBackend())->setProgram(c.program);
+        Outcome out;
+        out.attach(view);
+        LogCapture log;
+        view->loadURL(c.url);
+        stepUntilReported(out);
+        EXPECT_EQ(out.events, std::vector<std::string>{std::string("fail ") + c.url}) << c.program;
+        EXPECT_GE(log.size(), 1u);
+    }
+    EXPECT_EQ(argsSeen(), ""); // the fake never ran
+}
+
+TEST_F(XdgOpenTest, ClosedViewHearsNothing) {
+    fakeXdgOpen(0);
+    auto* view = placedView();
+    Outcome out;
+    out.attach(view);
+    view->loadURL("https://example.org/");
+    view->onExit();
+    for (int i = 0; i < 30; ++i) {
+        eng::Director::getInstance().step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(out.events.empty());
+    view->onEnter();
+}
+
+} // namespace
