@@ -31,6 +31,7 @@ public:
         options.frameWidth = screen.width;
         options.frameHeight = screen.height;
         options.dataDir = dataDir;
+        options.resourceDir = YK_RESOURCE_DIR;
         session = std::make_unique<qa::QaSession>(options);
         ok = session->run(presets + "\nstart quiz\nframes 1");
     }
