@@ -7,34 +7,17 @@
 #include <typeinfo>
 
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h" // MenuScene.h's inline cloud accessors need the whole type
 
-#if __has_include("game/title/MainScene.h")
-#include "game/title/MainScene.h"
-#define YK_HAVE_MAIN_SCENE 1
-#endif
-#if __has_include("game/menu/MenuScene.h")
 #include "game/menu/MenuScene.h"
-#define YK_HAVE_MENU_SCENE 1
-#endif
-#if __has_include("game/quiz/DetailScene.h")
 #include "game/quiz/DetailScene.h"
-#define YK_HAVE_DETAIL_SCENE 1
-#endif
+#include "game/title/MainScene.h"
 
 namespace yomineko::host {
 
 SceneFactory sceneFactoryByName(const std::string& name) {
-#ifdef YK_HAVE_MAIN_SCENE
     if (name == "main") return [] { return MainScene::createScene(); };
-#endif
-#ifdef YK_HAVE_MENU_SCENE
     if (name == "menu") return [] { return MenuScene::createScene(); };
-#endif
-#ifdef YK_HAVE_DETAIL_SCENE
     if (name == "quiz") return [] { return DetailScene::createScene(); };
-#endif
-    (void)name;
     return {};
 }
 

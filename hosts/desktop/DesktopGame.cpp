@@ -14,10 +14,7 @@
 #include "engine/platform/EmbeddedWebView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserStore.h"
-#if __has_include("engine/platform/desktop/XdgOpenWebViewBackend.h")
 #include "engine/platform/desktop/XdgOpenWebViewBackend.h"
-#define YK_HAVE_XDG_WEB_VIEW 1
-#endif
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlWindowSurface.h"
 #include "game/app/AppDelegate.h"
@@ -105,9 +102,7 @@ bool DesktopGame::Impl::start() {
 
     bridge = std::make_unique<DesktopHostBridge>(kAppId, YK_APP_VERSION);
     HostBridge::install(bridge.get());
-#ifdef YK_HAVE_XDG_WEB_VIEW
     eng::EmbeddedWebView::setBackendFactory([] { return std::make_unique<eng::XdgOpenWebViewBackend>(); });
-#endif
 
     app = std::make_unique<host::HostAppDelegate>();
     app->initGLContextAttrs();

@@ -17,6 +17,7 @@
 #include "engine/platform/EmbeddedWebView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserStore.h"
+#include "engine/platform/recording/RecordingWebViewBackend.h"
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlOffscreenSurface.h"
 #include "engine/scene/Label.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/MenuItem.h"
 #include "game/app/HostBridge.h"
 #include "game/app/InfoPage.h"
+#include "game/app/recording/RecordingHostBridge.h"
 #include "hosts/common/HostAppDelegate.h"
 #include "hosts/common/SceneStarter.h"
 #include "hosts/headless/QaScript.h"
@@ -38,7 +40,6 @@ namespace yomineko::qa {
 namespace {
 
 constexpr const char* kViewName = "yomineko-qa";
-constexpr const char* kAppId = "jp.orvik.yomineko";
 constexpr int kTouchId = 0;
 constexpr double kStepsPerSecond = 60.0;
 
@@ -112,50 +113,6 @@ using EmitFn = std::function<void(const std::string&, const std::string&, json)>
 
 json Event::toJson() const { return json::parse(eventJson(*this).dump()); }
 
-// Every host call becomes a "host" event; the identity is fixed so runs repeat exactly.
-class EventHostBridge : public HostBridge {
-public:
-    explicit EventHostBridge(EmitFn emit) : emit_(std::move(emit)) {}
-    bool getAppId(std::string& out) override {
-        emit_("host", "getAppId", json::array());
-        out = kAppId;
-        return true;
-    }
-    bool getAppVersion(std::string& out) override {
-        emit_("host", "getAppVersion", json::array());
-        out = YK_APP_VERSION;
-        return true;
-    }
-    void showAd(bool show) override { emit_("host", "showAd", json::array({show})); }
-    void showCenterAd(bool show) override { emit_("host", "showCenterAd", json::array({show})); }
-    void showInterAd(bool show) override { emit_("host", "showInterAd", json::array({show})); }
-    bool openUri(const std::string& uri) override {
-        emit_("host", "openUri", json::array({uri}));
-        return true;
-    }
-
-private:
-    EmitFn emit_;
-};
-
-// Web view calls become "web" events; pages "load" at once so the game sees a finished page.
-class EventWebViewBackend : public eng::WebViewBackend {
-public:
-    explicit EventWebViewBackend(EmitFn emit) : emit_(std::move(emit)) {}
-    void load(eng::EmbeddedWebView* view, const std::string& url) override {
-        emit_("web", "load", json::array({url}));
-        view->didFinishLoading(url);
-    }
-    void layout(eng::EmbeddedWebView*, const eng::Rect& r) override {
-        emit_("web", "layout",
-                      json::array({tidy(r.origin.x), tidy(r.origin.y), tidy(r.size.width), tidy(r.size.height)}));
-    }
-    void close(eng::EmbeddedWebView*) override { emit_("web", "close", json::array()); }
-
-private:
-    EmitFn emit_;
-};
-
 class EventLogSink : public eng::LogSink {
 public:
     explicit EventLogSink(EmitFn emit) : emit_(std::move(emit)) {}
@@ -174,7 +131,8 @@ struct QaSession::Impl {
     std::vector<Event> events;
     std::ofstream eventsOut;
     std::unique_ptr<eng::SdlOffscreenSurface> surface;
-    std::unique_ptr<HostBridge> bridge;
+    std::unique_ptr<RecordingHostBridge> bridge;
+    std::shared_ptr<eng::RecordingWebViewBackend::Journal> webJournal;
     std::shared_ptr<eng::LogSink> logSink;
     std::unique_ptr<host::HostAppDelegate> app;
     bool launched = false;
@@ -260,9 +218,34 @@ bool QaSession::Impl::setUp() {
     });
     eng::AudioEngine::install(std::move(audio));
 
-    bridge = std::make_unique<EventHostBridge>(emitter());
+    // Host calls: flags become JSON booleans, texts stay texts. The identity is fixed so runs
+    // repeat exactly.
+    bridge = std::make_unique<RecordingHostBridge>();
+    bridge->setAppVersion(YK_APP_VERSION);
+    bridge->setObserver([this](const RecordingHostBridge::Call& c) {
+        json args = json::array();
+        const bool flag = c.name == "showAd" || c.name == "showCenterAd" || c.name == "showInterAd";
+        for (const std::string& a : c.args) {
+            if (flag) args.push_back(a == "true");
+            else args.push_back(a);
+        }
+        emit("host", c.name, std::move(args));
+    });
     HostBridge::install(bridge.get());
-    eng::EmbeddedWebView::setBackendFactory([this] { return std::make_unique<EventWebViewBackend>(emitter()); });
+
+    // Web view calls; loads stay pending (a page still loading) unless a test reports them.
+    webJournal = std::make_shared<eng::RecordingWebViewBackend::Journal>();
+    webJournal->setObserver([this](const eng::RecordingWebViewBackend::Call& c) {
+        if (c.kind == "load")
+            emit("web", c.kind, json::array({c.url}));
+        else if (c.kind == "layout")
+            emit("web", c.kind,
+                 json::array({tidy(c.frame.origin.x), tidy(c.frame.origin.y), tidy(c.frame.size.width),
+                              tidy(c.frame.size.height)}));
+        else
+            emit("web", c.kind, json::array());
+    });
+    eng::EmbeddedWebView::setBackendFactory(eng::RecordingWebViewBackend::factory(webJournal));
 
     eng::Director& director = eng::Director::getInstance();
     director.setRenderSurface(surface.get());
@@ -289,6 +272,7 @@ void QaSession::Impl::tearDown() {
     eng::EmbeddedWebView::setBackendFactory(nullptr);
     HostBridge::install(nullptr);
     bridge.reset();
+    webJournal.reset();
     eng::AudioEngine::install(nullptr);
     eng::Random::install(nullptr);
     eng::UserStore::getInstance().close();
