@@ -1,5 +1,6 @@
 #include "game/menu/MenuScene.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -88,7 +89,7 @@ constexpr float kHandStartDrop = 160.f; // below the top, + its height + 5 - top
 constexpr float kHandLift = 5.f;
 constexpr float kHandDip = -10.f;
 constexpr float kHandBobTime = 0.5f;
-constexpr float kHandShift = -20.f, kHandShiftNarrow = -40.f;
+constexpr float kHandShift = -20.f;
 constexpr int kHandZ = 210;
 
 constexpr const char* kBalloonStartText = "その調子だにゃ!";
@@ -372,11 +373,14 @@ void MenuScene::makeInterface() {
     auto* back = eng::ImageMenuItem::create(kBackButton, kBackButton, [this](eng::MenuItem* s) { closeMenu(s); });
     const eng::Size bs = back->getContentSize();
     const float topRowY = h - bs.height / 2.f - kTopRowDrop + topOffset;
-    if (narrow)
-        back->setPosition(bs.width / 2.f + kBackNarrowX,
-                          y0 + h - kBackNarrowDrop - topOffset / kBackNarrowOffsetShare);
-    else
-        back->setPosition(bs.width / 2.f + kBackX, topRowY);
+    eng::Vec2 backAt = narrow ? eng::Vec2(bs.width / 2.f + kBackNarrowX,
+                                          y0 + h - kBackNarrowDrop - topOffset / kBackNarrowOffsetShare)
+                              : eng::Vec2(bs.width / 2.f + kBackX, topRowY);
+    // Where the visible area is cut at the sides or the top, the button moves in so that it
+    // stays whole (the same margin as on a 2:3 screen).
+    backAt.x = std::max(backAt.x, x0 + bs.width / 2.f + kBackX);
+    backAt.y = std::min(backAt.y, y0 + h - bs.height / 2.f);
+    back->setPosition(backAt);
     addChild(menuOf(back), kBackMenuZ);
 
     auto* title = eng::Sprite::create(eng::format(kGradeTitleFormat, grade));
@@ -584,16 +588,16 @@ void MenuScene::showResult() {
     eng::log("tugi2 :%d", drills + kNoNextDrill);
 
     if (next != kNoNextDrill) {
-        // The origin goes in once more on top of the drill's screen position; the shift
-        // to the left makes up for it on the wider screens.
+        // The drill's position already holds the visible origin; adding it again would point
+        // the hand at another drill wherever the screen is cut (narrow phones, tablets).
         const eng::Vec2 p = questionPoint(next - 1, handSprite->getContentSize());
         const float hh = handSprite->getContentSize().height;
-        const float x = x0 + p.x + (narrow ? kHandShiftNarrow : kHandShift);
+        const float x = p.x + kHandShift;
         handSprite->setVisible(true);
-        handSprite->setPosition(x, y0 + p.y + hh + kHandLift);
+        handSprite->setPosition(x, p.y + hh + kHandLift);
         handSprite->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::MoveTo::create(kHandBobTime, eng::Vec2(x, y0 + p.y + hh + kHandDip)),
-            eng::MoveTo::create(kHandBobTime, eng::Vec2(x, y0 + p.y + hh + kHandLift)))));
+            eng::MoveTo::create(kHandBobTime, eng::Vec2(x, p.y + hh + kHandDip)),
+            eng::MoveTo::create(kHandBobTime, eng::Vec2(x, p.y + hh + kHandLift)))));
     } else {
         // Every drill has its stamp: nothing left to point at.
         handSprite->setVisible(false);

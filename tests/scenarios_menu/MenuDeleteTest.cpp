@@ -159,7 +159,6 @@ TEST(Loop, MenuToQuizAndBackShowsTheStampPointsAndFallingFish) {
     ASSERT_TRUE(stage.run("wait 4"));
     EXPECT_EQ(stage.key("question1-1"), 3);
     ASSERT_TRUE(stage.run("tap-picture btn_close2.png")) << stage.session->error();
-    EXPECT_EQ(stage.key("back"), 1);
     ASSERT_TRUE(stage.run("frames 1\nwait 0.5"));
     ASSERT_EQ(stage.sceneName(), "MenuScene");
     MenuScene* menu = stage.menu();

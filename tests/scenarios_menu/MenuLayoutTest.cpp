@@ -40,7 +40,7 @@ TEST(MenuVisit, FirstVisitOfAGrade) {
     EXPECT_EQ(stage.key("catstatus3"), 0);
     EXPECT_FALSE(stage.menu()->isFeeding());
 
-    // The hand points at drill 1 (the origin goes in a second time, the shift makes up for it).
+    // The hand points at drill 1, from a little to its left.
     eng::Node* hand = stage.firstWithPicture("hand-down.png");
     ASSERT_NE(hand, nullptr);
     EXPECT_TRUE(hand->isVisible());
@@ -130,7 +130,10 @@ TEST_P(DrillPath, NumbersAndStampsSitOnThePath) {
     EXPECT_EQ(stage.menu()->getTotalPoints(), 8);
     // The hand over drill 4, the first one without a stamp.
     eng::Node* hand = stage.firstWithPicture("hand-down.png");
-    EXPECT_NEAR(hand->getPositionX(), stage.visibleOrigin().x + pathPoint(stage, 4).x + (narrow ? -40.f : -20.f), 0.5f);
+    EXPECT_NEAR(hand->getPositionX(), pathPoint(stage, 4).x - 20.f, 0.01f);
+    EXPECT_GT(hand->getPositionY(), pathPoint(stage, 4).y);
+    EXPECT_LT(hand->getPositionY() - hand->getContentSize().height / 2.f - 10.f, pathPoint(stage, 4).y + 30.f)
+        << "the finger reaches down to the drill";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DrillPath,
@@ -190,7 +193,8 @@ TEST(BackButton, ReturnsToGradeSelection) {
     ASSERT_TRUE(stage.tapNode(back));
     EXPECT_EQ(stage.sounds("Cat_Meow_5.mp3"), 1u);
     EXPECT_EQ(stage.events("host", "showAd").back().args.back(), false);
-    EXPECT_EQ(stage.key("whereFrom"), 2);
+    // Grade selection, made at once, has read the 2 and so skips its cover (it writes 1).
+    EXPECT_EQ(stage.key("whereFrom"), 1);
     ASSERT_TRUE(stage.run("wait 0.6"));
     EXPECT_EQ(stage.sceneName(), "MainScene");
 }

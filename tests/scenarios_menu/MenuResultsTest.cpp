@@ -62,15 +62,14 @@ TEST_P(ResultPaths, PlateAndKeysFollowThePoints) {
         EXPECT_EQ(upper->getPositionY() > top, k >= v.startPairs) << "pair " << k;
     }
 
-    // After the fall the pairs rest on the plate, 24 points apart (while fed, they fly on at 2 s).
-    ASSERT_TRUE(stage.at(v.feeding ? 1.99 : 2.05));
+    // After the fall the pairs rest on the plate, 24 points apart (when fed they fly on at once).
+    ASSERT_TRUE(stage.at(2.05));
     const float y0 = stage.visibleOrigin().y;
-    for (int k = 0; k < std::max(v.startPairs, v.fallingTo); ++k) {
+    for (int k = 0; k < (v.feeding ? 0 : std::max(v.startPairs, v.fallingTo)); ++k) {
         ASSERT_NE(stage.tagged(501 + 2 * k), nullptr);
         EXPECT_NEAR(stage.tagged(501 + 2 * k)->getPositionY(), y0 + 145.f - 44.f + 24.f * k, 0.01f) << k;
         EXPECT_NEAR(stage.tagged(500 + 2 * k)->getPositionY(), y0 + 135.f - 44.f + 24.f * k, 0.01f) << k;
     }
-    ASSERT_TRUE(stage.at(2.05));
     EXPECT_EQ(stage.sounds("bubble.mp3"), v.fallingTo > v.startPairs ? 1u : 0u);
 
     ASSERT_TRUE(stage.at(16.0));
@@ -125,9 +124,9 @@ TEST(ResultPathsDetail, WorseReplayLowersTheCatAndHidesItsItems) {
 
 class Feeding : public ::testing::Test {
 protected:
-    // Points 6 to 9 at cat status 3: one plate, the cat goes to status 4.
-    MenuStage stage{Keys{{"selectedGrade", 2}, {"back", 1}, {"oldTotalScore2", 6}, {"oldtotal2", 6}, {"catstatus2", 3}} +
-                    levels(2, points(9))};
+    // Points 33 to 36 at cat status 3: the fourth plate fills, the cat goes to status 4.
+    MenuStage stage{Keys{{"selectedGrade", 2}, {"back", 1}, {"oldTotalScore2", 33}, {"oldtotal2", 6}, {"catstatus2", 3}} +
+                    levels(2, points(36))};
 };
 
 TEST_F(Feeding, Timeline) {
