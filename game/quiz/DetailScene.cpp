@@ -1,5 +1,6 @@
 #include "game/quiz/DetailScene.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/Engine.h"
@@ -166,6 +167,14 @@ std::string joined(const std::vector<std::string>& chars, size_t count) {
     return out;
 }
 
+// The given x, moved as little as needed for a node of this width to lie wholly inside the
+// visible strip. The layout's x values leave out the visible origin, which on screens
+// narrower than the design cuts buttons at the left edge.
+float insideVisible(float x, float width, float left, float visibleWidth) {
+    if (width >= visibleWidth) return left + visibleWidth / 2;
+    return std::clamp(x, left + width / 2, left + visibleWidth - width / 2);
+}
+
 eng::Menu* menuWith(eng::MenuItem* item) {
     auto* menu = eng::Menu::create(item);
     menu->setPosition(eng::Vec2::ZERO);
@@ -265,8 +274,8 @@ void DetailScene::makeInterface() {
     auto* back = eng::ImageMenuItem::create(kBackButton, kBackButton,
                                             [this](eng::MenuItem* s) { closeDetail(s); });
     const float backW = back->getContentSize().width;
-    if (narrow) back->setPosition(backW / 2 + 35, oy + h - 8 - off / 5);
-    else back->setPosition(backW / 2, badgeY);
+    if (narrow) back->setPosition(insideVisible(backW / 2 + 35, backW, ox, w), oy + h - 8 - off / 5);
+    else back->setPosition(insideVisible(backW / 2, backW, ox, w), badgeY);
     addChild(menuWith(back), kButtonZ);
 
     auto* skipItem = eng::ImageMenuItem::create(kSkipButton, kSkipButton, [this](eng::MenuItem* s) { skip(s); });
@@ -668,16 +677,19 @@ void DetailScene::goal(float) {
     scoreAnimation(clearedCount);
 
     auto* cat = eng::Sprite::create(eng::format(kScoreCatFormat, 4 - stamp));
-    cat->setPosition(ox + w / 2 + kScoreCatShift, oy + cat->getContentSize().height / 2);
+    cat->setPosition(insideVisible(ox + w / 2 + kScoreCatShift, cat->getContentSize().width, ox, w),
+                     oy + cat->getContentSize().height / 2);
     addChild(cat, kScoreCatZ, kScoreCatTag);
 
     const bool narrow = isNarrow();
     const float buttonY = h / 2 + kResultButtonY + 2 * off;
     auto* close = eng::ImageMenuItem::create(kCloseButton, kCloseButton, [this](eng::MenuItem* s) { closeDetail(s); });
-    close->setPosition(w / 2 + (narrow ? kNarrowCloseX : kCloseX), buttonY);
+    close->setPosition(insideVisible(w / 2 + (narrow ? kNarrowCloseX : kCloseX), close->getContentSize().width, ox, w),
+                       buttonY);
     addChild(menuWith(close), kResultButtonZ, kCloseTag);
     auto* oneMore = eng::ImageMenuItem::create(kOneMoreButton, kOneMoreButton, [this](eng::MenuItem* s) { retry(s); });
-    oneMore->setPosition(w / 2 + (narrow ? kNarrowOneMoreX : kOneMoreX), buttonY);
+    oneMore->setPosition(
+        insideVisible(w / 2 + (narrow ? kNarrowOneMoreX : kOneMoreX), oneMore->getContentSize().width, ox, w), buttonY);
     addChild(menuWith(oneMore), kResultButtonZ, kOneMoreTag);
 
     playEffect(kStampSounds[stamp]);

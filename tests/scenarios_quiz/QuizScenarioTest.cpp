@@ -513,3 +513,49 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace yomineko::test
+
+namespace yomineko::test {
+namespace {
+
+// Buttons keep the layout's spots where those are visible, and are moved just inside the
+// visible strip where the design's x would cut them at the left edge.
+class ButtonsVisible : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(ButtonsVisible, BackCloseOneMoreAndTheScoreCatLieInsideTheVisibleStrip) {
+    QuizStage stage(kGrade1Drill1 + clearedPresets(1, 1, 10), GetParam());
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.frames(70));
+    const eng::Vec2 o = stage.visibleOrigin();
+    const eng::Size v = stage.visibleSize();
+    std::vector<std::pair<std::string, eng::Node*>> nodes;
+    for (eng::Node* menu : stage.quiz()->getChildren())
+        for (eng::Node* item : menu->getChildren())
+            if (auto* b = dynamic_cast<eng::ImageMenuItem*>(item))
+                if (b->getNormalImageName() == "btn_back.png" || b->getNormalImageName() == "btn_close2.png" ||
+                    b->getNormalImageName() == "btn_onemore.png")
+                    nodes.emplace_back(b->getNormalImageName(), b);
+    nodes.emplace_back("score cat", stage.child(302));
+    ASSERT_EQ(nodes.size(), 4u);
+    for (const auto& [name, node] : nodes) {
+        const float half = node->getContentSize().width * node->getScaleX() / 2;
+        EXPECT_GE(node->getPositionX() - half, o.x - 0.01f) << name;
+        EXPECT_LE(node->getPositionX() + half, o.x + v.width + 0.01f) << name;
+    }
+    if (GetParam().width == 640) {
+        const float off = 44.f;
+        for (const auto& [name, node] : nodes) {
+            const float w = node->getContentSize().width;
+            if (name == "btn_back.png") EXPECT_FLOAT_EQ(node->getPositionX(), w / 2);
+            if (name == "btn_close2.png") EXPECT_FLOAT_EQ(node->getPositionX(), 160 - 50);
+            if (name == "btn_onemore.png") EXPECT_FLOAT_EQ(node->getPositionX(), 160 + 55);
+            if (name != "btn_back.png" && name != "score cat") EXPECT_FLOAT_EQ(node->getPositionY(), 240 - 190 + 2 * off);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ButtonsVisible,
+                         ::testing::Values(Screen{640, 960}, Screen{1080, 1920}, Screen{1080, 2340}, Screen{1536, 2048}),
+                         [](const auto& info) { return screenName(info.param); });
+
+} // namespace
+} // namespace yomineko::test
