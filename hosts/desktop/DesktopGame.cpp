@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/MutedAudioEngine.h"
@@ -24,6 +23,7 @@
 #include "hosts/common/HostAppDelegate.h"
 #include "hosts/common/SceneStarter.h"
 #include "hosts/desktop/DesktopHostBridge.h"
+#include "hosts/desktop/FixedStepClock.h"
 
 namespace yomineko {
 namespace {
@@ -131,8 +131,8 @@ bool DesktopGame::Impl::start() {
 void DesktopGame::Impl::loop() {
     eng::Director& director = eng::Director::getInstance();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    FixedStepClock clock(kMaxCatchUpSteps);
     Uint64 last = SDL_GetPerformanceCounter();
-    double lag = 0.0;
     bool quit = false;
     while (!quit) {
         SDL_Event e;
@@ -140,27 +140,24 @@ void DesktopGame::Impl::loop() {
             // Nothing moves in the background: sleep until the window comes back.
             if (SDL_WaitEventTimeout(&e, 250)) handle(e, quit);
             last = SDL_GetPerformanceCounter();
-            lag = 0.0;
+            clock.reset();
         }
         while (!quit && SDL_PollEvent(&e)) handle(e, quit);
         if (quit) break;
 
-        const double interval = std::max(1e-3, static_cast<double>(director.getAnimationInterval()));
-        Uint64 now = SDL_GetPerformanceCounter();
-        lag += static_cast<double>(now - last) / frequency;
+        const double interval = static_cast<double>(director.getAnimationInterval());
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const int steps = clock.advance(static_cast<double>(now - last) / frequency, interval);
         last = now;
-        lag = std::min(lag, interval * kMaxCatchUpSteps);
-        while (lag >= interval) {
-            director.step();
-            lag -= interval;
-        }
+        for (int i = 0; i < steps; ++i) director.step();
 
         if (!minimised) {
             director.drawFrame();
             surface->present();
         }
-        // Without vsync the loop would spin; wait for the next step instead.
-        double untilNext = interval - lag - static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
+        // Without vsync the loop would spin; sleep until the next step is due.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
+        const double untilNext = interval - clock.lag() - spent;
         if (untilNext > 0.002) SDL_Delay(static_cast<Uint32>(untilNext * 1000.0) - 1);
     }
 }
