@@ -37,6 +37,12 @@ struct Case {
     int status;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << "[";
+    for (const std::string& a : c.args) *os << " " << a;
+    *os << " ] -> " << c.status;
+}
+
 class DesktopOptions : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DesktopOptions, ExitStatus) { EXPECT_EQ(run(GetParam().args), GetParam().status); }

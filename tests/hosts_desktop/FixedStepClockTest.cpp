@@ -13,6 +13,8 @@ struct Rate {
     double hertz;
 };
 
+void PrintTo(const Rate& r, std::ostream* os) { *os << r.hertz << " Hz"; }
+
 class OneSecondOfFrames : public ::testing::TestWithParam<Rate> {};
 
 TEST_P(OneSecondOfFrames, MakesSixtySteps) {

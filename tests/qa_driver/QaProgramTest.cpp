@@ -69,6 +69,12 @@ struct ExitCase {
     const char* mention; // in the output, or ""
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << "[";
+    for (const std::string& a : c.args) *os << " " << a;
+    *os << " ] -> " << c.status;
+}
+
 class ProgramExit : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ProgramExit, Status) {

@@ -18,6 +18,8 @@ struct GoodCase {
     std::vector<Parsed> commands;
 };
 
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << '"' << c.script << '"'; }
+
 class ScriptParses : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(ScriptParses, IntoTheseCommands) {
@@ -59,6 +61,8 @@ struct BadCase {
     const char* line;    // "line N:" the message must start with
     const char* mention; // and a part of it
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << '"' << c.script << '"'; }
 
 class ScriptRefused : public ::testing::TestWithParam<BadCase> {};
 
