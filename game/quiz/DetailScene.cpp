@@ -80,6 +80,7 @@ constexpr float kFishXFactor = 0.8f, kNarrowFishXFactor = 0.7f, kNarrowFishShift
 constexpr float kFishSwimSeconds = 2.f, kFishElasticPeriod = 0.3f;
 const eng::Size kFishMenuSize(200.f, 100.f);
 constexpr float kFishLeaveSeconds = 0.5f;
+constexpr int kSwimActionTag = 1;   // the swim to the rest spot, stopped when the fish leaves it
 
 // ---- timing (frames of 1/60 s, one-shots in seconds) ----
 constexpr int kArrivalFrame = 20;            // arrival sound; fish every 2nd frame after it
@@ -500,8 +501,10 @@ void DetailScene::fishReady() {
     fish->setScale(narrow ? kNarrowFishScale : kFishScale);
     const float restX = narrow ? visibleOrigin.x + kFishX[k] * kNarrowFishXFactor + kNarrowFishShift
                                : visibleOrigin.x + kFishX[k] * kFishXFactor;
-    fish->runAction(eng::EaseElasticOut::create(eng::MoveTo::create(kFishSwimSeconds, eng::Vec2(restX, y)),
-                                                kFishElasticPeriod));
+    auto* swim = eng::EaseElasticOut::create(eng::MoveTo::create(kFishSwimSeconds, eng::Vec2(restX, y)),
+                                             kFishElasticPeriod);
+    swim->setTag(kSwimActionTag);
+    fish->runAction(swim);
     fish->setContentSize(kFishMenuSize);
     SaveData::saveIntf(0, keys::kFishSelectedFormat, tag);
 }
@@ -529,6 +532,8 @@ void DetailScene::answer(eng::MenuItem* sender) {
         eng::log("random:%d", j);
         const int r = static_cast<int>(eng::Random::uniform32() % kMouthXRange);
         const float ox = visibleOrigin.x, h = visibleSize.height;
+        // A fish caught while still swimming in leaves its path for the cat.
+        fish->stopActionByTag(kSwimActionTag);
         const eng::Vec2 mouth = isNarrow() ? eng::Vec2(ox + kNarrowMouthX + r, h / 2 + kNarrowMouthY + j + topOffset)
                                            : eng::Vec2(ox + kMouthX + r, h / 2 + kMouthY + j + topOffset);
         fish->runAction(eng::Sequence::create(
@@ -616,6 +621,7 @@ void DetailScene::goNext(float) {
                 if (SaveData::loadIntf(keys::kFishSelectedFormat, kFishTag + i) == 1) {
                     fish->setVisible(false);
                 } else {
+                    fish->stopActionByTag(kSwimActionTag);
                     fish->runAction(eng::MoveTo::create(
                         kFishLeaveSeconds, eng::Vec2(-fish->getContentSize().width, fish->getPositionY())));
                 }

@@ -559,3 +559,40 @@ INSTANTIATE_TEST_SUITE_P(Screens, ButtonsVisible,
 
 } // namespace
 } // namespace yomineko::test
+
+namespace yomineko::test {
+namespace {
+
+// A right fish tapped while it still swims in leaves its path and lands in the cat's mouth.
+TEST(CaughtFish, JumpsToTheCatEvenWhileSwimmingIn) {
+    for (const Screen screen : {Screen{640, 960}, Screen{1080, 2340}}) {
+        QuizStage stage(kGrade1Drill1, screen);
+        ASSERT_TRUE(stage.ok) << stage.session->error();
+        ASSERT_TRUE(stage.toFrame(60));
+        const std::string first = stage.quiz()->getReading().front();
+        int tag = -1;
+        for (int k = 0; k < 10; ++k)
+            if (stage.quiz()->getChoices()[static_cast<size_t>(quiz::choiceIndex(stage.quiz()->getOrderRow(), k))] == first) tag = 1000 + k;
+        ASSERT_GE(tag, 1000);
+        ASSERT_TRUE(stage.tapText(first));
+        ASSERT_TRUE(stage.frames(61));
+        const auto logged = stage.events("log");
+        int j = -1;
+        for (const auto& e : logged)
+            if (e.name.rfind("random:", 0) == 0) j = std::stoi(e.name.substr(7));
+        ASSERT_GE(j, 0);
+        const eng::Vec2 o = stage.visibleOrigin();
+        const eng::Size v = stage.visibleSize();
+        const bool narrow = v.width < 250.f;
+        eng::Node* fish = stage.child(tag);
+        ASSERT_NE(fish, nullptr);
+        const float baseX = o.x + (narrow ? 60.f : 95.f);
+        EXPECT_GE(fish->getPositionX(), baseX - 0.01f) << screenName(screen);
+        EXPECT_LT(fish->getPositionX(), baseX + 60.f) << screenName(screen);
+        EXPECT_NEAR(fish->getPositionY(), v.height / 2 + (narrow ? 90.f : 110.f) + j + 44.f, 0.01) << screenName(screen);
+        EXPECT_EQ(fish->getLocalZOrder(), 300 - j);
+    }
+}
+
+} // namespace
+} // namespace yomineko::test
