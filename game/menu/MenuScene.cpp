@@ -376,9 +376,9 @@ void MenuScene::makeInterface() {
     eng::Vec2 backAt = narrow ? eng::Vec2(bs.width / 2.f + kBackNarrowX,
                                           y0 + h - kBackNarrowDrop - topOffset / kBackNarrowOffsetShare)
                               : eng::Vec2(bs.width / 2.f + kBackX, topRowY);
-    // Where the visible area is cut at the sides or the top, the button moves in so that it
-    // stays whole (the same margin as on a 2:3 screen).
-    backAt.x = std::max(backAt.x, x0 + bs.width / 2.f + kBackX);
+    // A screen cut at the sides (wider than 2:3 is tall) would cut the button too: it moves in
+    // to the visible edge. The narrow position has its own shift and stays clear of the title.
+    if (!narrow) backAt.x = std::max(backAt.x, x0 + bs.width / 2.f);
     backAt.y = std::min(backAt.y, y0 + h - bs.height / 2.f);
     back->setPosition(backAt);
     addChild(menuOf(back), kBackMenuZ);
