@@ -204,7 +204,7 @@ def render_music(r, tmp):
     # An MP3 player adds the encoder's few milliseconds of silence at the loop point, so the
     # loop fades out and in over 20 ms there: a short breath instead of a click.
     soft = os.path.join(tmp, "soft.wav")
-    run(["sox", mid, soft, "fade", "h", "0.02", "-0", "0.02"])
+    run(["sox", mid, soft, "fade", "h", "0.02", "%ds" % n, "0.02"])
     return soft
 
 
@@ -232,8 +232,12 @@ def render_fx(r, tmp):
             raise SystemExit("soundgen: unknown event kind " + kind)
     raw = os.path.join(tmp, "fx.wav")
     write_wav(raw, buf)
+    shaped = os.path.join(tmp, "shaped.wav")
+    run(["sox", raw, shaped] + r.get("sox", []))
+    # End on a short fade so a reverb tail never stops on a click.
+    dur = subprocess.run(["soxi", "-D", shaped], capture_output=True, text=True, check=True).stdout.strip()
     out = os.path.join(tmp, "fxs.wav")
-    run(["sox", raw, out] + r.get("sox", []) + ["fade", "h", "0", "-0", "0.02"])
+    run(["sox", shaped, out, "fade", "h", "0", dur, "0.03"])
     return out
 
 
