@@ -24,9 +24,13 @@ constexpr const char* kFileName = "progress.sqlite";
 // the call returns, so it survives the process being killed at any moment; only a power
 // cut or kernel crash could lose the last commits, never corrupt the file. FULL would add
 // an fsync per commit, which turns the 2,004 writes of a delete-all into seconds.
+// Exclusive locking: one game process owns its progress file for as long as it runs, so
+// the WAL index lives in memory (no shared-memory file and its locks on every statement:
+// reads cost about a quarter) and a second copy of the game cannot write under the first.
 constexpr const char* kSetup =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=NORMAL;"
+    "PRAGMA locking_mode=EXCLUSIVE;"
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;";
 
 std::string timestamp() {
@@ -38,9 +42,12 @@ std::string timestamp() {
     return buf;
 }
 
+// Result codes that mean the file itself is bad (as opposed to busy or locked by another
+// process, which must never get a live store moved aside).
 bool fatalForFile(int rc) {
     rc &= 0xff;
-    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR ||
+           rc == SQLITE_FORMAT;
 }
 
 } // namespace
@@ -76,11 +83,11 @@ struct UserStore::Impl {
         return true;
     }
 
-    // Opens path and checks that it is a usable store; false leaves nothing open.
-    bool tryOpen(std::string* why) {
+    // Opens path and checks that it is a usable store; anything but SQLITE_OK leaves nothing open.
+    int tryOpen(std::string* why) {
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 2000);
+            sqlite3_busy_timeout(db, 500);
             char* err = nullptr;
             rc = sqlite3_exec(db, kSetup, nullptr, nullptr, &err);
             if (rc != SQLITE_OK && why) *why = err ? err : sqlite3_errstr(rc);
@@ -96,11 +103,10 @@ struct UserStore::Impl {
             rc = sqlite3_prepare_v3(db, "SELECT kind, value FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
                                     &get, nullptr);
         if (rc != SQLITE_OK) {
-            if (why && why->empty()) *why = sqlite3_errmsg(db);
+            if (why && why->empty()) *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
             shut();
-            return false;
         }
-        return true;
+        return rc;
     }
 
     int check(std::string* why) {
@@ -142,7 +148,7 @@ struct UserStore::Impl {
         logTagged("engine", "store: %s was unreadable (%s); kept as %s, starting a fresh store", path.c_str(),
                   why.c_str(), ec ? "(could not move it)" : aside.c_str());
         if (ec) std::filesystem::remove(path, ec);
-        return tryOpen(nullptr);
+        return tryOpen(nullptr) == SQLITE_OK;
     }
 
     bool write(const std::string& key, const Value& value) {
@@ -219,9 +225,14 @@ bool UserStore::open(const std::string& dir) {
     impl_->path = (std::filesystem::path(folder) / kFileName).string();
     impl_->warnedClosed = false;
     std::string why;
-    if (impl_->tryOpen(&why)) return true;
+    int rc = impl_->tryOpen(&why);
+    if (rc == SQLITE_OK) return true;
     if (!std::filesystem::exists(impl_->path, ec)) {
         logTagged("engine", "store: cannot create %s: %s", impl_->path.c_str(), why.c_str());
+        return false;
+    }
+    if (!fatalForFile(rc)) {
+        logTagged("engine", "store: %s is in use (%s); progress is not saved", impl_->path.c_str(), why.c_str());
         return false;
     }
     if (impl_->moveAsideAndReopen(why)) return true;

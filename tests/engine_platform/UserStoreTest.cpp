@@ -38,18 +38,10 @@ protected:
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
     }
-    // The number of rows another connection sees in the file.
-    int rowsSeenFromOutside() {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(store.getPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        int n = -1;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kv", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return n;
+    // Keys found after the store is opened anew (what a later launch would see).
+    size_t keysAfterReopen() {
+        reopen();
+        return store.all().size();
     }
 
     TempDir dir;
@@ -60,6 +52,7 @@ TEST_F(UserStoreTest, OneFileInTheGivenDirectoryInWalMode) {
     EXPECT_EQ(store.getPath(), dir.path() + "/progress.sqlite");
     store.setIntegerForKey("k", 1);
     EXPECT_TRUE(fs::exists(store.getPath()));
+    store.close();
     sqlite3* db = nullptr;
     sqlite3_open(store.getPath().c_str(), &db);
     sqlite3_stmt* st = nullptr;
@@ -68,6 +61,7 @@ TEST_F(UserStoreTest, OneFileInTheGivenDirectoryInWalMode) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
     sqlite3_finalize(st);
     sqlite3_close(db);
+    reopen();
 }
 
 TEST_F(UserStoreTest, AbsentKeysReadDefaults) {
@@ -130,16 +124,17 @@ TEST_F(UserStoreTest, KeysAreDataNeverSql) {
     EXPECT_EQ(store.all().size(), std::size(keys) + 1);
 }
 
-TEST_F(UserStoreTest, TransactionLandsAtOnceOnCommit) {
-    {
+TEST_F(UserStoreTest, ACommittedTransactionSurvivesAKillRightAfter) {
+    store.close();
+    inKilledChild([&] {
+        store.open(dir.path());
         eng::UserStore::Transaction t(store);
         for (int i = 0; i < 50; ++i) store.setIntegerForKey("k" + std::to_string(i), i);
-        // Readers on the same connection see the writes; other readers do not yet.
-        EXPECT_EQ(store.getIntegerForKey("k49"), 49);
-        EXPECT_EQ(rowsSeenFromOutside(), 0);
+        EXPECT_EQ(store.getIntegerForKey("k49"), 49); // visible inside before the commit
         t.commit();
-    }
-    EXPECT_EQ(rowsSeenFromOutside(), 50);
+        ::kill(::getpid(), SIGKILL);
+    });
+    EXPECT_EQ(keysAfterReopen(), 50u);
 }
 
 TEST_F(UserStoreTest, TransactionScopeCommitsWhenItEnds) {
@@ -163,11 +158,11 @@ TEST_F(UserStoreTest, AbandonThrowsAwayOnlyTheWritesInside) {
     EXPECT_EQ(store.getIntegerForKey("new"), 0);
     // The store goes on committing single writes afterwards.
     store.setIntegerForKey("after", 5);
-    EXPECT_EQ(rowsSeenFromOutside(), 2);
+    EXPECT_EQ(keysAfterReopen(), 2u);
 }
 
 TEST_F(UserStoreTest, NestedScopesCommitOnlyWithTheOutermost) {
-    {
+    auto nested = [&](bool commitOuter) {
         eng::UserStore::Transaction outer(store);
         store.setIntegerForKey("outer", 1);
         {
@@ -175,18 +170,25 @@ TEST_F(UserStoreTest, NestedScopesCommitOnlyWithTheOutermost) {
             store.setIntegerForKey("inner", 1);
             inner.commit();
         }
-        EXPECT_EQ(rowsSeenFromOutside(), 0);
         {
             eng::UserStore::Transaction dropped(store);
             store.setIntegerForKey("dropped", 1);
             dropped.abandon();
         }
+        if (!commitOuter) ::kill(::getpid(), SIGKILL); // inner commits alone land nothing
         outer.commit();
-    }
+    };
+    store.close();
+    inKilledChild([&] {
+        store.open(dir.path());
+        nested(false);
+    });
+    EXPECT_EQ(keysAfterReopen(), 0u);
+    nested(true);
     EXPECT_EQ(store.getIntegerForKey("outer"), 1);
     EXPECT_EQ(store.getIntegerForKey("inner"), 1);
     EXPECT_EQ(store.getIntegerForKey("dropped"), 0);
-    EXPECT_EQ(rowsSeenFromOutside(), 2);
+    EXPECT_EQ(keysAfterReopen(), 2u);
 }
 
 TEST_F(UserStoreTest, AKilledTransactionLeavesNothingHalfDone) {
@@ -262,6 +264,35 @@ TEST_F(UserStoreTest, WriteObserverSeesEveryWriteInOrder) {
     store.setWriteObserver(nullptr);
     store.setIntegerForKey("d", 1);
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// Run by the test below in a second process of this program: a second copy of the game.
+TEST(UserStoreSecondInstance, OpenFindsTheStoreInUse) {
+    const char* dir = std::getenv("YK_SECOND_INSTANCE_DIR");
+    if (!dir) GTEST_SKIP() << "only run as the second process";
+    LogCapture log;
+    EXPECT_FALSE(eng::UserStore::getInstance().open(dir));
+    EXPECT_EQ(log.count("in use"), 1);
+}
+
+TEST_F(UserStoreTest, AStoreInUseByAnotherProcessIsNeverMovedAside) {
+    store.setIntegerForKey("live", 1);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("YK_SECOND_INSTANCE_DIR", dir.path().c_str(), 1);
+        ::execl("/proc/self/exe", "engine_platform_test", "--gtest_filter=UserStoreSecondInstance.*", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
+    EXPECT_EQ(store.getIntegerForKey("live"), 1);
+    store.setIntegerForKey("live", 2);
+    EXPECT_EQ(keysAfterReopen(), 1u);
+    EXPECT_EQ(store.getIntegerForKey("live"), 2);
 }
 
 TEST(UserStoreOpen, CreatesMissingFolders) {
