@@ -596,3 +596,33 @@ TEST(CaughtFish, JumpsToTheCatEvenWhileSwimmingIn) {
 
 } // namespace
 } // namespace yomineko::test
+
+namespace yomineko::test {
+namespace {
+
+// While the result is shown only close and one-more answer: taps on the skip button, the
+// back button and the fish reach nothing, also at the edge of a narrow screen.
+TEST(ResultScreen, TakesEveryTapButItsTwoButtons) {
+    for (const Screen screen : {Screen{640, 960}, Screen{1080, 2340}}) {
+        QuizStage stage(kGrade1Drill1 + clearedPresets(1, 1, 9), screen);
+        ASSERT_TRUE(stage.ok) << stage.session->error();
+        ASSERT_TRUE(stage.toFrame(95));
+        ASSERT_TRUE(stage.tapPicture("btn_skip.png"));
+        ASSERT_TRUE(stage.frames(31 + 62));
+        ASSERT_EQ(stage.count("sound", "achieve-score_announcement.mp3"), 1u);
+        const size_t touches = stage.count("log", "touch back");
+        const eng::Vec2 o = stage.visibleOrigin();
+        const eng::Size v = stage.visibleSize();
+        for (const eng::Vec2 p : {eng::Vec2(o.x + v.width - 3, o.y + 20), eng::Vec2(o.x + v.width - 3, o.y + v.height - 20),
+                                  eng::Vec2(o.x + 3, o.y + v.height - 20), eng::Vec2(o.x + v.width / 2, o.y + 40)})
+            ASSERT_TRUE(stage.tapAt(p));
+        ASSERT_TRUE(stage.frames(180));
+        EXPECT_EQ(stage.count("log", "touch back"), touches + 4) << screenName(screen);
+        EXPECT_EQ(stage.count("sound", "achieve-score_announcement.mp3"), 1u) << "no second result";
+        EXPECT_EQ(stage.count("log", "clear10"), 1u);
+        EXPECT_EQ(stage.events("scene").size(), 1u) << "still the quiz";
+    }
+}
+
+} // namespace
+} // namespace yomineko::test

@@ -483,3 +483,25 @@ TEST(FullPlay, FromAFreshStoreThroughDrillOneAndBackHome) {
 
 } // namespace
 } // namespace yomineko::test
+
+namespace yomineko::test {
+namespace {
+
+// The cat's eyes move now and then (one chance in 1000 a frame), each time with its sound,
+// and the cat keeps the last picture of the run.
+TEST(Eyes, MoveNowAndThenAndStayOnTheLastPicture) {
+    Stage stage("set whereFrom 2\nstart main\nframes 6000");
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    const auto moves = stage.events("sound", "eyes_movement.mp3");
+    EXPECT_GE(moves.size(), 1u);
+    EXPECT_LE(moves.size(), 20u);
+    for (const auto& e : moves) EXPECT_EQ(e.args, nlohmann::json::array({false, 1, 0, 1}));
+    eng::Node* cat = nullptr;
+    for (eng::Node* c : stage.home()->getChildren())
+        if (c->getPictureName().rfind("nekoanime3_", 0) == 0) cat = c;
+    ASSERT_NE(cat, nullptr);
+    if (stage.session->frame() - moves.back().frame > 160) EXPECT_EQ(cat->getPictureName(), "nekoanime3_13.png");
+}
+
+} // namespace
+} // namespace yomineko::test
