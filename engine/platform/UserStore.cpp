@@ -27,8 +27,14 @@ constexpr const char* kFileName = "progress.sqlite";
 // Exclusive locking: one game process owns its progress file for as long as it runs, so
 // the WAL index lives in memory (no shared-memory file and its locks on every statement:
 // reads cost about a quarter) and a second copy of the game cannot write under the first.
+// Small pages keep each commit's WAL frame small (the store is a few hundred bytes of keys
+// per drill). Checkpoints, the only step that waits on fsync, run once the WAL holds 8,192
+// frames (8 MB) or at close, rather than twice within one delete-all.
 constexpr const char* kSetup =
+    "PRAGMA page_size=1024;"
     "PRAGMA journal_mode=WAL;"
+    "PRAGMA wal_autocheckpoint=8192;"
+    "PRAGMA journal_size_limit=1048576;"
     "PRAGMA synchronous=NORMAL;"
     "PRAGMA locking_mode=EXCLUSIVE;"
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;";
