@@ -67,6 +67,11 @@ void EmbeddedWebView::didFailLoading(const std::string& url) {
     cb(this, url);
 }
 
+void EmbeddedWebView::onEnter() {
+    Node::onEnter();
+    if (backend_) backend_->layout(this, worldFrame());
+}
+
 void EmbeddedWebView::onExit() {
     if (backend_) backend_->close(this);
     Node::onExit();

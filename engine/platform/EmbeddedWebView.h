@@ -48,6 +48,8 @@ public:
     // Where the view stands: its content box in world design points.
     Rect worldFrame() const;
 
+    // Entering the tree tells the backend where the view stands (a load may come first).
+    void onEnter() override;
     void onExit() override;
     const char* getTypeName() const override { return "EmbeddedWebView"; }
 

@@ -70,14 +70,16 @@ TEST_F(WebViewTest, RecordingBackendKeepsCallsAndReportsWhenTold) {
     EXPECT_EQ(out.events, (std::vector<std::string>{"finish https://example.org/a", "fail https://example.org/b"}));
     EXPECT_EQ(view->getURL(), "https://example.org/b");
 
-    const auto& calls = journal->calls();
-    ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0].kind, "layout");
-    EXPECT_FLOAT_EQ(calls[0].frame.origin.x, 10.f);
-    EXPECT_FLOAT_EQ(calls[0].frame.origin.y, 40.f);
-    EXPECT_FLOAT_EQ(calls[0].frame.size.width, 300.f);
-    EXPECT_EQ(calls[1].kind, "load");
-    EXPECT_EQ(calls[1].url, "https://example.org/a");
+    std::vector<std::string> kinds;
+    for (const auto& c : journal->calls()) kinds.push_back(c.kind == "load" ? "load " + c.url : c.kind);
+    // Placed when it enters the scene and again before each load.
+    EXPECT_EQ(kinds, (std::vector<std::string>{"layout", "layout", "load https://example.org/a", "layout",
+                                               "load https://example.org/b"}));
+    const eng::Rect& frame = journal->calls().front().frame;
+    EXPECT_FLOAT_EQ(frame.origin.x, 10.f);
+    EXPECT_FLOAT_EQ(frame.origin.y, 40.f);
+    EXPECT_FLOAT_EQ(frame.size.width, 300.f);
+    EXPECT_FLOAT_EQ(frame.size.height, 400.f);
 
     view->removeFromParent();
     EXPECT_EQ(journal->calls().back().kind, "close");

@@ -15,7 +15,8 @@ public:
         std::string kind;   // "music", "stopMusic", "musicVolume", "effect", "stopEffect", "stopAllEffects"
         std::string file;   // music or effect name, else empty
         bool loop = false;
-        float value = 0.f;  // volume for "musicVolume", gain for "effect"
+        float value = 0.f;  // volume for "musicVolume", gain for "effect", the id for "stopEffect",
+                            // 1 when "stopMusic" releases the data
         float pitch = 1.f, pan = 0.f;
     };
 
