@@ -11,6 +11,7 @@
 - particle files parse, carry the emitter keys and a texture that exists and decodes;
 - sounds decode (soxi), music loops last 20 s or more, nothing clips, effects are louder
   than music;
+- no picture, sheet or sound name is in two search folders (the later one would never show);
 - the whole tree stays within 20 MB.
 Prints one line per failure and "N passed, N failed" at the end.
 """
@@ -226,6 +227,19 @@ def check_sounds(c):
              % (louder, max(music_rms)))
 
 
+def check_no_shadowing(c):
+    """A name in two search folders would show the first one only: each name lives once."""
+    seen = {}
+    for d in SEARCH[1:]:
+        folder = os.path.join(c.root, d)
+        if not os.path.isdir(folder):
+            continue
+        for f in os.listdir(folder):
+            if os.path.isfile(os.path.join(folder, f)) and f.lower().endswith((".png", ".plist", ".mp3")):
+                c.ok(f not in seen, "%s is in both %s and %s" % (f, seen.get(f), d))
+                seen.setdefault(f, d)
+
+
 def check_tree_size(c):
     total = 0
     for d, _, files in os.walk(c.root):
@@ -238,7 +252,8 @@ def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     c = Check(sys.argv[1])
-    for step in (check_pictures, check_sheets, check_particles, check_sounds, check_tree_size):
+    for step in (check_pictures, check_sheets, check_particles, check_sounds, check_no_shadowing,
+                 check_tree_size):
         step(c)
     print("%d passed, %d failed" % (c.passed, c.failed))
     return 1 if c.failed else 0

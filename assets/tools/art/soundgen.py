@@ -150,9 +150,33 @@ def parse_notes(text):
     return out
 
 
+def add_drum(buf, t, hit, gain, wrap, seed):
+    """k: soft kick, s: brush snare, h: shaker, c: hand clap."""
+    if hit == "k":
+        add_tone(buf, t, 0.18, 110.0, f1=45.0, harmonics=(1.0, 0.2), gain=gain, attack=0.002,
+                 decay=0.06, release=0.02, wrap=wrap)
+    elif hit == "s":
+        add_noise(buf, t, 0.16, gain=gain * 0.5, decay=0.05, lowpass=5000, highpass=900, seed=seed, wrap=wrap)
+        add_tone(buf, t, 0.08, 220.0, f1=180.0, gain=gain * 0.3, decay=0.03, wrap=wrap)
+    elif hit == "h":
+        add_noise(buf, t, 0.05, gain=gain * 0.35, decay=0.015, lowpass=12000, highpass=6000, seed=seed, wrap=wrap)
+    elif hit == "c":
+        for i, dt in enumerate((0.0, 0.012, 0.024)):
+            add_noise(buf, t + dt, 0.06, gain=gain * 0.4, decay=0.012, lowpass=4000, highpass=1200,
+                      seed=seed + i, wrap=wrap)
+
+
 def add_track(buf, track, bpm, start=0.0, wrap=False):
-    harm, attack, decay, release = INSTRUMENTS[track.get("instrument", "pluck")]
     beat = 60.0 / bpm
+    if track.get("instrument") == "drums":
+        t = start
+        for i, tok in enumerate(track["notes"].split()):
+            hit, _, beats = tok.partition(":")
+            if hit != "r":
+                add_drum(buf, t, hit, track.get("gain", 0.3), wrap, seed=100 + i)
+            t += float(beats or 1) * beat
+        return t
+    harm, attack, decay, release = INSTRUMENTS[track.get("instrument", "pluck")]
     t = start + track.get("offset", 0.0) * beat
     gain = track.get("gain", 0.4)
     legato = track.get("legato", 0.95)
