@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "QuizStage.h"
 #include "game/quiz/ScoreLayout.h"
 
 namespace yomineko::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kGrade1Drill1 = "set selectedGrade 1\nset selectedDrill 1\nset guide 1\n";
 
@@ -511,11 +517,6 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"resultShown", 10, [](QuizStage& s) { s.frames(80); }, "btn_close2.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace yomineko::test
-
-namespace yomineko::test {
-namespace {
 
 // Buttons keep the layout's spots where those are visible, and are moved just inside the
 // visible strip where the design's x would cut them at the left edge.
@@ -557,11 +558,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, ButtonsVisible,
                          ::testing::Values(Screen{640, 960}, Screen{1080, 1920}, Screen{1080, 2340}, Screen{1536, 2048}),
                          [](const auto& info) { return screenName(info.param); });
 
-} // namespace
-} // namespace yomineko::test
-
-namespace yomineko::test {
-namespace {
 
 // A right fish tapped while it still swims in leaves its path and lands in the cat's mouth.
 TEST(CaughtFish, JumpsToTheCatEvenWhileSwimmingIn) {
@@ -594,11 +590,6 @@ TEST(CaughtFish, JumpsToTheCatEvenWhileSwimmingIn) {
     }
 }
 
-} // namespace
-} // namespace yomineko::test
-
-namespace yomineko::test {
-namespace {
 
 // While the result is shown only close and one-more answer: taps on the skip button, the
 // back button and the fish reach nothing, also at the edge of a narrow screen.
@@ -622,6 +613,81 @@ TEST(ResultScreen, TakesEveryTapButItsTwoButtons) {
         EXPECT_EQ(stage.count("log", "clear10"), 1u);
         EXPECT_EQ(stage.events("scene").size(), 1u) << "still the quiz";
     }
+}
+
+
+
+// The built resource tree with grade 1's question file replaced: every folder is a link to
+// the built one, except "data", whose other files are linked one by one.
+class FixtureResources {
+public:
+    explicit FixtureResources(const std::string& question1) {
+        root = fs::temp_directory_path() / ("yk-quiz-fixture-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        const fs::path built = YK_RESOURCE_DIR;
+        for (const auto& entry : fs::directory_iterator(built))
+            if (entry.path().filename() != "data") fs::create_symlink(entry.path(), root / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(built / "data"))
+            if (entry.path().filename() != "question1.txt")
+                fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
+        std::ofstream(root / "data" / "question1.txt") << question1;
+    }
+    ~FixtureResources() { fs::remove_all(root); }
+    fs::path root;
+};
+
+// Drill 1 of grade 1, question by question (question q reads record q(11 - q)).
+constexpr const char* kMixedDrill =
+    "q9 = \"日,ひ,へひふほはびとぴにこ,day\";\n"            // 2: playable
+    "q8 = \"本,,みめむもつまとどてち,book\";\n"              // 3: empty reading
+    "q7 = \"本,もと,みめむもつまとど,book\";\n"              // 4: nine choices
+    "q6 = \"本,もと,みめむもつまどてちおと,book\";\n"        // 5: と only eleventh
+    "q5 = \"日,ひ,へひふほはびとぴにこ,day\";\n"
+    "q4 = \"日,ひ,へひふほはびとぴにこ,day\";\n"
+    "q3 = \"日,ひ,へひふほはびとぴにこ,day\";\n"
+    "q2 = \"日,ひ,へひふほはびとぴにこ,day\";\n"
+    "q1 = \"日,ひ,へひふほはびとぴにこ,day\";\n";          // 1 (q10) is missing
+
+size_t linesStartingWith(const QuizStage& stage, const std::string& prefix) {
+    size_t n = 0;
+    for (const auto& e : stage.events("log")) n += e.name.rfind(prefix, 0) == 0;
+    return n;
+}
+
+TEST(UnplayableRecords, ArePassedOverLikeSkipsWithOneLineEach) {
+    FixtureResources fixture(kMixedDrill);
+    QuizStage stage(kGrade1Drill1, {640, 960}, "", fixture.root.string());
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 2);
+    EXPECT_EQ(stage.quiz()->getCounterLabel()->getString(), "2/10");
+    EXPECT_EQ(linesStartingWith(stage, "question not playable: grade 1 drill 1 question 1 "), 1u);
+    ASSERT_TRUE(stage.answerRight(1, 1));
+    ASSERT_TRUE(stage.frames(150));
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 6);
+    for (int q : {3, 4, 5})
+        EXPECT_EQ(linesStartingWith(stage, eng::format("question not playable: grade 1 drill 1 question %d ", q)), 1u) << q;
+    for (int q = 6; q <= 10; ++q) {
+        ASSERT_EQ(stage.quiz()->getQuestionNo(), q);
+        ASSERT_TRUE(stage.answerRight(1, 1));
+        ASSERT_TRUE(stage.frames(150));
+    }
+    ASSERT_TRUE(stage.frames(62));
+    for (int q : {1, 3, 4, 5}) EXPECT_EQ(stage.key(questionKey(1, 1, q)), 0) << q;
+    EXPECT_EQ(stage.key(stampKey(1, 1)), 1) << "six of ten cleared";
+}
+
+TEST(UnplayableRecords, ADrillWithNothingToPlayGoesBackToTheDrillMenuWithoutAStamp) {
+    FixtureResources fixture(kMixedDrill);
+    QuizStage stage("set selectedGrade 1\nset selectedDrill 2\nset guide 1\n", {640, 960}, "", fixture.root.string());
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.frames(60));
+    EXPECT_EQ(stage.events("scene").back().name, "MenuScene");
+    EXPECT_EQ(stage.key(stampKey(1, 2)), 0);
+    EXPECT_EQ(linesStartingWith(stage, "question not playable: grade 1 drill 2"), 10u);
+    EXPECT_EQ(stage.count("log", "no playable question in grade 1 drill 2"), 1u);
+    EXPECT_EQ(stage.count("sound", "bgm_3.mp3"), 0u);
+    for (const auto& e : stage.events("music")) EXPECT_NE(e.name, "bgm_3.mp3");
 }
 
 } // namespace

@@ -26,12 +26,13 @@ inline std::string screenName(const Screen& s) { return std::to_string(s.width) 
 class QuizStage {
 public:
     // presets: script lines run before the quiz starts ("set KEY INT" ...).
-    explicit QuizStage(const std::string& presets, Screen screen = {640, 960}, const std::string& dataDir = "") {
+    explicit QuizStage(const std::string& presets, Screen screen = {640, 960}, const std::string& dataDir = "",
+                       const std::string& resourceDir = YK_RESOURCE_DIR) {
         qa::QaOptions options;
         options.frameWidth = screen.width;
         options.frameHeight = screen.height;
         options.dataDir = dataDir;
-        options.resourceDir = YK_RESOURCE_DIR;
+        options.resourceDir = resourceDir;
         session = std::make_unique<qa::QaSession>(options);
         ok = session->run(presets + "\nstart quiz\nframes 1");
     }

@@ -441,12 +441,16 @@ TEST(FullPlay, FromAFreshStoreThroughDrillOneAndBackHome) {
     ASSERT_NE(quiz, nullptr);
     for (int q = 1; q <= 10; ++q) {
         ASSERT_EQ(quiz->getQuestionNo(), q);
-        if (quiz->getFrameCount() < 100) ASSERT_TRUE(stage.frames(100 - quiz->getFrameCount()));
+        if (quiz->getFrameCount() < 100) {
+            ASSERT_TRUE(stage.frames(100 - quiz->getFrameCount()));
+        }
         const char* value = DataString(eng::format("q%d", quiz::recordNumber(1, q)).c_str(), 1, nullptr);
         ASSERT_NE(value, nullptr);
         for (const auto& c : quiz::eachChar(quiz::recordFields(value)[1])) ASSERT_TRUE(stage.run("tap-text " + c));
         EXPECT_EQ(stage.key(eng::format("question1_1_%d_is_clear", q)), 1);
-        if (q == 1) EXPECT_EQ(stage.key("guide"), 1);
+        if (q == 1) {
+            EXPECT_EQ(stage.key("guide"), 1);
+        }
         ASSERT_TRUE(stage.frames(150));
     }
     ASSERT_TRUE(stage.frames(62 + 60));
@@ -481,11 +485,6 @@ TEST(FullPlay, FromAFreshStoreThroughDrillOneAndBackHome) {
     EXPECT_EQ(stage.key("whereFrom"), 1);
 }
 
-} // namespace
-} // namespace yomineko::test
-
-namespace yomineko::test {
-namespace {
 
 // The cat's eyes move now and then (one chance in 1000 a frame), each time with its sound,
 // and the cat keeps the last picture of the run.
@@ -500,7 +499,9 @@ TEST(Eyes, MoveNowAndThenAndStayOnTheLastPicture) {
     for (eng::Node* c : stage.home()->getChildren())
         if (c->getPictureName().rfind("nekoanime3_", 0) == 0) cat = c;
     ASSERT_NE(cat, nullptr);
-    if (stage.session->frame() - moves.back().frame > 160) EXPECT_EQ(cat->getPictureName(), "nekoanime3_13.png");
+    if (stage.session->frame() - moves.back().frame > 160) {
+        EXPECT_EQ(cat->getPictureName(), "nekoanime3_13.png");
+    }
 }
 
 } // namespace
