@@ -5,6 +5,7 @@
 
 - every named picture, sheet, particle file and sound is found through the search paths
   (the same folders, in the same order, as the game's start-up sets);
+- the labels' font is there;
 - every picture is a PNG with even pixel sizes (content scale 2);
 - sprite sheets parse, hold exactly the frames the cat animations ask for, and every frame
   lies inside a texture that exists and has the stated size;
@@ -125,6 +126,14 @@ def check_pictures(c):
         if c.ok(size is not None, "%s is not a PNG" % name):
             c.ok(size[0] % 2 == 0 and size[1] % 2 == 0 and size[0] > 0,
                  "%s has odd or empty pixel size %s (content scale 2)" % (name, size))
+
+
+def check_fonts(c):
+    p = c.find("BRONSAFONT_B.ttf")
+    if c.ok(p is not None, "font BRONSAFONT_B.ttf not found in the search paths"):
+        with open(p, "rb") as f:
+            magic = f.read(4)
+        c.ok(magic in (b"\x00\x01\x00\x00", b"OTTO", b"true"), "BRONSAFONT_B.ttf is not a TrueType font")
 
 
 def check_sheets(c):
@@ -252,7 +261,7 @@ def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     c = Check(sys.argv[1])
-    for step in (check_pictures, check_sheets, check_particles, check_sounds, check_no_shadowing,
+    for step in (check_pictures, check_fonts, check_sheets, check_particles, check_sounds, check_no_shadowing,
                  check_tree_size):
         step(c)
     print("%d passed, %d failed" % (c.passed, c.failed))
