@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -163,6 +164,22 @@ TEST_F(ContentTest, EmptyOrEntrylessFilesLeaveTheTableEmpty) {
     // Filled in later, a file with entries is then read.
     dir.write("data/question6.txt", "q1=now;");
     EXPECT_STREQ(yomineko::DataString("q1", 6, "fb"), "now");
+}
+
+TEST_F(ContentTest, HostileBytesNeverBreakTheReader) {
+    // Separators, quotes, blanks, NULs and high bytes in a fixed pseudo-random mix.
+    const char alphabet[] = {';', '=', '"', '\'', ' ', '\n', '\0', 'q', '1', '\xE3', '\x81', '\xFF', '\f', '\\'};
+    std::string junk;
+    uint32_t x = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        x = x * 1664525u + 1013904223u;
+        junk += alphabet[(x >> 16) % sizeof alphabet];
+    }
+    dir.write("data/question7.txt", junk + ";q1=still here;");
+    EXPECT_STREQ(yomineko::DataString("q1=", 7, "fb"), "fb");
+    const char* v = yomineko::DataString("q1", 7, nullptr);
+    ASSERT_NE(v, nullptr); // some entry for q1 exists; the junk itself decides which one
+    EXPECT_EQ(std::string(v).find_first_of(";="), std::string::npos);
 }
 
 struct LanguageCase {
