@@ -622,7 +622,9 @@ TEST(ResultScreen, TakesEveryTapButItsTwoButtons) {
 class FixtureResources {
 public:
     explicit FixtureResources(const std::string& question1) {
-        root = fs::temp_directory_path() / ("yk-quiz-fixture-" + std::to_string(::getpid()));
+        static int made = 0;
+        root = fs::temp_directory_path() /
+               ("yk-quiz-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
         fs::remove_all(root);
         fs::create_directories(root / "data");
         const fs::path built = YK_RESOURCE_DIR;
@@ -649,6 +651,15 @@ constexpr const char* kMixedDrill =
     "q2 = \"日,ひ,へひふほはびとぴにこ,day\";\n"
     "q1 = \"日,ひ,へひふほはびとぴにこ,day\";\n";          // 1 (q10) is missing
 
+// Question files are read once per process: a fixture only counts when the process read it
+// first (ctest runs every case in a process of its own).
+bool fixtureInUse(const char* key, const char* value) {
+    const char* have = DataString(key, 1, nullptr);
+    return value ? (have && std::string(have) == value) : have == nullptr;
+}
+#define SKIP_UNLESS_FIXTURE(key, value) \
+    if (!fixtureInUse(key, value)) GTEST_SKIP() << "this process read another grade 1 question file; run each case alone"
+
 size_t linesStartingWith(const QuizStage& stage, const std::string& prefix) {
     size_t n = 0;
     for (const auto& e : stage.events("log")) n += e.name.rfind(prefix, 0) == 0;
@@ -659,6 +670,7 @@ TEST(UnplayableRecords, ArePassedOverLikeSkipsWithOneLineEach) {
     FixtureResources fixture(kMixedDrill);
     QuizStage stage(kGrade1Drill1, {640, 960}, "", fixture.root.string());
     ASSERT_TRUE(stage.ok) << stage.session->error();
+    SKIP_UNLESS_FIXTURE("q10", nullptr);
     EXPECT_EQ(stage.quiz()->getQuestionNo(), 2);
     EXPECT_EQ(stage.quiz()->getCounterLabel()->getString(), "2/10");
     EXPECT_EQ(linesStartingWith(stage, "question not playable: grade 1 drill 1 question 1 "), 1u);
@@ -681,6 +693,7 @@ TEST(UnplayableRecords, ADrillWithNothingToPlayGoesBackToTheDrillMenuWithoutASta
     FixtureResources fixture(kMixedDrill);
     QuizStage stage("set selectedGrade 1\nset selectedDrill 2\nset guide 1\n", {640, 960}, "", fixture.root.string());
     ASSERT_TRUE(stage.ok) << stage.session->error();
+    SKIP_UNLESS_FIXTURE("q11", nullptr);
     ASSERT_TRUE(stage.frames(60));
     EXPECT_EQ(stage.events("scene").back().name, "MenuScene");
     EXPECT_EQ(stage.key(stampKey(1, 2)), 0);
@@ -688,6 +701,53 @@ TEST(UnplayableRecords, ADrillWithNothingToPlayGoesBackToTheDrillMenuWithoutASta
     EXPECT_EQ(stage.count("log", "no playable question in grade 1 drill 2"), 1u);
     EXPECT_EQ(stage.count("sound", "bgm_3.mp3"), 0u);
     for (const auto& e : stage.events("music")) EXPECT_NE(e.name, "bgm_3.mp3");
+}
+
+// Tapping the same fish again counts when the reading repeats its character.
+struct RepeatCase {
+    const char* name;
+    const char* record;     // question 1 of drill 1
+    int clearFlag;          // after tapping the fish of the first character twice
+    size_t misses;
+};
+
+class SameFishTwice : public ::testing::TestWithParam<RepeatCase> {};
+
+TEST_P(SameFishTwice, CountsAgainOnlyForARepeatedCharacter) {
+    FixtureResources fixture(std::string("q10 = \"") + GetParam().record + "\";\n" + kMixedDrill);
+    QuizStage stage(kGrade1Drill1, {640, 960}, "", fixture.root.string());
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    SKIP_UNLESS_FIXTURE("q10", GetParam().record);
+    ASSERT_TRUE(stage.toFrame(100));
+    const std::string first = stage.quiz()->getReading().front();
+    ASSERT_TRUE(stage.tapText(first));
+    ASSERT_TRUE(stage.tapText(first));
+    EXPECT_EQ(stage.key(questionKey(1, 1, 1)), GetParam().clearFlag);
+    EXPECT_EQ(stage.count("sound", "bad_answer.mp3"), GetParam().misses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, SameFishTwice,
+                         ::testing::Values(RepeatCase{"repeated", "桃,もも,みめむもつまとどてち,peach", 1, 0},
+                                           RepeatCase{"notRepeated", "本,もと,みめむもつまとどてち,book", 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A one-character reading is cleared by its first tap even while fish still come; the next
+// question gets all ten fish again.
+TEST(ShortReading, ClearsWhileFishStillComeAndTheNextQuestionGetsTenFish) {
+    FixtureResources fixture(kMixedDrill);
+    QuizStage stage("set selectedGrade 1\nset selectedDrill 1\nset guide 1\nset question1_1_1_is_clear 2\n", {640, 960},
+                    "", fixture.root.string());
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    SKIP_UNLESS_FIXTURE("q10", nullptr);
+    ASSERT_EQ(stage.quiz()->getQuestionNo(), 2);
+    // Tap ひ as soon as its fish is made.
+    while (stage.quiz()->getFrameCount() <= 40 && !stage.session->run("tap-text ひ")) ASSERT_TRUE(stage.frames(1));
+    ASSERT_LE(stage.quiz()->getFrameCount(), 42);
+    EXPECT_EQ(stage.key(questionKey(1, 1, 2)), 1);
+    ASSERT_TRUE(stage.frames(150 + 60));
+    ASSERT_EQ(stage.quiz()->getQuestionNo(), 6);
+    EXPECT_EQ(stage.count("log", "fishTmp 10"), 1u) << "ten fish for the next question";
+    for (int k = 0; k < 10; ++k) EXPECT_TRUE(stage.child(1000 + k)->isVisible()) << k;
 }
 
 } // namespace
