@@ -83,6 +83,7 @@ DENY_WORDS = {
     "同氏", "二軍", "参事", "辞す", "公司", "国士", "自任", "余人", "一過",
     "肥", "素子", "内規", "一義", "師事", "政", "経", "否", "操", "本尊",
     "供物", "大蔵", "不孝", "孝行", "忠義", "天皇陛下", "閣議", "都議",
+    "現行犯", "死因", "有罪", "当社",
 }
 
 # The main reading where the dictionary gives two common readings that the
@@ -137,9 +138,9 @@ def katakana_to_hiragana(text):
 
 
 def parse_kanjidic_details(text):
-    """Returns {kanji: {"on": [...], "kun": [...], "meanings": [...]}} for
-    every kanji: on readings in hiragana, kun readings without their
-    okurigana, both in dictionary order (name readings after T1 left out);
+    """Returns {kanji: {"on": [...], "kun": [...], "meanings": [...],
+    "strokes": n or None}} for every kanji: on readings in hiragana, kun
+    readings without their okurigana, both in dictionary order (name readings after T1 left out);
     meanings lower-case, the kanji's main sense first."""
     table = {}
     for line in text.splitlines():
@@ -148,9 +149,13 @@ def parse_kanjidic_details(text):
         head, _, tail = line.partition(" {")
         fields = head.split(" ")
         on, kun = [], []
+        strokes = None
         for f in fields[2:]:
             if f[:1] == "T" and f[1:].isdigit():
                 break
+            if strokes is None and f[:1] == "S" and f[1:].isdigit():
+                strokes = int(f[1:])
+                continue
             if all("\u30a1" <= c <= "\u30fc" for c in f.strip("-.")):
                 on.append(katakana_to_hiragana(f.strip("-")))
             elif kana.is_hiragana_text(f.replace(".", "").strip("-")):
@@ -159,7 +164,8 @@ def parse_kanjidic_details(text):
                     kun.append(stem)
         meanings = [normal_gloss(m) for m in
                     re.findall(r"\{([^}]*)\}", "{" + tail)]
-        table[fields[0]] = {"on": on, "kun": kun, "meanings": meanings}
+        table[fields[0]] = {"on": on, "kun": kun, "meanings": meanings,
+                            "strokes": strokes}
     return table
 
 
@@ -306,18 +312,183 @@ def word_grade(word, grades):
     return max(grades[k][0] for k in ks)
 
 
-def difficulty(word, reading, grades, compound_count):
-    """Higher is harder: longer readings and words, rarer kanji, kanji of
-    lower grades count as easier, words that many common compounds build on
-    count as more familiar."""
+# Glosses that name something a child can point at, do or feel, by kind,
+# reviewed by hand. A word whose main sense is one of these is easy to
+# picture; the first gloss (or its last word: "winter vacation" is a
+# vacation) is looked up after plurals and a leading "to" are dropped.
+CONCRETE_GLOSSES = {
+    "animals": """dog cat bird horse cow cattle ox pig sheep goat fish insect bug
+        bee ant butterfly frog snake mouse rat rabbit bear monkey elephant
+        lion tiger fox wolf deer turtle tortoise crab shrimp chicken hen duck
+        crow sparrow swallow pigeon owl whale dolphin shellfish worm silkworm
+        animal beast pet feather wing tail egg nest shell""",
+    "plants": """tree flower grass leaf plant seed root branch bamboo pine cherry
+        rose chrysanthemum rice wheat bean potato forest wood woods fruit
+        blossom bud sprout""",
+    "food": """food meal rice tea water milk meat bread cake sugar salt oil soup
+        vegetable apple orange egg noodle breakfast lunch dinner supper
+        snack candy sweets drink juice cooking dish""",
+    "body": """body head face eye ear nose mouth tooth teeth tongue lip neck
+        shoulder arm hand finger nail leg foot toe back chest belly stomach
+        heart hair skin bone blood voice forehead knee elbow brain muscle
+        lung breath tear tears""",
+    "people": """person people man woman child children boy girl baby friend
+        mother father parent brother sister grandmother grandfather family
+        teacher student pupil doctor king princess prince guest
+        master owner adult grown-up kid son daughter husband uncle aunt
+        twins everybody everyone""",
+    "nature": """sun moon star sky cloud rain snow wind storm thunder lightning
+        sea ocean river lake pond mountain hill valley island beach shore
+        field rock stone sand earth ground soil fire water ice light
+        shadow shade wave spring forest planet rainbow weather
+        morning noon evening night afternoon midday dawn sunset""",
+    "places": """house home room school classroom shop store station park garden
+        road street path bridge gate door window wall roof floor stairs
+        village town city country hospital library temple shrine castle
+        tower market field farm factory playground pool kitchen toilet
+        bath hall port harbour harbor zoo airport""",
+    "things": """book notebook paper pencil pen picture drawing painting letter
+        desk chair table bed box bag cup bowl plate chopsticks knife ball
+        toy doll kite clock watch umbrella hat cap shoe shoes clothes
+        kimono shirt button thread needle string rope stick pole ticket
+        coin money car train ship boat bus bicycle airplane plane vehicle
+        wheel key bell drum flag map glass mirror bottle candle lamp
+        stamp seal bucket basket brush gift present prize medal song
+        music game sport picture-book photo photograph telephone radio
+        television machine tool iron gold silver copper cloth silk cotton
+        leather wool board ladder sword net""",
+    "colours and numbers": """red blue green yellow white black brown purple
+        colour color one two three four five six seven eight nine ten
+        hundred thousand number""",
+    "time": """day today tomorrow yesterday week month year spring summer
+        autumn fall winter holiday vacation birthday new year sunday
+        monday tuesday wednesday thursday friday saturday hour minute
+        now""",
+    "actions": """eat drink see look watch hear listen walk run go come sleep
+        wake read write sing play swim fly buy sell open close
+        shut stand sit wash cut make cook draw speak talk say laugh smile
+        cry weep throw catch push pull wait meet rest study learn teach
+        take give put carry hold enter leave return wear ride climb jump
+        dance count call help wash rise fall drop grow bloom sew tie
+        think answer ask breathe paint build shine burn boil""",
+    "qualities": """big large small little long short high tall low new old hot
+        cold warm cool bright dark fast quick slow strong weak heavy light
+        sweet happy sad fun pleasant beautiful pretty early late many few
+        near far wide narrow thick thin round soft hard good bad kind
+        busy clean dirty young""",
+}
+
+# Endings of English nouns for ideas rather than things (ratio, nature,
+# system and the like are caught by the part of speech and by being on no
+# list: see concreteness).
+ABSTRACT_ENDINGS = ("tion", "sion", "ity", "ness", "ment", "ism", "ance",
+                    "ence", "ship", "hood", "ency", "ancy", "ology", "ture",
+                    "ics", "dom", "ure")
+
+
+VERB_KINDS = ("actions",)
+ADJECTIVE_KINDS = ("qualities", "colours and numbers")
+NOUN_KINDS = tuple(k for k in CONCRETE_GLOSSES if k != "actions")
+
+
+def _concrete_set(kinds):
+    return frozenset(w for k in kinds for w in CONCRETE_GLOSSES[k].split())
+
+
+CONCRETE_BY_POS = {"verb": _concrete_set(VERB_KINDS),
+                   "adjective": _concrete_set(ADJECTIVE_KINDS),
+                   "noun": _concrete_set(NOUN_KINDS)}
+MODIFIERS = _concrete_set(CONCRETE_GLOSSES) | {"living", "japanese", "open"}
+# Listed glosses that also name an institution, a group or an idea: a
+# compound read the Sino-Japanese way with one of these (支部 "branch",
+# 一派 "school", 一団 "body", 低下 "fall") is not the thing itself, and
+# neither is such a compound whose meaning is a quality (小型 "small").
+AMBIGUOUS = frozenset("""branch school body fall party new small large big
+    one people world light office""".split())
+
+
+def _gloss_key(gloss):
+    g = normal_gloss(gloss)
+    g = re.sub(r"[^a-z' -]", " ", g)
+    return " ".join(g.split())
+
+
+def _part_of_speech(tags):
+    if any(t.startswith("v") and t not in ("vs", "vs-s") for t in tags):
+        return "verb"
+    if "adj-i" in tags:
+        return "adjective"
+    return "noun"
+
+
+def _concrete_gloss(gloss, kind):
+    """Whether one gloss names a concrete thing of `kind`: the whole gloss
+    is on the list, or it is two words, a listed modifier and a listed head
+    ("winter vacation", "pine tree"; not "right wing", "national sport")."""
+    words = CONCRETE_BY_POS[kind]
+
+    def listed(w):
+        return w in words or (w.endswith("s") and w[:-1] in words)
+
+    g = _gloss_key(gloss)
+    parts = g.split()
+    if not parts:
+        return False
+    if len(parts) == 1 or g in words:
+        return listed(g)
+    return len(parts) == 2 and parts[0] in MODIFIERS and listed(parts[1])
+
+
+def concreteness(entry, native=True):
+    """+1 when the word's main sense is something a child can picture or do
+    (its first gloss is on CONCRETE_GLOSSES for its part of speech), -1 when
+    it names an idea (an abstract ending, an adjectival noun or a noun of
+    doing, and no concrete gloss among its first three), else 0. `native`
+    is False for a compound read the Sino-Japanese way (see AMBIGUOUS)."""
+    glosses = entry["senses"][0] if entry["senses"] else []
+    if not glosses:
+        return 0
+    kind = _part_of_speech(entry["tags"])
+    first = _gloss_key(glosses[0])
+    if _concrete_gloss(glosses[0], kind) and (
+            native or (first not in AMBIGUOUS
+                       and first not in CONCRETE_BY_POS["adjective"])):
+        return 1
+    if any(_concrete_gloss(g, kind) for g in glosses[1:3]):
+        return 0
+    head = _gloss_key(glosses[0]).split(" of ")[0].split()
+    if (head and head[-1].endswith(ABSTRACT_ENDINGS)) or (
+            entry["tags"] & {"adj-na", "vs"}):
+        return -1
+    return 0
+
+
+def difficulty(entry, grades, details):
+    """Higher is harder, in about "kana of reading": the reading's length
+    first; then how picturable the meaning is (a concrete word is worth two
+    kana less, an abstract one two more); a one-kanji word read in its
+    Sino-Japanese reading is usually a bound morpheme (部 "department", 性
+    "nature") unless it is concrete; rarer and denser kanji (newspaper
+    frequency rank, strokes) are harder; a compound that adds one new kanji
+    to kanji of lower grades is easier."""
+    word, reading = entry["word"], entry["reading"]
     ks = word_kanji(word, grades)
     ranks = [grades[k][1] or 2500 for k in ks]
     rarity = sum(math.log2(r) for r in ranks) / len(ranks)
+    strokes = max(details.get(k, {}).get("strokes") or 10 for k in ks)
     g = max(grades[k][0] for k in ks)
     older = sum(1 for k in ks if grades[k][0] < g)
-    familiarity = math.log2(1 + compound_count.get(word, 0))
-    return (1.0 * len(reading) + 0.6 * len(word) + 0.45 * rarity
-            - 0.3 * older - 0.5 * familiarity)
+    native = on_readings_used(word, reading, details) == 0
+    concrete = concreteness(entry, native or len(ks) == 1)
+    score = (1.0 * len(reading) + 0.5 * len(ks) + 0.25 * rarity
+             + 0.08 * strokes - 0.4 * min(older, len(ks) - 1)
+             - 2.0 * concrete)
+    if not native:
+        if len(ks) == 1:
+            score += 0.5 if concrete > 0 else 1.5
+        elif concrete <= 0:
+            score += 0.5
+    return score
 
 
 def _sound_variants(part):
@@ -469,18 +640,6 @@ def collect_candidates(entries, grades, seed, details):
     readings = {}
     for e in entries:
         readings.setdefault(e["word"], []).append(e["reading"])
-    compound_count = {}
-    for e in entries:
-        if not e["common"]:
-            continue
-        w = e["word"]
-        seen = set()
-        for i in range(len(w)):
-            for j in range(i + 1, min(len(w), i + MAX_WORD) + 1):
-                s = w[i:j]
-                if s != w and s not in seen:
-                    seen.add(s)
-                    compound_count[s] = compound_count.get(s, 0) + 1
     usable = {}
     for e in entries:
         if e["common"] and usable_entry(e, grades):
@@ -507,7 +666,7 @@ def collect_candidates(entries, grades, seed, details):
         out[w] = {"word": w, "reading": r, "choices": choices,
                   "meaning": clean_meaning(e["senses"][0]),
                   "grade": word_grade(w, grades), "weak": weak,
-                  "score": difficulty(w, r, grades, compound_count)}
+                  "score": difficulty(e, grades, details)}
     return out
 
 

@@ -224,6 +224,71 @@ class Suitability(unittest.TestCase):
         self.assertEqual(uncovered, [])
 
 
+class Difficulty(unittest.TestCase):
+    """Drill 1 gets concrete everyday words, abstract words come late."""
+    GRADES = {"犬": (1, 1326), "部": (3, 36), "象": (5, 1000), "性": (5, 31),
+              "検": (5, 300), "査": (5, 400), "冬": (2, 900), "休": (1, 600),
+              "支": (5, 200), "食": (2, 300), "理": (2, 50), "由": (3, 200),
+              "一": (1, 2), "派": (6, 300)}
+    DETAILS = mq.parse_kanjidic_details(
+        "犬 3824 U72ac G1 S4 F1326 ケン いぬ {dog}\n"
+        "部 4974 U90e8 G3 S11 S10 F36 ブ -べ {section} {bureau}\n"
+        "象 3E5D U8c61 G5 S12 F1000 ショウ ゾウ かたど.る {elephant}\n"
+        "性 4000 U6027 G5 S8 F31 セイ ショウ さが {sex} {gender} {nature}\n"
+        "検 3821 U691c G5 S12 F300 ケン しら.べる {examination}\n"
+        "査 3A3A U67fb G5 S9 F400 サ {investigate}\n"
+        "冬 455F U51ac G2 S5 F900 トウ ふゆ {winter}\n"
+        "休 355F U4f11 G1 S6 F600 キュウ やす.む {rest}\n"
+        "支 3B59 U652f G5 S4 F200 シ ささ.える {branch}\n"
+        "食 3F29 U98df G2 S9 F300 ショク た.べる く.う {eat}\n"
+        "理 4D7D U7406 G2 S11 F50 リ {logic}\n"
+        "由 4933 U7531 G3 S5 F200 ユ ユウ よし {reason}\n"
+        "一 306C U4e00 G1 S1 F2 イチ イツ ひと {one}\n"
+        "派 4749 U6d3e G6 S9 F300 ハ {faction}\n")
+    # (EDICT line, concreteness): +1 a thing or act a child pictures, -1 an idea
+    CONCRETE = [
+        ("犬 [いぬ] /(n) dog/(P)/", 1),
+        ("冬休み [ふゆやすみ] /(n) winter vacation/(P)/", 1),
+        ("食べる [たべる] /(v1,vt) to eat/(P)/", 1),
+        ("象 [ぞう] /(n) elephant/(P)/", 1),
+        ("検査 [けんさ] /(n,vs) inspection/examination/(P)/", -1),
+        ("理由 [りゆう] /(n) reason/pretext/motive/(P)/", 0),
+        ("部 [ぶ] /(n) department/division/(P)/", -1),
+        ("支部 [しぶ] /(n) branch/subdivision/(P)/", 0),    # an office, not a twig
+        ("一派 [いっぱ] /(n) school/sect/party/(P)/", 0),
+    ]
+
+    def entry(self, line):
+        return mq.parse_edict_line(line)
+
+    def test_concreteness_of_the_main_sense(self):
+        for line, want in self.CONCRETE:
+            e = self.entry(line)
+            native = mq.on_readings_used(e["word"], e["reading"], self.DETAILS) == 0
+            single = len(mq.word_kanji(e["word"], self.GRADES)) == 1
+            with self.subTest(word=e["word"]):
+                self.assertEqual(mq.concreteness(e, native or single), want)
+
+    def test_easy_to_hard_order(self):
+        # easiest first: a concrete word, even a long one, beats a frequent
+        # one-kanji bound morpheme
+        order = [
+            "犬 [いぬ] /(n) dog/(P)/",
+            "象 [ぞう] /(n) elephant/(P)/",
+            "冬休み [ふゆやすみ] /(n) winter vacation/(P)/",
+            "部 [ぶ] /(n) department/division/(P)/",
+            "性 [せい] /(n) nature/(P)/",
+            "検査 [けんさ] /(n,vs) inspection/examination/(P)/",
+        ]
+        scores = [mq.difficulty(self.entry(l), self.GRADES, self.DETAILS)
+                  for l in order]
+        self.assertEqual(scores, sorted(scores), list(zip(order, scores)))
+
+    def test_stroke_count_read_from_kanjidic(self):
+        self.assertEqual(self.DETAILS["部"]["strokes"], 11)   # first S field
+        self.assertEqual(self.DETAILS["犬"]["strokes"], 4)
+
+
 class Records(unittest.TestCase):
     def test_keys_follow_the_asking_order(self):
         cases = [(0, "q10"), (9, "q1"), (10, "q20"), (19, "q11"), (290, "q300"),
