@@ -9,6 +9,7 @@
 #include "engine/core/TouchDispatcher.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StatsOverlay.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
 
@@ -18,6 +19,13 @@ namespace {
 // The game's design area, used until a view is set.
 constexpr Size kDefaultWinSize{320.f, 480.f};
 const char* const kActionManagerFunction = "eng.actions";
+
+size_t countNodes(const Node* node) {
+    if (!node) return 0;
+    size_t n = 1;
+    for (const Node* child : node->getChildren()) n += countNodes(child);
+    return n;
+}
 } // namespace
 
 struct Director::Impl {
@@ -42,6 +50,7 @@ struct Director::Impl {
     bool animating = true;
     unsigned long totalFrames = 0;
     bool displayStats = false;
+    std::unique_ptr<StatsOverlay> stats; // while displayStats is on
     RenderSurface* surface = nullptr;
     std::unique_ptr<Renderer> renderer;
     std::function<void(unsigned long)> stepObserver;
@@ -177,6 +186,7 @@ void Director::step() {
             if (fade->elapsed_ >= fade->duration_ - 1e-5f) completeFade();
         }
         ++im.totalFrames;
+        if (im.stats) im.stats->countStep(im.interval);
         if (im.stepObserver) im.stepObserver(im.totalFrames);
     }
     AutoreleasePool::instance().drain();
@@ -216,9 +226,21 @@ bool Director::isAnimating() const { return impl_->animating; }
 
 unsigned long Director::getTotalFrames() const { return impl_->totalFrames; }
 
-void Director::setDisplayStats(bool on) { impl_->displayStats = on; }
+void Director::setDisplayStats(bool on) {
+    impl_->displayStats = on;
+    if (!on) impl_->stats.reset();
+    else if (!impl_->stats) impl_->stats = std::make_unique<StatsOverlay>();
+}
 
 bool Director::isDisplayStats() const { return impl_->displayStats; }
+
+void Director::setMeasuredFrameTime(float seconds) {
+    if (impl_->stats) impl_->stats->addMeasuredFrameTime(seconds);
+}
+
+std::string Director::getStatsText() const { return impl_->stats ? impl_->stats->getText() : std::string(); }
+
+unsigned Director::getStatsRasterCount() const { return impl_->stats ? impl_->stats->getRasterCount() : 0; }
 
 // --- drawing ---
 
@@ -235,8 +257,19 @@ void Director::drawFrame() {
         if (!im.fallbackView) im.fallbackView = View::create("default");
         view = im.fallbackView.get();
     }
+    StatsOverlay* stats = im.stats.get();
+    if (stats) stats->frameStarted();
     im.renderer->beginFrame(im.surface->getSDLRenderer(), *view);
     if (im.running) im.running->visit(*im.renderer, AffineTransform::identity(), 1.f);
+    if (stats) {
+        // The scene's own figures, without the overlay's quads.
+        im.renderer->flush();
+        size_t nodes = countNodes(im.running.get());
+        if (auto* fade = dynamic_cast<FadeTransition*>(im.running.get()))
+            nodes += countNodes(fade->inScene_) + countNodes(fade->outScene_);
+        stats->sceneDrawn(*im.renderer, nodes);
+        stats->draw(*im.renderer, view->getVisibleOrigin());
+    }
     im.renderer->endFrame();
     im.surface->present();
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/base/Geometry.h"
 
@@ -59,14 +60,24 @@ public:
     // Steps done since start-up.
     unsigned long getTotalFrames() const;
 
+    // The frame statistics overlay (bottom-left of the visible area) drawn by drawFrame.
+    // Off by default; hosts for people (desktop --stats) turn it on, the QA driver never does.
     void setDisplayStats(bool on);
     bool isDisplayStats() const;
+    // The host's measured real time of one pass of its loop (steps and a drawn frame), in
+    // seconds, once per pass. Only the stats overlay reads it: the world keeps the fixed step.
+    void setMeasuredFrameTime(float seconds);
+    // The overlay's current text (empty while stats are off or before the first drawn frame)
+    // and how often it was rasterised; for tests.
+    std::string getStatsText() const;
+    unsigned getStatsRasterCount() const;
 
     // --- drawing ---
     // The surface the renderer draws into (owned by the host). Null: drawFrame does nothing.
     void setRenderSurface(RenderSurface* surface);
     RenderSurface* getRenderSurface() const;
-    // Draws the running scene (and the stats overlay) into the surface. Advances nothing.
+    // Draws the running scene (and the stats overlay) into the surface and presents it
+    // (RenderSurface::present): hosts must not present again. Advances nothing.
     void drawFrame();
     Renderer* getRenderer() const;
 

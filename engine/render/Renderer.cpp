@@ -160,6 +160,8 @@ bool Renderer::drawUpright(Texture* texture, const SDL_Vertex v[4], Blend blend)
     return true;
 }
 
+void Renderer::flush() { impl_->flush(); }
+
 void Renderer::endFrame() {
     Impl& m = *impl_;
     m.flush();
@@ -171,5 +173,7 @@ void Renderer::endFrame() {
 float Renderer::getPixelScale() const { return impl_->sx > impl_->sy ? impl_->sx : impl_->sy; }
 size_t Renderer::getQuadCount() const { return impl_->lastQuads; }
 size_t Renderer::getBatchCount() const { return impl_->lastBatches; }
+size_t Renderer::getFrameQuadCount() const { return impl_->quads; }
+size_t Renderer::getFrameBatchCount() const { return impl_->batches + (impl_->vertices.empty() ? 0 : 1); }
 
 } // namespace eng

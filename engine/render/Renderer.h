@@ -36,6 +36,9 @@ public:
     void beginFrame(SDL_Renderer* target, const View& view);
     // texture null = a solid colour quad. Corners: bottom-left, bottom-right, top-right, top-left.
     void addQuad(Texture* texture, const QuadVertex corners[4], Blend blend = Blend::Alpha);
+    // Draws the pending batch now, e.g. before an overlay, so what came before is complete
+    // (its counts and its cost) and the overlay's quads batch on their own.
+    void flush();
     // Flushes every batch.
     void endFrame();
 
@@ -44,6 +47,9 @@ public:
     // Statistics of the last frame.
     size_t getQuadCount() const;
     size_t getBatchCount() const;
+    // Quads and batches of the frame being drawn so far (the pending batch counts as one).
+    size_t getFrameQuadCount() const;
+    size_t getFrameBatchCount() const;
 
 private:
     bool drawUpright(Texture* texture, const SDL_Vertex v[4], Blend blend);

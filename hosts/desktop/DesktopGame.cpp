@@ -147,14 +147,14 @@ void DesktopGame::Impl::loop() {
 
         const double interval = static_cast<double>(director.getAnimationInterval());
         const Uint64 now = SDL_GetPerformanceCounter();
-        const int steps = clock.advance(static_cast<double>(now - last) / frequency, interval);
+        const double passSeconds = static_cast<double>(now - last) / frequency;
+        const int steps = clock.advance(passSeconds, interval);
         last = now;
+        director.setMeasuredFrameTime(static_cast<float>(passSeconds));
         for (int i = 0; i < steps; ++i) director.step();
 
-        if (!minimised) {
-            director.drawFrame();
-            surface->present();
-        }
+        // drawFrame presents the frame itself.
+        if (!minimised) director.drawFrame();
         // Without vsync the loop would spin; sleep until the next step is due.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
         const double untilNext = interval - clock.lag() - spent;
