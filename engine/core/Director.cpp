@@ -1,5 +1,7 @@
 #include "engine/core/Director.h"
 
+#include <cmath>
+
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -205,7 +207,7 @@ Size Director::getVisibleSize() const { return impl_->view ? impl_->view->getVis
 Vec2 Director::getVisibleOrigin() const { return impl_->view ? impl_->view->getVisibleOrigin() : Vec2::ZERO; }
 
 void Director::setContentScaleFactor(float s) {
-    if (s > 0.f) impl_->contentScale = s;
+    if (s > 0.f && std::isfinite(s)) impl_->contentScale = s;
 }
 
 float Director::getContentScaleFactor() const { return impl_->contentScale; }
@@ -213,7 +215,8 @@ float Director::getContentScaleFactor() const { return impl_->contentScale; }
 // --- time ---
 
 void Director::setAnimationInterval(float seconds) {
-    if (seconds > 0.f) impl_->interval = seconds;
+    // An endless step would throw every timer and action to its end at once.
+    if (seconds > 0.f && std::isfinite(seconds)) impl_->interval = seconds;
 }
 
 float Director::getAnimationInterval() const { return impl_->interval; }

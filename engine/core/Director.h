@@ -44,11 +44,12 @@ public:
     Size getWinSize() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
+    // Pixels of a picture per point (2.0 for the game); values not finite and > 0 are refused.
     void setContentScaleFactor(float s);
     float getContentScaleFactor() const;
 
     // --- time ---
-    // Seconds per step.
+    // Seconds per step; values not finite and > 0 are refused.
     void setAnimationInterval(float seconds);
     float getAnimationInterval() const;
     // A stopped loop advances nothing in step() until started again.

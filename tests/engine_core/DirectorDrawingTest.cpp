@@ -1,5 +1,5 @@
 // Director drawing: the frame statistics overlay and the fade through black, checked on
-// the pixels of a headless frame.
+// the pixels of a headless frame; values hosts hand the director that it must refuse.
 #include "engine/core/Director.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +203,19 @@ TEST_F(DirectorDrawing, FadeGoesThroughBlackIntoTheNewScene) {
         EXPECT_TRUE(near(p, m.centre)) << "after " << m.stepsDone << " steps: " << hex(p);
     }
     EXPECT_FALSE(director().isInTransition());
+}
+
+TEST_F(DirectorDrawing, HostValuesOutOfRangeAreRefused) {
+    const float bad[] = {0.f, -1.f, std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
+    director().setAnimationInterval(kStep);
+    director().setContentScaleFactor(2.f);
+    for (float v : bad) {
+        director().setAnimationInterval(v);
+        director().setContentScaleFactor(v);
+        EXPECT_FLOAT_EQ(director().getAnimationInterval(), kStep) << v;
+        EXPECT_FLOAT_EQ(director().getContentScaleFactor(), 2.f) << v;
+    }
 }
 
 } // namespace
