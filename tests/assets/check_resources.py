@@ -128,6 +128,35 @@ def check_pictures(c):
                  "%s has odd or empty pixel size %s (content scale 2)" % (name, size))
 
 
+# Pictures whose size the scenes' placing formulas turn into the layout: the largest size
+# (points; None = free) at which each still fits where it is drawn.
+LAYOUT_LIMITS = [
+    # quiz guide: centred half its height under the middle, its top must stay under the word
+    ("hukidashi_3.png", None, 76),
+    # drill menu balloon hangs from y 103 over the plate (y 69 to 93): short and narrow
+    ("hukidashi_2.png", 112, 34),
+    # web notice at 0.95 and narrow dialog at 0.8 inside a visible width of 221.5
+    ("util/modalwindow.png", 230, 220),
+    # Yes/No 100 apart must sit inside the dialog window drawn at 0.8 (184 points)
+    ] + [("util/btn_%s_%s.png" % (b, l), 76, None) for b in ("yes", "no") for l in ("ja", "en", "zh")] + [
+    # grade complete picture centred on a 221.5-point wide phone
+    ] + [("master%d.png" % n, 215, None) for n in range(1, 7)]
+
+
+def check_layout_sizes(c):
+    for name, max_w, max_h in LAYOUT_LIMITS:
+        p = c.find(name)
+        if p is None:
+            continue  # reported by check_pictures
+        with open(p, "rb") as f:
+            size = png_size(f.read(32))
+        if size is None:
+            continue
+        w, h = size[0] / 2.0, size[1] / 2.0
+        c.ok((max_w is None or w <= max_w) and (max_h is None or h <= max_h),
+             "%s is %g x %g points, the layout allows %s x %s" % (name, w, h, max_w, max_h))
+
+
 def check_fonts(c):
     p = c.find("BRONSAFONT_B.ttf")
     if c.ok(p is not None, "font BRONSAFONT_B.ttf not found in the search paths"):
@@ -261,7 +290,7 @@ def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     c = Check(sys.argv[1])
-    for step in (check_pictures, check_fonts, check_sheets, check_particles, check_sounds, check_no_shadowing,
+    for step in (check_pictures, check_layout_sizes, check_fonts, check_sheets, check_particles, check_sounds, check_no_shadowing,
                  check_tree_size):
         step(c)
     print("%d passed, %d failed" % (c.passed, c.failed))
