@@ -8,6 +8,7 @@
 #include "engine/action/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Color.h"
+#include "engine/base/Create.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 
@@ -15,10 +16,7 @@ std::function<std::unique_ptr<WebViewBackend>()>& factory() {
 } // namespace
 
 EmbeddedWebView* EmbeddedWebView::create() {
-    auto* view = new EmbeddedWebView();
-    if (view->init()) return static_cast<EmbeddedWebView*>(view->autorelease());
-    view->release();
-    return nullptr;
+    return createInitialised(new EmbeddedWebView(), &EmbeddedWebView::init);
 }
 
 void EmbeddedWebView::setBackendFactory(std::function<std::unique_ptr<WebViewBackend>()> f) {

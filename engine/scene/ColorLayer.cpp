@@ -1,5 +1,6 @@
 #include "engine/scene/ColorLayer.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 
@@ -11,13 +12,7 @@ ColorLayer* ColorLayer::create(const Color4B& color) {
 }
 
 ColorLayer* ColorLayer::create(const Color4B& color, float width, float height) {
-    auto* l = new ColorLayer();
-    if (!l->initWithColor(color, width, height)) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return createInitialised(new ColorLayer(), &ColorLayer::initWithColor, color, width, height);
 }
 
 bool ColorLayer::initWithColor(const Color4B& color, float width, float height) {

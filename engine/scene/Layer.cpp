@@ -1,15 +1,11 @@
 #include "engine/scene/Layer.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Director.h"
 
 namespace eng {
 
-Layer* Layer::create() {
-    Layer* l = new Layer();
-    if (l->init()) return static_cast<Layer*>(l->autorelease());
-    delete l;
-    return nullptr;
-}
+Layer* Layer::create() { return createInitialised(new Layer(), &Layer::init); }
 
 bool Layer::init() {
     if (!Node::init()) return false;

@@ -5,6 +5,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
@@ -59,12 +60,7 @@ Node::~Node() {
     if (TouchDispatcher* td = director.getTouchDispatcher()) td->removeListenersForNode(this);
 }
 
-Node* Node::create() {
-    Node* n = new Node();
-    if (n->init()) return static_cast<Node*>(n->autorelease());
-    delete n;
-    return nullptr;
-}
+Node* Node::create() { return createInitialised(new Node(), &Node::init); }
 
 bool Node::init() { return true; }
 

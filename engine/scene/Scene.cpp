@@ -1,14 +1,17 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/base/Create.h"
 #include "engine/core/Director.h"
 
 namespace eng {
 
-Scene* Scene::create() {
-    Scene* s = new Scene();
-    if (s->init()) return static_cast<Scene*>(s->autorelease());
-    delete s;
-    return nullptr;
+Scene* Scene::create() { return createInitialised(new Scene(), &Scene::init); }
+
+Scene* Scene::createWith(Node* content) {
+    if (!content) return nullptr;
+    Scene* scene = create();
+    if (scene) scene->addChild(content);
+    return scene;
 }
 
 bool Scene::init() {

@@ -8,6 +8,8 @@ namespace eng {
 class Scene : public Node {
 public:
     static Scene* create();
+    // A new autoreleased scene holding content (a screen's layer), or null when content is null.
+    static Scene* createWith(Node* content);
     const char* getTypeName() const override { return "Scene"; }
 protected:
     Scene() = default;

@@ -1,5 +1,6 @@
 #include "engine/ui/ImageMenuItem.h"
 
+#include "engine/base/Create.h"
 #include "engine/scene/Sprite.h"
 
 namespace eng {
@@ -10,11 +11,8 @@ ImageMenuItem* ImageMenuItem::create(const std::string& normal, const std::strin
 
 ImageMenuItem* ImageMenuItem::create(const std::string& normal, const std::string& selected,
                                      const std::string& disabled, MenuCallback cb) {
-    auto* item = new ImageMenuItem();
-    if (item->initWithImages(normal, selected, disabled, std::move(cb)))
-        return static_cast<ImageMenuItem*>(item->autorelease());
-    delete item;
-    return nullptr;
+    return createInitialised(new ImageMenuItem(), &ImageMenuItem::initWithImages, normal, selected, disabled,
+                             std::move(cb));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "engine/ui/LabelMenuItem.h"
 
+#include "engine/base/Create.h"
 #include "engine/scene/Label.h"
 
 namespace eng {
@@ -10,10 +11,7 @@ constexpr float kPressedZoom = 1.2f;
 } // namespace
 
 LabelMenuItem* LabelMenuItem::create(Label* label, MenuCallback cb) {
-    auto* item = new LabelMenuItem();
-    if (item->initWithLabel(label, std::move(cb))) return static_cast<LabelMenuItem*>(item->autorelease());
-    delete item;
-    return nullptr;
+    return createInitialised(new LabelMenuItem(), &LabelMenuItem::initWithLabel, label, std::move(cb));
 }
 
 bool LabelMenuItem::initWithLabel(Label* label, MenuCallback cb) {

@@ -1,5 +1,6 @@
 #include "engine/ui/Menu.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -14,10 +15,7 @@ Menu* Menu::create() { return createWithItems({}); }
 Menu* Menu::create(MenuItem* item) { return createWithItems({item}); }
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
-    auto* menu = new Menu();
-    if (menu->initWithItems(items)) return static_cast<Menu*>(menu->autorelease());
-    delete menu;
-    return nullptr;
+    return createInitialised(new Menu(), &Menu::initWithItems, items);
 }
 
 bool Menu::initWithItems(const std::vector<MenuItem*>& items) {

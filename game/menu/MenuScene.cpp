@@ -299,22 +299,9 @@ void placeItem(eng::Sprite* item, const ItemPlace& place, const Vec2& origin, co
 
 // ================================================================ creation
 
-eng::Scene* MenuScene::createScene() {
-    auto* scene = eng::Scene::create();
-    if (!scene) return nullptr;
-    if (auto* layer = MenuScene::create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* MenuScene::createScene() { return eng::Scene::createWith(create()); }
 
-MenuScene* MenuScene::create() {
-    auto* layer = new MenuScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+MenuScene* MenuScene::create() { return eng::createInitialised(new MenuScene(), &MenuScene::init); }
 
 MenuScene::~MenuScene() = default;
 

@@ -65,15 +65,7 @@ std::string languageCode() {
 
 } // namespace
 
-ModalLayer* ModalLayer::create() {
-    auto* layer = new ModalLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+ModalLayer* ModalLayer::create() { return eng::createInitialised(new ModalLayer(), &ModalLayer::init); }
 
 ModalLayer::~ModalLayer() = default;
 

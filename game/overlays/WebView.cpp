@@ -79,15 +79,7 @@ eng::Menu* menuOf(eng::MenuItem* item) {
 
 } // namespace
 
-WebView* WebView::create() {
-    auto* layer = new WebView();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+WebView* WebView::create() { return eng::createInitialised(new WebView(), &WebView::init); }
 
 WebView::~WebView() = default;
 

@@ -184,23 +184,9 @@ eng::Menu* menuWith(eng::MenuItem* item) {
 
 } // namespace
 
-eng::Scene* DetailScene::createScene() {
-    auto* layer = create();
-    if (!layer) return nullptr;
-    auto* scene = eng::Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+eng::Scene* DetailScene::createScene() { return eng::Scene::createWith(create()); }
 
-DetailScene* DetailScene::create() {
-    auto* p = new DetailScene();
-    if (p->init()) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
-}
+DetailScene* DetailScene::create() { return eng::createInitialised(new DetailScene(), &DetailScene::init); }
 
 DetailScene::~DetailScene() = default;
 

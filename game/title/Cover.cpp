@@ -12,23 +12,9 @@ constexpr int kCoverZ = 0;
 constexpr float kTitleSeconds = 2.f;   // then the home screen, without a transition
 } // namespace
 
-eng::Scene* Cover::createScene() {
-    auto* layer = create();
-    if (!layer) return nullptr;
-    auto* scene = eng::Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+eng::Scene* Cover::createScene() { return eng::Scene::createWith(create()); }
 
-Cover* Cover::create() {
-    auto* p = new Cover();
-    if (p->init()) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
-}
+Cover* Cover::create() { return eng::createInitialised(new Cover(), &Cover::init); }
 
 Cover::~Cover() = default;
 

@@ -14,23 +14,12 @@ constexpr int kCatcherZ = 10;
 int screenClass(float visibleHeight) { return visibleHeight < 526.f ? 1 : visibleHeight < 568.f ? 2 : 0; }
 } // namespace
 
-CoverLayer* CoverLayer::create() {
-    auto* p = new CoverLayer();
-    if (p->init()) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
-}
+CoverLayer* CoverLayer::create() { return eng::createInitialised(new CoverLayer(), &CoverLayer::init); }
 
 eng::Scene* CoverLayer::createScene() {
     auto* layer = create();
-    if (!layer) return nullptr;
-    layer->makeInterface();
-    auto* scene = eng::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    if (layer) layer->makeInterface();
+    return eng::Scene::createWith(layer);
 }
 
 CoverLayer::~CoverLayer() = default;

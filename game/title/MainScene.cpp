@@ -78,23 +78,9 @@ std::string languageValue() {
 
 } // namespace
 
-eng::Scene* MainScene::createScene() {
-    auto* layer = create();
-    if (!layer) return nullptr;
-    auto* scene = eng::Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+eng::Scene* MainScene::createScene() { return eng::Scene::createWith(create()); }
 
-MainScene* MainScene::create() {
-    auto* p = new MainScene();
-    if (p->init()) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
-}
+MainScene* MainScene::create() { return eng::createInitialised(new MainScene(), &MainScene::init); }
 
 MainScene::~MainScene() = default;
 
