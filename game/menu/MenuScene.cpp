@@ -8,6 +8,7 @@
 #include "game/app/NativeLauncher.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
+#include "game/app/ScreenClass.h"
 #include "game/content/LocalizedString.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/quiz/DetailScene.h"
@@ -21,20 +22,9 @@ namespace {
 
 using eng::Vec2;
 
-// ---------------------------------------------------------------- screen class
-// Visible height bounds (points) of the screen classes and their row offsets.
-struct ScreenClass {
-    float minHeight;
-    int value;          // saved as "not568"
-    float topOffset;    // top row and plate
-    float bottomOffset; // bottom row and drill path
-};
-constexpr ScreenClass kScreenClasses[] = {
-    {568.f, 0, 0.f, 0.f},
-    {526.f, 2, 22.f, 10.f},
-    {0.f, 1, 44.f, 20.f},
-};
-constexpr float kNarrowWidth = 250.f;     // below: narrow layout
+// ---------------------------------------------------------------- screen
+// The screen class (ScreenClass.h) moves the top row and plate by its topOffset, the
+// bottom row and drill path by its bottomOffset.
 constexpr float kPathHeightUnit = 568.f;  // heightRatio = H / this
 constexpr int kFirstGrade = 1, kLastGrade = 6;
 constexpr int kWhereFromMenu = 2;
@@ -305,20 +295,18 @@ MenuScene* MenuScene::create() { return eng::createInitialised(new MenuScene(), 
 
 MenuScene::~MenuScene() = default;
 
+bool MenuScene::isNarrow() const { return isNarrowScreen(visibleSize.width); }
+
 bool MenuScene::init() {
     if (!eng::Layer::init()) return false;
     const eng::Director& director = eng::Director::getInstance();
     visibleSize = director.getVisibleSize();
     visibleOrigin = director.getVisibleOrigin();
 
-    for (const ScreenClass& sc : kScreenClasses) {
-        if (visibleSize.height >= sc.minHeight) {
-            topOffset = sc.topOffset;
-            bottomOffset = sc.bottomOffset;
-            SaveData::saveInt(keys::kNot568, sc.value);
-            break;
-        }
-    }
+    const ScreenClass screen = screenClassOf(visibleSize.height);
+    topOffset = screen.topOffset;
+    bottomOffset = screen.bottomOffset;
+    SaveData::saveInt(keys::kNot568, screen.value);
     SaveData::saveInt(keys::kWhereFrom, kWhereFromMenu);
     heightRatio = visibleSize.height / kPathHeightUnit;
 

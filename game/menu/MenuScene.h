@@ -86,7 +86,7 @@ protected:
     bool init() override;
 
 private:
-    bool isNarrow() const { return visibleSize.width < 250.f; }
+    bool isNarrow() const;
     void hideItems();
 
     std::vector<eng::RefPtr<eng::Sprite>> clouds;

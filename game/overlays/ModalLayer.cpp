@@ -4,15 +4,13 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/app/ScreenClass.h"
 #include "game/content/LocalizedString.h"
 #include "game/overlays/ModalLayerDelegate.h"
 
 namespace yomineko {
 
 namespace {
-
-// Below this visible width (points) the dialog uses its narrow layout.
-constexpr float kNarrowWidth = 250.f;
 
 // Dim background over the whole window.
 constexpr eng::Color4B kDimColor(0, 0, 0, 160);
@@ -93,7 +91,7 @@ void ModalLayer::open(const char* message) {
     const float ox = director.getVisibleOrigin().x;
     const eng::Size visible = director.getVisibleSize();
     const float vw = visible.width, vh = visible.height;
-    const bool narrow = vw < kNarrowWidth;
+    const bool narrow = isNarrowScreen(vw);
     const float cx = ox + vw / 2.f;
 
     auto* window = eng::Sprite::create(kWindowPicture);

@@ -7,6 +7,7 @@
 #include "game/app/NativeLauncher.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
+#include "game/app/ScreenClass.h"
 #include "game/content/DataString.h"
 #include "game/menu/MenuScene.h"
 #include "game/quiz/QuizRules.h"
@@ -17,7 +18,6 @@ namespace yomineko {
 namespace {
 
 // ---- screen (in the order it is built; design points) ----
-constexpr float kNarrowWidth = 250.f;        // visible width below this: narrow screen
 constexpr const char* kFont = "BRONSAFONT_B.ttf";
 const eng::Color3B kDarkBrown(61, 27, 15);
 const eng::Color4B kReadingColor(254, 242, 215, 255);
@@ -158,10 +158,6 @@ void startMusic() {
     audio.setBackgroundMusicVolume(kMusicVolume);
 }
 
-// Screen class of the visible height, and its layout offset.
-int screenClass(float visibleHeight) { return visibleHeight < 526.f ? 1 : visibleHeight < 568.f ? 2 : 0; }
-float offsetForClass(int c) { return c == 1 ? 44.f : c == 2 ? 22.f : 0.f; }
-
 std::string joined(const std::vector<std::string>& chars, size_t count) {
     std::string out;
     for (size_t i = 0; i < count && i < chars.size(); ++i) out += chars[i];
@@ -193,9 +189,9 @@ DetailScene::~DetailScene() = default;
 bool DetailScene::init() {
     if (!eng::Layer::init()) return false;
     auto& director = eng::Director::getInstance();
-    const int cls = screenClass(director.getVisibleSize().height);
-    SaveData::saveInt(keys::kNot568, cls);
-    topOffset = offsetForClass(cls);
+    const ScreenClass screen = screenClassOf(director.getVisibleSize().height);
+    SaveData::saveInt(keys::kNot568, screen.value);
+    topOffset = screen.topOffset;
     SaveData::saveInt(keys::kWhereFrom, 3);
     visibleSize = director.getVisibleSize();
     visibleOrigin = director.getVisibleOrigin();
@@ -231,7 +227,7 @@ bool DetailScene::init() {
     return true;
 }
 
-bool DetailScene::isNarrow() const { return visibleSize.width < kNarrowWidth; }
+bool DetailScene::isNarrow() const { return isNarrowScreen(visibleSize.width); }
 
 // ---------------------------------------------------------------- screen
 

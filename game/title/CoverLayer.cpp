@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
+#include "game/app/ScreenClass.h"
 
 namespace yomineko {
 
@@ -10,8 +11,6 @@ namespace {
 constexpr const char* kCoverPicture = "coverOrvik.png";
 constexpr int kCoverZ = 1;
 constexpr int kCatcherZ = 10;
-
-int screenClass(float visibleHeight) { return visibleHeight < 526.f ? 1 : visibleHeight < 568.f ? 2 : 0; }
 } // namespace
 
 CoverLayer* CoverLayer::create() { return eng::createInitialised(new CoverLayer(), &CoverLayer::init); }
@@ -36,7 +35,7 @@ void CoverLayer::makeInterface() {
     cover->setPosition(centre);
     addChild(cover, kCoverZ);
 
-    const int cls = screenClass(v.height);
+    const int cls = screenClassOf(v.height).value;
     SaveData::saveInt(keys::kNot568, cls);
     eng::log("not568=%d", cls);
 

@@ -8,6 +8,7 @@
 #include "game/app/Pemko.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
+#include "game/app/ScreenClass.h"
 #include "game/content/LocalizedString.h"
 #include "game/menu/MenuScene.h"
 #include "game/overlays/ModalLayer.h"
@@ -62,9 +63,6 @@ constexpr float kFadeSeconds = 0.5f;
 
 void playEffect(const char* file) { eng::AudioEngine::getInstance().playEffect(file, false, 1.f, 0.f, 1.f); }
 
-int screenClass(float visibleHeight) { return visibleHeight < 526.f ? 1 : visibleHeight < 568.f ? 2 : 0; }
-float offsetForClass(int c) { return c == 1 ? 44.f : c == 2 ? 22.f : 0.f; }
-
 eng::Menu* menuWith(eng::MenuItem* item) {
     auto* menu = eng::Menu::create(item);
     menu->setPosition(eng::Vec2::ZERO);
@@ -88,9 +86,9 @@ bool MainScene::init() {
     if (!eng::Layer::init()) return false;
     auto& director = eng::Director::getInstance();
     const eng::Size v = director.getVisibleSize();
-    const int cls = screenClass(v.height);
-    classOffset = offsetForClass(cls);
-    SaveData::saveInt(keys::kNot568, cls);
+    const ScreenClass screen = screenClassOf(v.height);
+    classOffset = screen.topOffset;
+    SaveData::saveInt(keys::kNot568, screen.value);
     const eng::Size win = director.getWinSize();
     eng::log("WW:%f,VW:%f,WH:%f,VH:%f", win.width, v.width, win.height, v.height);
     visibleSize = v;
