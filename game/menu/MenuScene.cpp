@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/app/Buttons.h"
+#include "game/app/ClearChild.h"
 #include "game/app/NativeLauncher.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
@@ -262,12 +264,6 @@ constexpr const char* kCompleteParticles = "complete.plist";
 
 eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
 
-eng::Menu* menuOf(eng::MenuItem* item) {
-    auto* menu = eng::Menu::create(item);
-    menu->setPosition(0.f, 0.f);
-    return menu;
-}
-
 // Puts a cat item at its place; ch and cy are the big cat's content height and y.
 void placeItem(eng::Sprite* item, const ItemPlace& place, const Vec2& origin, const eng::Size& visible,
                const eng::Sprite* cat) {
@@ -356,7 +352,7 @@ void MenuScene::makeInterface() {
     if (!narrow) backAt.x = std::max(backAt.x, x0 + bs.width / 2.f);
     backAt.y = std::min(backAt.y, y0 + h - bs.height / 2.f);
     back->setPosition(backAt);
-    addChild(menuOf(back), kBackMenuZ);
+    addButton(this, back, kBackMenuZ);
 
     auto* title = eng::Sprite::create(eng::format(kGradeTitleFormat, grade));
     title->setPosition(x0 + w / 2.f, topRowY);
@@ -425,7 +421,7 @@ void MenuScene::makeInterface() {
 
     auto* reset = eng::ImageMenuItem::create(kResetButton, kResetButton, [this](eng::MenuItem* s) { this->reset(s); });
     reset->setPosition(x0 + w - reset->getContentSize().width / 2.f, topRowY);
-    addChild(menuOf(reset), kResetMenuZ);
+    addButton(this, reset, kResetMenuZ);
 }
 
 // ================================================================ drills
@@ -438,7 +434,7 @@ void MenuScene::makeQuestion() {
         number->setPosition(questionPoint(i, number->getContentSize()));
         number->setTag(i + 1);
         number->setScale(scale);
-        addChild(menuOf(number), kDrillZ, kNumberMenuTagBase + i + 1);
+        addButton(this, number, kDrillZ, kNumberMenuTagBase + i + 1);
     }
 }
 
@@ -525,13 +521,7 @@ void MenuScene::result() {
     showResult();
 }
 
-void MenuScene::clearObject(int tag) {
-    eng::log("clear::%d", tag);
-    if (eng::Node* child = getChildByTag(tag)) {
-        eng::log("remove");
-        removeChild(child, true);
-    }
-}
+void MenuScene::clearObject(int tag) { clearChild(this, tag); }
 
 // ================================================================ results and fish
 
@@ -553,7 +543,7 @@ void MenuScene::showResult() {
             stamp->setPosition(questionPoint(i, stamp->getContentSize()));
             stamp->setTag(i + 1);
             stamp->setScale(narrow ? kStampScaleNarrow : kStampScale);
-            addChild(menuOf(stamp), kDrillZ, i + 1);
+            addButton(this, stamp, kDrillZ, i + 1);
             totalPoints += level;
         } else if (next == kNoNextDrill) {
             next = i + 1;
@@ -825,10 +815,8 @@ void MenuScene::completeAnimation(float) {
     addChild(eng::ColorLayer::create(kWindowDim, win.width, win.height), kDimZ, kDimTag);
 
     // Invisible button over the whole visible area: one touch anywhere closes the window.
-    auto* catcher = eng::ImageMenuItem::create("", "", [this](eng::MenuItem* s) { touchBackGround(s); });
-    catcher->setContentSize(visibleSize);
-    catcher->setPosition(centre);
-    addChild(menuOf(catcher), kBurstZ, kBurstTag);
+    addButton(this, touchCatcher(visibleOrigin, visibleSize, [this](eng::MenuItem* s) { touchBackGround(s); }), kBurstZ,
+              kBurstTag);
 
     audio().playEffect(kRewardSound);
 

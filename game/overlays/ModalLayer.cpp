@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/app/Buttons.h"
 #include "game/app/ScreenClass.h"
 #include "game/content/LocalizedString.h"
 #include "game/overlays/ModalLayerDelegate.h"
@@ -108,9 +109,7 @@ void ModalLayer::open(const char* message) {
     if (narrow) closePos = closePos + eng::Vec2(-kCloseNarrowLeft, -kCloseNarrowDown);
     close->setPosition(closePos);
 
-    auto* menu = eng::Menu::create(close);
-    menu->setPosition(0.f, 0.f);
-    addChild(menu, kMenuZ);
+    eng::Menu* menu = addButton(this, close, kMenuZ);
 
     const std::string language = languageCode();
     const float rise = narrow ? kButtonRiseNarrow : kButtonRise;

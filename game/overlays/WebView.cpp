@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/app/Buttons.h"
 #include "game/app/NativeLauncher.h"
 #include "game/content/LocalizedString.h"
 
@@ -71,12 +72,6 @@ std::string languageValue() {
     return language;
 }
 
-eng::Menu* menuOf(eng::MenuItem* item) {
-    auto* menu = eng::Menu::create(item);
-    menu->setPosition(0.f, 0.f);
-    return menu;
-}
-
 } // namespace
 
 WebView* WebView::create() { return eng::createInitialised(new WebView(), &WebView::init); }
@@ -114,10 +109,7 @@ bool WebView::load(const char* address) {
     backdrop->setPosition(0.f, 0.f);
     addChild(backdrop, kBackdropZ);
 
-    auto* catcher = eng::ImageMenuItem::create("", "", [this](eng::MenuItem* s) { touchWebBackGround(s); });
-    catcher->setContentSize(v);
-    catcher->setPosition(centre);
-    addChild(menuOf(catcher), kCatcherZ);
+    addButton(this, touchCatcher(o, v, [this](eng::MenuItem* s) { touchWebBackGround(s); }), kCatcherZ);
 
     wideLayout_ = !(v.height > v.width);
 
@@ -141,7 +133,7 @@ bool WebView::load(const char* address) {
         web->setContentSize(eng::Size(v.width, v.height - kWebWideShrink));
         web->setPosition(centre + eng::Vec2(0.f, kWebWideRise));
     }
-    addChild(menuOf(headerClose), kHeaderCloseZ);
+    addButton(this, headerClose, kHeaderCloseZ);
     addChild(logo, kLogoZ);
 
     // Callbacks go in before the first load so that its outcome is heard too. Every
@@ -180,7 +172,7 @@ bool WebView::load(const char* address) {
     const std::string closePicture = eng::format(kNoticeClosePictureFormat, language.c_str());
     auto* noticeClose = eng::ImageMenuItem::create(closePicture, closePicture, [this](eng::MenuItem* s) { back(s); });
     noticeClose->setPosition(centre.x, centre.y - ws.height / 2.f + kNoticeCloseRise);
-    addChild(menuOf(noticeClose), kNoticeCloseZ);
+    addButton(this, noticeClose, kNoticeCloseZ);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "engine/Engine.h"
+#include "game/app/Buttons.h"
+#include "game/app/ClearChild.h"
 #include "game/app/NativeLauncher.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
@@ -172,12 +174,6 @@ float insideVisible(float x, float width, float left, float visibleWidth) {
     return std::clamp(x, left + width / 2, left + visibleWidth - width / 2);
 }
 
-eng::Menu* menuWith(eng::MenuItem* item) {
-    auto* menu = eng::Menu::create(item);
-    menu->setPosition(eng::Vec2::ZERO);
-    return menu;
-}
-
 } // namespace
 
 eng::Scene* DetailScene::createScene() { return eng::Scene::createWith(create()); }
@@ -259,7 +255,7 @@ void DetailScene::makeInterface() {
     const float backW = back->getContentSize().width;
     if (narrow) back->setPosition(insideVisible(backW / 2 + 35, backW, ox, w), oy + h - 8 - off / 5);
     else back->setPosition(insideVisible(backW / 2, backW, ox, w), badgeY);
-    addChild(menuWith(back), kButtonZ);
+    addButton(this, back, kButtonZ);
 
     auto* skipItem = eng::ImageMenuItem::create(kSkipButton, kSkipButton, [this](eng::MenuItem* s) { skip(s); });
     skipItem->setPosition(ox + w - 10, oy + skipItem->getContentSize().height - 10 - off * 0.3f);
@@ -360,13 +356,7 @@ void DetailScene::guideDelete(float) { clearObject(kGuideTag); }
 
 void DetailScene::touchBackGround(eng::MenuItem*) { eng::log("touch back"); }
 
-void DetailScene::clearObject(int tag) {
-    eng::log("clear::%d", tag);
-    if (auto* child = getChildByTag(tag)) {
-        eng::log("remove");
-        removeChild(child, true);
-    }
-}
+void DetailScene::clearObject(int tag) { clearChild(this, tag); }
 
 // ---------------------------------------------------------------- questions
 
@@ -643,10 +633,8 @@ void DetailScene::goal(float) {
     const float off = topOffset;
     // Covers the whole visible area (also where a narrow screen's origin is shifted), so no
     // play button under it can be reached while the result is shown.
-    resultTouchItem = eng::ImageMenuItem::create("", "", [this](eng::MenuItem* s) { touchBackGround(s); });
-    resultTouchItem->setContentSize(visibleSize);
-    resultTouchItem->setPosition(ox + w / 2, oy + h / 2);
-    addChild(menuWith(resultTouchItem), kCatcherZ, kCatcherTag);
+    resultTouchItem = touchCatcher(visibleOrigin, visibleSize, [this](eng::MenuItem* s) { touchBackGround(s); });
+    addButton(this, resultTouchItem, kCatcherZ, kCatcherTag);
 
     NativeLauncher::showAd(false);
     NativeLauncher::showCenterAd(true);
@@ -674,11 +662,11 @@ void DetailScene::goal(float) {
     auto* close = eng::ImageMenuItem::create(kCloseButton, kCloseButton, [this](eng::MenuItem* s) { closeDetail(s); });
     close->setPosition(insideVisible(w / 2 + (narrow ? kNarrowCloseX : kCloseX), close->getContentSize().width, ox, w),
                        buttonY);
-    addChild(menuWith(close), kResultButtonZ, kCloseTag);
+    addButton(this, close, kResultButtonZ, kCloseTag);
     auto* oneMore = eng::ImageMenuItem::create(kOneMoreButton, kOneMoreButton, [this](eng::MenuItem* s) { retry(s); });
     oneMore->setPosition(
         insideVisible(w / 2 + (narrow ? kNarrowOneMoreX : kOneMoreX), oneMore->getContentSize().width, ox, w), buttonY);
-    addChild(menuWith(oneMore), kResultButtonZ, kOneMoreTag);
+    addButton(this, oneMore, kResultButtonZ, kOneMoreTag);
 
     playEffect(kStampSounds[stamp]);
 }

@@ -1,6 +1,7 @@
 #include "game/title/CoverLayer.h"
 
 #include "engine/Engine.h"
+#include "game/app/Buttons.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
@@ -39,12 +40,7 @@ void CoverLayer::makeInterface() {
     SaveData::saveInt(keys::kNot568, cls);
     eng::log("not568=%d", cls);
 
-    auto* catcher = eng::ImageMenuItem::create("", "", [this](eng::MenuItem* s) { touchBack(s); });
-    catcher->setContentSize(v);
-    catcher->setPosition(centre);
-    auto* menu = eng::Menu::create(catcher);
-    menu->setPosition(eng::Vec2::ZERO);
-    addChild(menu, kCatcherZ);
+    addButton(this, touchCatcher(o, v, [this](eng::MenuItem* s) { touchBack(s); }), kCatcherZ);
 }
 
 void CoverLayer::touchBack(eng::MenuItem*) {}

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/app/Buttons.h"
+#include "game/app/ClearChild.h"
 #include "game/app/InfoPage.h"
 #include "game/app/NativeLauncher.h"
 #include "game/app/Pemko.h"
@@ -62,12 +64,6 @@ constexpr const char* kGradeSound = "Cat_Meow.mp3";
 constexpr float kFadeSeconds = 0.5f;
 
 void playEffect(const char* file) { eng::AudioEngine::getInstance().playEffect(file, false, 1.f, 0.f, 1.f); }
-
-eng::Menu* menuWith(eng::MenuItem* item) {
-    auto* menu = eng::Menu::create(item);
-    menu->setPosition(eng::Vec2::ZERO);
-    return menu;
-}
 
 std::string languageValue() {
     const char* lang = LocalizedString("language", nullptr);
@@ -139,7 +135,7 @@ void MainScene::makeInterface() {
         const eng::Vec2 at(ox + vw * kGridLeft + w / 2 + (i % kColumns) * cell, oy + vh * kGridTop - (i / kColumns) * h);
         button->setPosition(at);
         button->setTag(g);
-        addChild(menuWith(button), kButtonZ, g);
+        addButton(this, button, kButtonZ, g);
 
         if (SaveData::loadIntf(keys::kGradeClearFormat, g) == 1) {
             auto* stamp = eng::ImageMenuItem::create(kStamp, kStamp, [this](eng::MenuItem* item) { openMenu(item); });
@@ -155,12 +151,12 @@ void MainScene::makeInterface() {
     auto* reset = eng::ImageMenuItem::create(kResetButton, kResetButton, [this](eng::MenuItem* item) { this->reset(item); });
     const eng::Size rs = reset->getContentSize();
     reset->setPosition(ox + vw - rs.width / 2, oy + vh - rs.height / 2);
-    addChild(menuWith(reset), kButtonZ);
+    addButton(this, reset, kButtonZ);
 
     auto* brand = eng::ImageMenuItem::create(kBrandButton, kBrandButton, [this](eng::MenuItem* item) { openWeb(item); });
     const eng::Size bs = brand->getContentSize();
     brand->setPosition(ox + vw - bs.width / 2 - kBrandRight, oy + bs.height / 2 + kBrandRise - classOffset / 4);
-    addChild(menuWith(brand), kButtonZ);
+    addButton(this, brand, kButtonZ);
 }
 
 void MainScene::coverHide(float) {
@@ -220,12 +216,6 @@ void MainScene::openWeb(eng::MenuItem*) {
     addChild(page, kWebZ);
 }
 
-void MainScene::clearObject(int tag) {
-    eng::log("clear::%d", tag);
-    if (auto* child = getChildByTag(tag)) {
-        eng::log("remove");
-        removeChild(child, true);
-    }
-}
+void MainScene::clearObject(int tag) { clearChild(this, tag); }
 
 } // namespace yomineko
