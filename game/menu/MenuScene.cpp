@@ -11,7 +11,7 @@
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
-#include "game/content/LocalizedString.h"
+#include "game/content/Language.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/quiz/DetailScene.h"
 #include "game/title/MainScene.h"
@@ -493,9 +493,7 @@ void MenuScene::reset(eng::MenuItem*) {
     if (!dialog) return;
     dialog->setDelegete(this);
     addChild(dialog, kDialogZ);
-    const char* language = LocalizedString("language", nullptr);
-    const bool japanese = language && std::string(language).find("ja") != std::string::npos;
-    dialog->open(japanese ? kDeleteQuestionJa : kDeleteQuestionOther);
+    dialog->open(isJapanese(languageValue()) ? kDeleteQuestionJa : kDeleteQuestionOther);
 }
 
 void MenuScene::result() {

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "game/app/Buttons.h"
 #include "game/app/ScreenClass.h"
-#include "game/content/LocalizedString.h"
+#include "game/content/Language.h"
 #include "game/overlays/ModalLayerDelegate.h"
 
 namespace yomineko {
@@ -49,18 +49,6 @@ constexpr float kMessageExtraWidth = 20.f;
 // Keeps a wrapped message inside the window when the buttons are wider than it.
 constexpr float kMessageWindowMargin = 30.f;
 constexpr int kMessageZ = 3;
-
-// Language used for pictures when the strings table has no "language" entry.
-constexpr const char* kFallbackLanguage = "en";
-
-std::string languageCode() {
-    const char* language = LocalizedString("language", nullptr);
-    if (!language || !*language) {
-        eng::log("ModalLayer: no language value, using %s", kFallbackLanguage);
-        return kFallbackLanguage;
-    }
-    return language;
-}
 
 } // namespace
 
@@ -111,7 +99,7 @@ void ModalLayer::open(const char* message) {
 
     eng::Menu* menu = addButton(this, close, kMenuZ);
 
-    const std::string language = languageCode();
+    const std::string language = languageForPictures("ModalLayer");
     const float rise = narrow ? kButtonRiseNarrow : kButtonRise;
     const float buttonY = vh / 2.f - ws.height / 2.f + rise;
 

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "game/app/Buttons.h"
 #include "game/app/NativeLauncher.h"
-#include "game/content/LocalizedString.h"
+#include "game/content/Language.h"
 
 namespace yomineko {
 
@@ -60,17 +60,6 @@ constexpr int kNoticeTextZ = 33;
 constexpr const char* kNoticeClosePictureFormat = "util/btn_close_%s.png";
 constexpr float kNoticeCloseRise = 55.f;
 constexpr int kNoticeCloseZ = 33;
-
-constexpr const char* kFallbackLanguage = "en";
-
-std::string languageValue() {
-    const char* language = LocalizedString("language", nullptr);
-    if (!language || !*language) {
-        eng::log("WebView: no language value, using %s", kFallbackLanguage);
-        return kFallbackLanguage;
-    }
-    return language;
-}
 
 } // namespace
 
@@ -149,7 +138,7 @@ bool WebView::load(const char* address) {
     addChild(web, kWebZ);
     web->loadURL(url);
 
-    const std::string language = languageValue();
+    const std::string language = languageForPictures("WebView");
 
     auto* notice = eng::Sprite::create(kNoticePicture);
     if (!wideLayout_)
@@ -160,7 +149,7 @@ bool WebView::load(const char* address) {
     addChild(notice, kNoticeZ);
     const eng::Size ws = notice->getContentSize();
 
-    const bool japanese = language.find("ja") != std::string::npos;
+    const bool japanese = isJapanese(language);
     auto* text = eng::Label::createWithSystemFont(japanese ? kNoticeTextJa : kNoticeTextOther, kNoticeFont,
                                                   kNoticeFontSize, eng::Size::ZERO, eng::TextHAlignment::Center,
                                                   eng::TextVAlignment::Center);

@@ -11,7 +11,7 @@
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
-#include "game/content/LocalizedString.h"
+#include "game/content/Language.h"
 #include "game/menu/MenuScene.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/overlays/WebView.h"
@@ -64,11 +64,6 @@ constexpr const char* kGradeSound = "Cat_Meow.mp3";
 constexpr float kFadeSeconds = 0.5f;
 
 void playEffect(const char* file) { eng::AudioEngine::getInstance().playEffect(file, false, 1.f, 0.f, 1.f); }
-
-std::string languageValue() {
-    const char* lang = LocalizedString("language", nullptr);
-    return lang ? lang : "";
-}
 
 } // namespace
 
@@ -192,8 +187,7 @@ void MainScene::reset(eng::MenuItem*) {
     if (!dialog) return;
     dialog->setDelegete(this);
     addChild(dialog, kDialogZ);
-    const bool japanese = languageValue().find("ja") != std::string::npos;
-    dialog->open(japanese ? kJapaneseQuestion : kEnglishQuestion);
+    dialog->open(isJapanese(languageValue()) ? kJapaneseQuestion : kEnglishQuestion);
 }
 
 void MainScene::result() {

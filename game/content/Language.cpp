@@ -1,0 +1,30 @@
+#include "game/content/Language.h"
+
+#include "engine/base/Log.h"
+#include "game/content/LocalizedString.h"
+
+namespace yomineko {
+
+namespace {
+constexpr const char* kLanguageKey = "language";
+constexpr const char* kPictureFallback = "en";
+constexpr const char* kJapaneseMark = "ja";
+} // namespace
+
+std::string languageValue() {
+    const char* language = LocalizedString(kLanguageKey, nullptr);
+    return language ? language : "";
+}
+
+std::string languageForPictures(const char* who) {
+    std::string language = languageValue();
+    if (language.empty()) {
+        eng::log("%s: no language value, using %s", who, kPictureFallback);
+        return kPictureFallback;
+    }
+    return language;
+}
+
+bool isJapanese(const std::string& language) { return language.find(kJapaneseMark) != std::string::npos; }
+
+} // namespace yomineko

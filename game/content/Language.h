@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace yomineko {
+
+// The strings table's "language" value ("ja", "en", ...), or "" when the table has none.
+// Each call reads the table once (LocalizedString).
+std::string languageValue();
+
+// The language value for names built from it (pictures such as "util/btn_yes_<language>.png"):
+// without one, "en" and one log line "<who>: no language value, using en".
+std::string languageForPictures(const char* who);
+
+// True when a language value is Japanese: it contains "ja".
+bool isJapanese(const std::string& language);
+
+} // namespace yomineko
