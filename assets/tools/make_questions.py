@@ -47,7 +47,9 @@ UNSUITABLE_FIELDS = {"med", "vulg", "sens", "derog", "X", "col", "hum"}
 SPECIALIST_FIELDS = {"Buddh", "law", "mil", "hon", "abbr"}
 
 # Meanings that put a word out of a children's game: violence, crime, sex,
-# drink and drugs, illness, politics.
+# drink, tobacco and drugs, illness, death, war and party politics. "Wife"
+# alone is a plain family word (妻, 夫妻); only the senses of a second or
+# another man's wife are kept out.
 UNSUITABLE_MEANING = re.compile(
     r"\b(kill\w*|murder\w*|suicide|corpse|dead body|execution|war|wars|"
     r"warfare|battle\w*|weapon\w*|bomb\w*|gun\w*|rifle|sword\w*|prison\w*|"
@@ -63,7 +65,19 @@ UNSUITABLE_MEANING = re.compile(
     r"manure|dung|sperm|ovum|gender|mortality|"
     r"police|prosecutor|judge|judiciary|offen[cs]e|guilty|statute|"
     r"betting|horse racing|smoke|resign\w*|infection|constitution\w*|"
-    r"viscera|intestines|bowels|abandoned|delinquency|wife)\b", re.I)
+    r"viscera|intestines|bowels|abandoned|delinquency|assassinat\w*|"
+    r"complicity|accomplice\w*|concubine|kept woman|"
+    r"(second|another's) wife|married woman|cigar\w*|virgin\w*|rice wine|"
+    r"political|armament\w*|rioter\w*|insurgent\w*|bowel movement|"
+    r"stupid\w*|caucasian|to die(?! (away|down|out))|"
+    r"(sudden|brain|through|after) death|death (by|duty)|deathbed|"
+    r"life (and|or) death|military (affairs|physician|strength|personnel|"
+    r"uniform|preparations|administration|use|service|employ|vehicle|"
+    r"government|junta|engineer\w*|secret)|combat engineer\w*|conscription|"
+    r"colonel|autopsy|generalissimo|imperial guards?|air defen[cs]e|misfire|"
+    r"opposition party|alcohol\w*|(?<!'s )sake|armed forces|militia\w*|"
+    r"widow\w*|navy|naval|air force|armies|party-internal|ruling party|"
+    r"party interests)\b", re.I)
 
 # Words the rules above cannot tell from good ones, reviewed by hand: odd
 # senses (国人 "indigenous person"), grown-up matters, words a child reads
@@ -83,8 +97,17 @@ DENY_WORDS = {
     "同氏", "二軍", "参事", "辞す", "公司", "国士", "自任", "余人", "一過",
     "肥", "素子", "内規", "一義", "師事", "政", "経", "否", "操", "本尊",
     "供物", "大蔵", "不孝", "孝行", "忠義", "天皇陛下", "閣議", "都議",
-    "現行犯", "死因", "有罪", "当社",
+    "現行犯", "死因", "有罪", "当社", "暗殺", "共犯", "人妻",
+    "墓穴", "白骨", "公判", "一発", "区議", "閣内", "首班", "利権", "最期",
 }
+
+# Kanji whose every word belongs to grown-up politics (党 "party": 野党,
+# 党首, 自民党 ...): no word holding one is offered.
+DENY_KANJI = set("党")
+
+# Words the meaning rules above block that are still fine for a child,
+# reviewed by hand: 犯人 is the culprit of a children's detective story.
+ALLOW_WORDS = {"犯人"}
 
 # The main reading where the dictionary gives two common readings that the
 # rule in main_entry ranks the wrong way round, reviewed by hand.
@@ -554,8 +577,11 @@ def gloss_rank(entry, details):
 
 def suitable_entry(e):
     """Whether an entry is fit for a children's game (see UNSUITABLE_*)."""
-    if e["word"] in DENY_WORDS or e["tags"] & UNSUITABLE_FIELDS:
+    if (e["word"] in DENY_WORDS or e["tags"] & UNSUITABLE_FIELDS
+            or DENY_KANJI & set(e["word"])):
         return False
+    if e["word"] in ALLOW_WORDS:
+        return True
     return not any(UNSUITABLE_MEANING.search(g) for g in e["senses"][0])
 
 

@@ -199,6 +199,27 @@ class Suitability(unittest.TestCase):
             ("酒場 [さかば] /(n) bar/pub/tavern/(P)/", False),
             ("反日 [はんにち] /(adj-no,n) anti-Japanese/(P)/", False),
             ("出産 [しゅっさん] /(med) (n,vs) childbirth/(P)/", False),
+            ("暗殺 [あんさつ] /(n,vs) assassination/(P)/", False),
+            ("共犯 [きょうはん] /(n) complicity/(P)/", False),
+            ("人妻 [ひとづま] /(n) (1) married woman/(n) (2) another's wife/(P)/", False),
+            ("後妻 [ごさい] /(n) second wife/(P)/", False),
+            # family words that say "wife" are plain words
+            ("夫妻 [ふさい] /(n) husband and wife/married couple/(P)/", True),
+            ("妻 [つま] /(n) (1) wife/(n) (2) (arch) my dear/(P)/", True),
+            # a detective story's culprit, kept although "criminal" is a gloss
+            ("犯人 [はんにん] /(n) offender/criminal/culprit/(P)/", True),
+            ("犯罪 [はんざい] /(n,adj-no) crime/offence/offense/(P)/", False),
+            ("日本酒 [にほんしゅ] /(n) sake/Japanese rice wine/(P)/", False),
+            ("仮に [かりに] /(adv) supposing/for argument's sake/(P)/", True),
+            ("葉巻 [はまき] /(n) cigar/(P)/", False),
+            ("亡くなる [なくなる] /(v5r,vi) to die/(P)/", False),
+            ("遠ざかる [とおざかる] /(v5r,vi) to go away/to die away/(P)/", True),
+            ("軍事 [ぐんじ] /(n,adj-no) military affairs/(P)/", False),
+            ("武道 [ぶどう] /(n) martial arts/military arts/Bushido/(P)/", True),
+            ("一方 [いっぽう] /(n) one (esp. of two)/one party/(P)/", True),
+            ("野党 [やとう] /(n) opposition party/(P)/", False),
+            ("党首 [とうしゅ] /(n) party leader/(P)/", False),       # every 党 word is politics
+            ("処女 [しょじょ] /(n) virgin/maiden/(P)/", False),
         ]
         for line, want in cases:
             with self.subTest(line=line):
