@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "hosts/common/HostOptions.h"
+#include "hosts/common/CommandLine.h"
 #include "hosts/headless/QaSession.h"
 
 namespace {
@@ -23,14 +23,10 @@ int main(int argc, char** argv) {
 
     CLI::App cli{"Runs a QA script against the game, headless and deterministic.\n"
                  "Exit status: 0 success, 1 a command or expectation failed, 2 bad usage."};
-    cli.add_option("--frame-size", frameSize, "Screen size in pixels, WxH (default 640x960)")
-        ->check([](const std::string& s) {
-            return yomineko::host::parseFrameSize(s) ? std::string() : "expected WxH in pixels, e.g. 1080x1920";
-        });
+    yomineko::host::addFrameSizeOption(cli, frameSize, "Screen size in pixels, WxH (default 640x960)");
     cli.add_option("--data-dir", options.dataDir, "Folder of the progress store (default: a fresh temporary one)");
     cli.add_option("--resources", resources, "Resource tree to load (default: the built tree)");
-    cli.add_option("--language", options.language, "Language of the game's texts (default ja)")
-        ->check(CLI::IsMember({"ja", "en", "zh"}));
+    yomineko::host::addLanguageOption(cli, options.language, "Language of the game's texts (default ja)");
     cli.add_option("--seed", options.seed, "Seed of every random choice (default 1)");
     cli.add_option("--events", options.eventsFile, "Write the event log here, one JSON object a line");
     cli.add_option("--info-base-url", options.infoBaseUrl, "Base address of the information page");
@@ -64,15 +60,9 @@ int main(int argc, char** argv) {
         return kBadUsage;
     }
 
-    auto size = yomineko::host::parseFrameSize(frameSize);
-    options.frameWidth = size->width;
-    options.frameHeight = size->height;
-    options.resourceDir = yomineko::host::findResourceDir(resources, argc > 0 ? argv[0] : nullptr);
-    if (options.resourceDir.empty()) {
-        std::fprintf(stderr, "yomineko-qa: no resource tree found%s%s\n", resources.empty() ? "" : " at ",
-                     resources.c_str());
+    if (!yomineko::host::applyFrameAndResources("yomineko-qa", frameSize, resources, argc > 0 ? argv[0] : nullptr,
+                                                options))
         return kBadUsage;
-    }
 
     yomineko::qa::QaSession session(options);
     if (!session.ok()) {
