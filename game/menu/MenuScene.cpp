@@ -343,7 +343,9 @@ void MenuScene::makeInterface() {
 
     auto* back = eng::ImageMenuItem::create(kBackButton, kBackButton, [this](eng::MenuItem* s) { closeMenu(s); });
     const eng::Size bs = back->getContentSize();
-    const float topRowY = h - bs.height / 2.f - kTopRowDrop + topOffset;
+    // The top row hangs from the visible top edge: on screens cut at the top and bottom (4:3)
+    // a height without the origin would put it a whole cut lower, behind the cat's head.
+    const float topRowY = y0 + h - bs.height / 2.f - kTopRowDrop + topOffset;
     eng::Vec2 backAt = narrow ? eng::Vec2(bs.width / 2.f + kBackNarrowX,
                                           y0 + h - kBackNarrowDrop - topOffset / kBackNarrowOffsetShare)
                               : eng::Vec2(bs.width / 2.f + kBackX, topRowY);

@@ -225,6 +225,9 @@ TEST_P(TopRow, BackResetAndTitleInsideTheVisibleArea) {
     ASSERT_NE(title, nullptr);
     EXPECT_FLOAT_EQ(title->getScale(), 0.8f);
     EXPECT_FLOAT_EQ(title->getPositionX(), o.x + v.width / 2.f);
+    // The row hangs the same distance below the visible top on every screen, 4:3 included.
+    const float backHeight = stage.button("btn_back.png")->getContentSize().height;
+    EXPECT_NEAR(title->getPositionY(), o.y + v.height - backHeight / 2.f - 50.f + 44.f, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TopRow,
