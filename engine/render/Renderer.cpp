@@ -45,6 +45,32 @@ struct Renderer::Impl {
     }
 };
 
+namespace {
+
+// SDL 2.26's software triangle filler overflows 32 bits when a triangle's doubled area in
+// half pixels times a texture coordinate in texels passes 2^31, and then maps one of the two
+// triangles wrongly. Quads are cut so every triangle stays well below that (half the limit).
+constexpr double kTriangleAreaTexelLimit = 1.3e8; // triangle pixels x largest texel coordinate
+constexpr int kMaxPiecesPerSide = 16;
+
+int piecesPerSide(Texture* texture, const SDL_Vertex v[4]) {
+    double texels = texture ? std::max(texture->getPixelsWide(), texture->getPixelsHigh()) : 255.0;
+    // Shoelace area of the quad in pixels.
+    double area = 0;
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint& p = v[i].position;
+        const SDL_FPoint& q = v[(i + 1) % 4].position;
+        area += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    area = std::fabs(area) * 0.5;
+    // n x n pieces, two triangles each, of area / (2 n^2) pixels.
+    double need = area * texels / (2.0 * kTriangleAreaTexelLimit);
+    if (need <= 1.0) return 1;
+    return std::min(kMaxPiecesPerSide, static_cast<int>(std::ceil(std::sqrt(need))));
+}
+
+} // namespace
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     impl_->vertices.reserve(4096);
     impl_->indices.reserve(6144);
@@ -91,70 +117,163 @@ void Renderer::addQuad(Texture* texture, const QuadVertex corners[4], Blend blen
     if (corners[0].color.a == 0 && corners[1].color.a == 0 && corners[2].color.a == 0 && corners[3].color.a == 0 &&
         blend == Blend::Alpha)
         return;
-    if (m.software && m.target && drawUpright(texture, out, blend)) return;
+    if (m.software && m.target && drawRectangle(texture, out, blend)) return;
     if (!m.vertices.empty() && (texture != m.batchTexture || blend != m.batchBlend)) m.flush();
     m.batchTexture = texture;
     m.batchBlend = blend;
     for (int i = 0; i < 4; ++i)
         if (corners[i].color.a != 255) m.batchOpaque = false;
-    int base = static_cast<int>(m.vertices.size());
-    m.vertices.insert(m.vertices.end(), out, out + 4);
-    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-    m.indices.insert(m.indices.end(), idx, idx + 6);
+    int pieces = m.software ? piecesPerSide(texture, out) : 1;
+    if (pieces == 1) {
+        batchQuad(texture, out, blend);
+    } else {
+        // Bilinear grid over the quad: exact for parallelograms, positions, texture coordinates
+        // and colours all interpolated alike.
+        auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+            SDL_Vertex r;
+            r.position = SDL_FPoint{a.position.x + (b.position.x - a.position.x) * t,
+                                    a.position.y + (b.position.y - a.position.y) * t};
+            r.tex_coord = SDL_FPoint{a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t,
+                                     a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t};
+            auto mix = [t](Uint8 p, Uint8 q) { return static_cast<Uint8>(std::lround(p + (q - p) * t)); };
+            r.color = SDL_Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                                mix(a.color.a, b.color.a)};
+            return r;
+        };
+        auto at = [&](int i, int j) { // i along v0->v1, j along v0->v3
+            float s = static_cast<float>(i) / pieces, t = static_cast<float>(j) / pieces;
+            return lerp(lerp(out[0], out[1], s), lerp(out[3], out[2], s), t);
+        };
+        for (int j = 0; j < pieces; ++j)
+            for (int i = 0; i < pieces; ++i) {
+                const SDL_Vertex piece[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+                batchQuad(texture, piece, blend);
+            }
+    }
     ++m.quads;
 }
 
-bool Renderer::drawUpright(Texture* texture, const SDL_Vertex v[4], Blend blend) {
-    // Software triangles cost far more per pixel than SDL's blitters, so an unturned quad of one
-    // colour is drawn as a (scaled) copy or a filled rectangle, after the pending batch.
+void Renderer::batchQuad(Texture*, const SDL_Vertex v[4], Blend) {
     Impl& m = *impl_;
-    const float eps = 0.01f;
-    auto same = [eps](float a, float b) { return std::fabs(a - b) < eps; };
-    if (!same(v[0].position.y, v[1].position.y) || !same(v[2].position.y, v[3].position.y) ||
-        !same(v[0].position.x, v[3].position.x) || !same(v[1].position.x, v[2].position.x))
-        return false;
+    int base = static_cast<int>(m.vertices.size());
+    m.vertices.insert(m.vertices.end(), v, v + 4);
+    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    m.indices.insert(m.indices.end(), idx, idx + 6);
+}
+
+bool Renderer::drawRectangle(Texture* texture, const SDL_Vertex v[4], Blend blend) {
+    // Software triangles cost far more per pixel than SDL's blitters, and (SDL 2.26) map the
+    // texture wrongly on large triangles, so a rectangle of one colour -- upright or turned,
+    // scaled per axis, flipped -- is drawn as a copy (turned by SDL) or a filled rectangle,
+    // after the pending batch.
+    Impl& m = *impl_;
     for (int i = 1; i < 4; ++i)
         if (v[i].color.r != v[0].color.r || v[i].color.g != v[0].color.g || v[i].color.b != v[0].color.b ||
             v[i].color.a != v[0].color.a)
             return false;
-    if (texture && (!same(v[0].tex_coord.x, v[3].tex_coord.x) || !same(v[1].tex_coord.x, v[2].tex_coord.x) ||
-                    !same(v[0].tex_coord.y, v[1].tex_coord.y) || !same(v[2].tex_coord.y, v[3].tex_coord.y)))
+    // Edges from corner 0: a to corner 1, b to corner 3; corner 2 must close the parallelogram
+    // and the edges must be square to each other.
+    const float ax = v[1].position.x - v[0].position.x, ay = v[1].position.y - v[0].position.y;
+    const float bx = v[3].position.x - v[0].position.x, by = v[3].position.y - v[0].position.y;
+    const float la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    if (la < 0.01f || lb < 0.01f) return false;
+    if (std::fabs(v[0].position.x + v[2].position.x - v[1].position.x - v[3].position.x) > 0.02f ||
+        std::fabs(v[0].position.y + v[2].position.y - v[1].position.y - v[3].position.y) > 0.02f)
         return false;
-    SDL_Texture* tex = texture ? texture->textureFor(m.target) : nullptr;
-    if (texture && !tex) return true; // nothing drawable; dropped like in a batch
-    m.flush();
-    float x0 = std::min(v[0].position.x, v[1].position.x), x1 = std::max(v[0].position.x, v[1].position.x);
-    float y0 = std::min(v[0].position.y, v[3].position.y), y1 = std::max(v[0].position.y, v[3].position.y);
-    SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-    const SDL_Color& c = v[0].color;
-    SDL_BlendMode mode = blend == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (blend == Blend::Alpha && c.a == 255 && (!texture || texture->isOpaque())) mode = SDL_BLENDMODE_NONE;
-    if (!tex) {
+    if (std::fabs(ax * bx + ay * by) > 1e-4f * la * lb) return false;
+
+    const bool upright = (std::fabs(ay) < 0.01f && std::fabs(bx) < 0.01f) || (std::fabs(ax) < 0.01f && std::fabs(by) < 0.01f);
+    if (!texture) {
+        if (!upright) return false; // a turned solid rectangle stays a triangle pair
+        m.flush();
+        float x0 = std::min({v[0].position.x, v[1].position.x, v[2].position.x});
+        float x1 = std::max({v[0].position.x, v[1].position.x, v[2].position.x});
+        float y0 = std::min({v[0].position.y, v[1].position.y, v[2].position.y});
+        float y1 = std::max({v[0].position.y, v[1].position.y, v[2].position.y});
+        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        const SDL_Color& c = v[0].color;
+        SDL_BlendMode mode = blend == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        if (blend == Blend::Alpha && c.a == 255) mode = SDL_BLENDMODE_NONE;
         SDL_SetRenderDrawBlendMode(m.target, mode);
         SDL_SetRenderDrawColor(m.target, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(m.target, &dst);
-    } else {
-        float tw = static_cast<float>(texture->getPixelsWide()), th = static_cast<float>(texture->getPixelsHigh());
-        float ua = v[0].tex_coord.x, ub = v[1].tex_coord.x; // left / right on screen when x0 is v[0]
-        float va = v[0].tex_coord.y, vb = v[3].tex_coord.y; // at v[0]'s row / v[3]'s row
-        bool leftIsV0 = v[0].position.x <= v[1].position.x;
-        float uLeft = leftIsV0 ? ua : ub, uRight = leftIsV0 ? ub : ua;
-        bool topIsV0 = v[0].position.y <= v[3].position.y;
-        float vTop = topIsV0 ? va : vb, vBottom = topIsV0 ? vb : va;
-        int flip = SDL_FLIP_NONE;
-        if (uLeft > uRight) { flip |= SDL_FLIP_HORIZONTAL; std::swap(uLeft, uRight); }
-        if (vTop > vBottom) { flip |= SDL_FLIP_VERTICAL; std::swap(vTop, vBottom); }
-        SDL_Rect src{static_cast<int>(std::lround(uLeft * tw)), static_cast<int>(std::lround(vTop * th)),
-                     static_cast<int>(std::lround((uRight - uLeft) * tw)),
-                     static_cast<int>(std::lround((vBottom - vTop) * th))};
-        if (src.w <= 0 || src.h <= 0) return true;
-        SDL_SetTextureBlendMode(tex, mode);
-        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(tex, c.a);
-        SDL_RenderCopyExF(m.target, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
+        ++m.batches;
+        ++m.quads;
+        return true;
     }
+
+    // The texture must lie on the rectangle axis to axis: u changes along one edge only and v
+    // along the other.
+    const float tolUv = 1e-4f;
+    const float dua = v[1].tex_coord.x - v[0].tex_coord.x, dva = v[1].tex_coord.y - v[0].tex_coord.y;
+    const float dub = v[3].tex_coord.x - v[0].tex_coord.x, dvb = v[3].tex_coord.y - v[0].tex_coord.y;
+    if (std::fabs(v[0].tex_coord.x + v[2].tex_coord.x - v[1].tex_coord.x - v[3].tex_coord.x) > tolUv ||
+        std::fabs(v[0].tex_coord.y + v[2].tex_coord.y - v[1].tex_coord.y - v[3].tex_coord.y) > tolUv)
+        return false;
+    // Screen directions of growing u and v, and the rectangle's size along them.
+    float ux, uy, vx, vy, w, h, du, dv;
+    if (std::fabs(dub) < tolUv && std::fabs(dva) < tolUv) {
+        du = dua; dv = dvb;
+        ux = ax; uy = ay; w = la;
+        vx = bx; vy = by; h = lb;
+    } else if (std::fabs(dua) < tolUv && std::fabs(dvb) < tolUv) {
+        du = dub; dv = dva;
+        ux = bx; uy = by; w = lb;
+        vx = ax; vy = ay; h = la;
+    } else {
+        return false;
+    }
+    if (std::fabs(du) < tolUv || std::fabs(dv) < tolUv) return false;
+    if (du < 0) { ux = -ux; uy = -uy; }
+    if (dv < 0) { vx = -vx; vy = -vy; }
+
+    SDL_Texture* tex = texture->textureFor(m.target);
+    if (!tex) return true; // nothing drawable; dropped like in a batch
+    const float tw = static_cast<float>(texture->getPixelsWide()), th = static_cast<float>(texture->getPixelsHigh());
+    const float uMin = std::min(v[0].tex_coord.x, v[2].tex_coord.x), uMax = std::max(v[0].tex_coord.x, v[2].tex_coord.x);
+    const float vMin = std::min(v[0].tex_coord.y, v[2].tex_coord.y), vMax = std::max(v[0].tex_coord.y, v[2].tex_coord.y);
+    SDL_Rect src{static_cast<int>(std::lround(uMin * tw)), static_cast<int>(std::lround(vMin * th)), 0, 0};
+    src.w = static_cast<int>(std::lround(uMax * tw)) - src.x;
+    src.h = static_cast<int>(std::lround(vMax * th)) - src.y;
+    if (src.w <= 0 || src.h <= 0) return true;
+
+    // SDL turns the copy clockwise (y down) about its centre: the copy's right edge points
+    // along u and its down edge along v, or, for a mirrored rectangle, its right edge against
+    // u (horizontal flip).
+    int flip = (ux * vy - uy * vx) < 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    double angle = std::atan2(-static_cast<double>(vx), static_cast<double>(vy)) * (180.0 / 3.14159265358979323846);
+    if (angle < 0) angle += 360.0;
+    // Quarter turns are snapped so SDL takes its exact paths; a half turn is two flips of a
+    // plain copy.
+    double quarter = std::round(angle / 90.0);
+    if (std::fabs(angle - quarter * 90.0) < 1e-3) angle = std::fmod(quarter * 90.0, 360.0);
+    if (angle == 180.0) {
+        angle = 0.0;
+        flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+    }
+
+    m.flush();
+    const float cx = (v[0].position.x + v[2].position.x) * 0.5f, cy = (v[0].position.y + v[2].position.y) * 0.5f;
+    SDL_FRect dst;
+    if (angle == 0.0) {
+        dst = SDL_FRect{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    } else {
+        // The software renderer truncates a turned copy's rectangle to whole pixels: round it
+        // here so it stays centred.
+        float rw = std::max(1.f, std::round(w)), rh = std::max(1.f, std::round(h));
+        dst = SDL_FRect{std::floor(cx - rw * 0.5f + 0.5f), std::floor(cy - rh * 0.5f + 0.5f), rw, rh};
+    }
+    const SDL_Color& c = v[0].color;
+    SDL_BlendMode mode = blend == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    // Opaque upright copies need no blending; a turned copy has transparent corners around it.
+    if (blend == Blend::Alpha && c.a == 255 && texture->isOpaque() && angle == 0.0) mode = SDL_BLENDMODE_NONE;
+    SDL_SetTextureBlendMode(tex, mode);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    const SDL_FPoint centre{dst.w * 0.5f, dst.h * 0.5f};
+    SDL_RenderCopyExF(m.target, tex, &src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
     ++m.batches;
     ++m.quads;
     return true;

@@ -23,6 +23,9 @@ struct QuadVertex {
 
 // Collects textured quads with per-vertex colour for one frame and draws them through
 // SDL_RenderGeometry, batched by texture (and blend mode) while draw order is kept.
+// On SDL's software renderer a quad that is a (turned, scaled, flipped) rectangle of one
+// colour is drawn with SDL's copy/rotate blitters instead, and large skewed or shaded quads
+// are cut into pieces small enough for its triangle filler to map textures correctly.
 class Renderer {
 public:
     enum class Blend { Alpha, Additive };
@@ -52,7 +55,9 @@ public:
     size_t getFrameBatchCount() const;
 
 private:
-    bool drawUpright(Texture* texture, const SDL_Vertex v[4], Blend blend);
+    // Software renderer only: true when the quad was a rectangle of one colour and is drawn.
+    bool drawRectangle(Texture* texture, const SDL_Vertex v[4], Blend blend);
+    void batchQuad(Texture* texture, const SDL_Vertex v[4], Blend blend);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -5,6 +5,7 @@
 #include "RenderTestSupport.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlOffscreenSurface.h"
 #include "engine/scene/ColorLayer.h"
@@ -116,28 +117,37 @@ TEST_F(Screenshot, ReplacingThePictureChangesTheContentSize) {
 TEST_F(Screenshot, QuadsOfOneTextureShareABatch) {
     writePng("a.png", 8, 8, kGreen);
     writePng("b.png", 8, 8, kYellow);
-    eng::RefPtr<eng::Node> root(eng::Node::create());
-    for (int i = 0; i < 5; ++i) {
-        eng::Sprite* s = eng::Sprite::create("a.png");
-        s->setRotation(10.f); // turned quads go through the triangle batches
-        s->setPosition(20.f + i * 10, 20);
-        root->addChild(s);
-    }
-    eng::Sprite* other = eng::Sprite::create("b.png");
-    other->setRotation(10.f);
-    other->setPosition(30, 20); // drawn last, over the second green one
-    root->addChild(other);
+    eng::Texture* a = eng::TextureCache::getInstance().addImage("a.png");
+    eng::Texture* b = eng::TextureCache::getInstance().addImage("b.png");
     surface_.reset(eng::SdlOffscreenSurface::create(320, 480));
     eng::RefPtr<eng::View> view(eng::View::create("t"));
     view->setFrameSize(320, 480);
     view->setDesignResolutionSize(320, 480, eng::ResolutionPolicy::NoBorder);
+    // Skewed quads: a turned rectangle would go through the software renderer's blitters, one
+    // call each, while anything else goes through the triangle batches.
+    auto quad = [](float x, float y, eng::QuadVertex q[4]) {
+        const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        const eng::Vec2 p[4] = {{x, y}, {x + 8, y}, {x + 10, y + 8}, {x + 2, y + 8}};
+        for (int i = 0; i < 4; ++i) {
+            q[i].position = p[i];
+            q[i].u = uv[i][0];
+            q[i].v = uv[i][1];
+            q[i].color = eng::Color4B(255, 255, 255, 255);
+        }
+    };
     eng::Renderer renderer;
     renderer.beginFrame(surface_->getSDLRenderer(), *view);
-    root->visit(renderer, eng::AffineTransform::identity(), 1.f);
+    eng::QuadVertex q[4];
+    for (int i = 0; i < 5; ++i) {
+        quad(16.f + i * 10, 16, q);
+        renderer.addQuad(a, q);
+    }
+    quad(26, 16, q); // drawn last, over the second green one
+    renderer.addQuad(b, q);
     renderer.endFrame();
     EXPECT_EQ(renderer.getQuadCount(), 6u);
     EXPECT_EQ(renderer.getBatchCount(), 2u);
-    EXPECT_TRUE(near(pixel(30, 460), kYellow)) << describe(pixel(30, 460));
+    EXPECT_TRUE(near(pixel(31, 460), kYellow)) << describe(pixel(31, 460));
 }
 
 } // namespace
