@@ -19,6 +19,10 @@ public:
     // Frame of the view changed (design points, world space).
     virtual void layout(EmbeddedWebView*, const Rect&) {}
     virtual void close(EmbeddedWebView*) {}
+    // A backend whose page is not drawn inside the game's window (the desktop's browser, the
+    // QA recorder) names what stands there instead; the view then shows a plain panel with
+    // this caption and the address, so the page's place and size can be seen. "" = nothing.
+    virtual std::string standInCaption() const { return {}; }
 };
 
 // The platform's web view as a node: anchor, content size and position place it; the page
@@ -51,6 +55,7 @@ public:
     // Entering the tree tells the backend where the view stands (a load may come first).
     void onEnter() override;
     void onExit() override;
+    void setContentSize(const Size& size) override;
     const char* getTypeName() const override { return "EmbeddedWebView"; }
 
 protected:
@@ -59,7 +64,10 @@ protected:
     bool init() override;
 
 private:
+    void showStandIn(const std::string& text);
+
     std::unique_ptr<WebViewBackend> backend_;
+    Node* standIn_ = nullptr; // child panel, when the backend asks for one
     std::string url_;
     ShouldStart shouldStart_;
     Callback didFinish_, didFail_;

@@ -17,6 +17,8 @@
 #include "engine/core/Director.h"
 #include "engine/platform/desktop/XdgOpenWebViewBackend.h"
 #include "engine/platform/recording/RecordingWebViewBackend.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -83,6 +85,31 @@ TEST_F(WebViewTest, RecordingBackendKeepsCallsAndReportsWhenTold) {
 
     view->removeFromParent();
     EXPECT_EQ(journal->calls().back().kind, "close");
+}
+
+// A backend that draws nothing in the game's window gets a blank page with its caption and
+// the address, sized like the view, so screenshots show where the page stands.
+TEST_F(WebViewTest, APageDrawnElsewhereLeavesAStandInOfTheViewsSize) {
+    auto journal = std::make_shared<eng::RecordingWebViewBackend::Journal>();
+    eng::EmbeddedWebView::setBackendFactory(eng::RecordingWebViewBackend::factory(journal));
+    auto* view = placedView();
+    EXPECT_EQ(view->getChildrenCount(), 0u);
+    view->loadURL("https://example.org/app.html?app=a&ver=1");
+    ASSERT_EQ(view->getChildrenCount(), 1u);
+    auto* page = dynamic_cast<eng::ColorLayer*>(view->getChildren()[0]);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getContentSize(), eng::Size(300.f, 400.f));
+    ASSERT_EQ(page->getChildrenCount(), 1u);
+    auto* caption = dynamic_cast<eng::Label*>(page->getChildren()[0]);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_NE(caption->getString().find("https://example.org/app.html\n?app=a\n&ver=1"), std::string::npos);
+
+    // A second load replaces the stand-in; a new size follows.
+    view->loadURL("https://example.org/other");
+    ASSERT_EQ(view->getChildrenCount(), 1u);
+    view->setContentSize(eng::Size(200.f, 100.f));
+    EXPECT_EQ(view->getChildren()[0]->getContentSize(), eng::Size(200.f, 100.f));
+    EXPECT_EQ(view->getChildren()[0]->getChildren()[0]->getPosition(), eng::Vec2(100.f, 50.f));
 }
 
 TEST_F(WebViewTest, ShouldStartFalseStopsTheLoad) {

@@ -1,6 +1,7 @@
 // The in-app web page over a probe scene: which addresses it shows and which it hands to
 // the host, its two layouts, its notice by language, its close buttons and its callbacks.
 
+#include <algorithm>
 #include "game/overlays/WebView.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,11 @@ TEST_P(PageLayout, PlacesHeaderLogoWebViewAndNotice) {
     EXPECT_EQ(open.text()->getTextColor(), eng::Color4B(0, 0, 0, 255));
 
     // z order of the page, bottom to top.
+    // (The recorded web view's own stand-in page is a colour layer too, one level down.)
     auto backdrops = all<eng::ColorLayer>(open.page.get());
+    backdrops.erase(std::remove_if(backdrops.begin(), backdrops.end(),
+                                   [&](eng::ColorLayer* c) { return c->getParent() != open.page.get(); }),
+                    backdrops.end());
     ASSERT_EQ(backdrops.size(), 1u);
     EXPECT_EQ(backdrops[0]->getLocalZOrder(), 30);
     EXPECT_EQ(backdrops[0]->getContentSize(), eng::Director::getInstance().getWinSize());

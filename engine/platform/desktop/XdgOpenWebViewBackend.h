@@ -19,6 +19,8 @@ public:
 
     void load(EmbeddedWebView* view, const std::string& url) override;
     void close(EmbeddedWebView* view) override;
+    // The page opens in the user's browser; the game's window says so where it would be.
+    std::string standInCaption() const override { return "Opened in your web browser"; }
 
     // Checks the child without blocking; reports when it has exited. Run by the scheduler.
     void poll();

@@ -58,6 +58,8 @@ public:
     void load(EmbeddedWebView* view, const std::string& url) override;
     void layout(EmbeddedWebView* view, const Rect& frame) override;
     void close(EmbeddedWebView* view) override;
+    // Screenshots show where the page would be.
+    std::string standInCaption() const override { return "Web page (recorded, not loaded)"; }
 
 private:
     std::shared_ptr<Journal> journal_;
