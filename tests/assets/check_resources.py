@@ -140,7 +140,25 @@ LAYOUT_LIMITS = [
     # Yes/No 100 apart must sit inside the dialog window drawn at 0.8 (184 points)
     ] + [("util/btn_%s_%s.png" % (b, l), 76, None) for b in ("yes", "no") for l in ("ja", "en", "zh")] + [
     # grade complete picture centred on a 221.5-point wide phone
-    ] + [("master%d.png" % n, 215, None) for n in range(1, 7)]
+    ] + [("master%d.png" % n, 215, None) for n in range(1, 7)] + [
+    # narrow drill menu: the back button at its width/2 + 35 must end before the grade title
+    # (menu%d.png at 0.8 centred on x 160 starts at 116)
+    ("btn_back.png", 81, None),
+    # grade buttons two rows one height apart at a quarter of a 426.7-point tablet screen;
+    # the lower row must stay above the brand button, whose top is its height + 19 above the bottom
+    ] + [(f % n, 110, 51) for f in ("menu%d.png", "menu%d_2.png") for n in range(1, 7)] + [
+    ("icon-orvik.png", None, 17),
+]
+
+# Pictures that must be at least this large (points; None = free).
+LAYOUT_MINIMUMS = [
+    # the cover is drawn unscaled and centred: it fills a 2:3 screen
+    ("coverOrvik.png", 320, 480),
+    # centred 20 points left of its drill, with the glove drawn 20 right of the picture's centre
+    ("hand-down.png", 76, None),
+    # still a clear tap target
+    ("btn_back.png", 64, 30),
+]
 
 
 def check_layout_sizes(c):
@@ -155,6 +173,17 @@ def check_layout_sizes(c):
         w, h = size[0] / 2.0, size[1] / 2.0
         c.ok((max_w is None or w <= max_w) and (max_h is None or h <= max_h),
              "%s is %g x %g points, the layout allows %s x %s" % (name, w, h, max_w, max_h))
+    for name, min_w, min_h in LAYOUT_MINIMUMS:
+        p = c.find(name)
+        if p is None:
+            continue
+        with open(p, "rb") as f:
+            size = png_size(f.read(32))
+        if size is None:
+            continue
+        w, h = size[0] / 2.0, size[1] / 2.0
+        c.ok((min_w is None or w >= min_w) and (min_h is None or h >= min_h),
+             "%s is %g x %g points, the layout needs at least %s x %s" % (name, w, h, min_w, min_h))
 
 
 def check_fonts(c):
