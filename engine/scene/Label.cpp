@@ -17,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
+#include "engine/scene/LineBreaker.h"
 
 namespace eng {
 
@@ -121,17 +122,6 @@ void appendUtf8(std::string& out, uint32_t cp) {
     else { out += char(0xF0 | (cp >> 18)); out += char(0x80 | ((cp >> 12) & 0x3F)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
 }
 
-// Characters that must not begin a line.
-bool noLineStart(uint32_t cp) {
-    switch (cp) {
-    case 0x3001: case 0x3002: case 0xFF01: case 0xFF1F: case 0xFF0C: case 0xFF0E: case 0x300D: case 0x300F:
-    case 0xFF09: case 0x30FC: case 0x3063: case 0x30C3: case 0x3083: case 0x3085: case 0x3087: case 0x30E3:
-    case 0x30E5: case 0x30E7: case '!': case '?': case ',': case '.': case ')':
-        return true;
-    default: return false;
-    }
-}
-
 // A font and the one behind it for characters it lacks, at one pixel size.
 struct FontPair {
     TTF_Font* main = nullptr;
@@ -233,6 +223,10 @@ void Label::setString(const std::string& text) {
     updateLayout();
 }
 
+const std::vector<std::string>& Label::getLines() const {
+    return impl_->lines;
+}
+
 void Label::setTextColor(const Color4B& color) { textColor_ = color; }
 
 void Label::setHorizontalAlignment(TextHAlignment a) {
@@ -289,7 +283,8 @@ void Label::updateLayout() {
     }
     const float limit = dimensions_.width > 0.f ? dimensions_.width * scale : 0.f;
 
-    // Breaks: any '\n'; with a width limit, between words and between any two CJK characters.
+    // Breaks: any '\n'; with a width limit, where LineBreaker finds the line full.
+    std::map<uint32_t, float> advances; // per character, pixels; labels repeat few characters
     size_t start = 0;
     while (start <= text_.size()) {
         size_t nl = text_.find('\n', start);
@@ -297,33 +292,27 @@ void Label::updateLayout() {
         if (limit <= 0.f) {
             m.lines.push_back(para);
         } else {
-            // Tokens: an ASCII word, one space, or one other character.
-            std::vector<std::pair<std::string, uint32_t>> tokens;
+            std::u32string chars;
+            std::vector<float> widths;
             size_t i = 0;
             while (i < para.size()) {
-                size_t from = i;
                 uint32_t cp = nextCodepoint(para, i);
-                if (cp < 0x80 && cp != ' ' && !noLineStart(cp)) {
-                    while (i < para.size() && static_cast<unsigned char>(para[i]) < 0x80 && para[i] != ' ' &&
-                           !noLineStart(static_cast<unsigned char>(para[i])))
-                        ++i;
+                auto it = advances.find(cp);
+                if (it == advances.end()) {
+                    std::string one;
+                    appendUtf8(one, cp);
+                    it = advances.emplace(cp, static_cast<float>(fp.width(one))).first;
                 }
-                tokens.emplace_back(para.substr(from, i - from), cp);
+                chars.push_back(static_cast<char32_t>(cp));
+                widths.push_back(it->second);
             }
-            std::string line;
-            for (auto& tok : tokens) {
-                std::string candidate = line + tok.first;
-                if (line.empty() || fp.width(candidate) <= limit || noLineStart(tok.second)) {
-                    if (line.empty() && tok.first == " ") continue;
-                    line = candidate;
-                    continue;
-                }
-                while (!line.empty() && line.back() == ' ') line.pop_back();
-                m.lines.push_back(line);
-                line = tok.first == " " ? std::string() : tok.first;
+            std::vector<LineBreaker::Line> spans = LineBreaker::wrap(chars, widths, limit);
+            if (spans.empty()) m.lines.emplace_back();
+            for (const LineBreaker::Line& span : spans) {
+                std::string line;
+                for (size_t k = span.begin; k < span.end; ++k) appendUtf8(line, chars[k]);
+                m.lines.push_back(std::move(line));
             }
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            m.lines.push_back(line);
         }
         if (nl == std::string::npos) break;
         start = nl + 1;

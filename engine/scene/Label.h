@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Node.h"
 
@@ -41,6 +42,9 @@ public:
     void setDimensions(float width, float height);
     void setWidth(float width) { setDimensions(width, dimensions_.height); }
     float getFontSize() const { return fontSize_; }
+    // The text as laid out, one entry a line (wrapped and split at '\n'); valid until the
+    // text, font size or width changes.
+    const std::vector<std::string>& getLines() const;
 
     void visit(Renderer& renderer, const AffineTransform& parentToWorld, float parentOpacity) override;
     void draw(Renderer& renderer, const AffineTransform& world, float opacity) override;

@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "engine/base/RefPtr.h"
@@ -58,6 +60,29 @@ TEST_F(Labels, LongTextWrapsToTheLineWidth) {
     eng::RefPtr<eng::Label> words(eng::Label::createWithSystemFont("Opened Play Store page.", "Droid Sans", 20));
     words->setWidth(90);
     EXPECT_GE(words->getContentSize().height, 2.5f * lineH * 0.8f);
+}
+
+// The game's wrapped texts in the real font, at the line widths their screens give them.
+struct WrapCase {
+    const char* text;
+    float fontSize;
+    float width; // points
+    std::vector<std::string> lines;
+};
+
+TEST_F(Labels, WrapsTheGamesTextsAtPhraseEnds) {
+    const WrapCase cases[] = {
+        {"記録を消しますか？", 23, 172, {"記録を", "消しますか？"}},       // reset dialog
+        {"記録を消しますか？", 18, 124, {"記録を", "消しますか？"}},       // reset dialog, narrow screen
+        {"Playストアにジャンプしました", 28, 170, {"Playストア", "にジャンプ", "しました"}}, // web notice
+        {"Opened Play Store page.", 28, 170, {"Opened", "Play Store", "page."}},
+        {"記録を消しますか？\nはい", 23, 172, {"記録を", "消しますか？", "はい"}},
+    };
+    for (const WrapCase& c : cases) {
+        eng::RefPtr<eng::Label> l(eng::Label::createWithSystemFont(c.text, "Droid Sans", c.fontSize));
+        l->setWidth(c.width);
+        EXPECT_EQ(l->getLines(), c.lines) << c.text << " at " << c.fontSize << " pt in " << c.width;
+    }
 }
 
 TEST_F(Labels, RasterisesOnlyWhenTheTextChanges) {
