@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "engine/Engine.h"
 #include "game/app/Buttons.h"
@@ -172,6 +173,18 @@ std::string joined(const std::vector<std::string>& chars, size_t count) {
 float insideVisible(float x, float width, float left, float visibleWidth) {
     if (width >= visibleWidth) return left + visibleWidth / 2;
     return std::clamp(x, left + width / 2, left + visibleWidth - width / 2);
+}
+
+// Rest height of fish k. The rows hang from the top of the visible area; where the screen is
+// shorter than the design (4:3 tablets) the lowest row would fall below the bottom edge and
+// under the skip button, so the rows close up just enough for it to stay whole.
+float fishRowY(int k, float fishHeight, float top, float bottom, float topOffset) {
+    const auto [lowest, highest] = std::minmax_element(std::begin(kFishY), std::end(kFishY));
+    const float firstRow = top - *lowest + topOffset * 3 / 2 - 10;
+    const float span = static_cast<float>(*highest - *lowest);
+    const float room = firstRow - bottom - fishHeight / 2;
+    const float squeeze = span > 0 ? std::clamp(room / span, 0.f, 1.f) : 1.f;
+    return firstRow - (kFishY[k] - *lowest) * squeeze;
 }
 
 } // namespace
@@ -467,12 +480,16 @@ void DetailScene::fishReady() {
     auto* fish = eng::Menu::create(picture, textItem);
 
     const bool narrow = isNarrow();
-    const float y = visibleOrigin.y + visibleSize.height - kFishY[k] + topOffset * 3 / 2 - 10;
+    const float scale = narrow ? kNarrowFishScale : kFishScale;
+    const eng::Size fishSize = picture->getContentSize() * scale;
+    const float y = fishRowY(k, fishSize.height, visibleOrigin.y + visibleSize.height, visibleOrigin.y, topOffset);
     fish->setPosition(visibleSize.width + kFishStartBeyond, y);
     addChild(fish, kFishZ, tag);
-    fish->setScale(narrow ? kNarrowFishScale : kFishScale);
-    const float restX = narrow ? visibleOrigin.x + kFishX[k] * kNarrowFishXFactor + kNarrowFishShift
-                               : visibleOrigin.x + kFishX[k] * kFishXFactor;
+    fish->setScale(scale);
+    // A fish whose kana would be cut by the left edge of a narrow screen moves in just enough.
+    const float restX = std::max(narrow ? visibleOrigin.x + kFishX[k] * kNarrowFishXFactor + kNarrowFishShift
+                                        : visibleOrigin.x + kFishX[k] * kFishXFactor,
+                                 visibleOrigin.x + fishSize.width / 2);
     auto* swim = eng::EaseElasticOut::create(eng::MoveTo::create(kFishSwimSeconds, eng::Vec2(restX, y)),
                                              kFishElasticPeriod);
     swim->setTag(kSwimActionTag);
@@ -658,7 +675,9 @@ void DetailScene::goal(float) {
     addChild(cat, kScoreCatZ, kScoreCatTag);
 
     const bool narrow = isNarrow();
-    const float buttonY = h / 2 + kResultButtonY + 2 * off;
+    // From the middle of the visible area: on 4:3 screens a height without the origin would
+    // set the buttons down on the score cat.
+    const float buttonY = oy + h / 2 + kResultButtonY + 2 * off;
     auto* close = eng::ImageMenuItem::create(kCloseButton, kCloseButton, [this](eng::MenuItem* s) { closeDetail(s); });
     close->setPosition(insideVisible(w / 2 + (narrow ? kNarrowCloseX : kCloseX), close->getContentSize().width, ox, w),
                        buttonY);

@@ -2,6 +2,7 @@
 // skipping, stamps and score, retry and close, the guide balloon, positions on two screens,
 // and that leaving at any moment leaves nothing of the quiz running.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -414,7 +415,9 @@ TEST_P(Layout, ElementsWhereTheScreenPutsThem) {
     for (int k = 0; k < 10; ++k) {
         eng::Node* fish = stage.child(fishTag(k));
         ASSERT_NE(fish, nullptr) << k;
-        const float x = narrow ? o.x + fishX[k] * 0.7f - 20 : o.x + fishX[k] * 0.8f;
+        // The layout's spot, moved in where the fish would be cut by the left edge (narrow screens).
+        const float halfWidth = fish->getChildren()[0]->getContentSize().width * fish->getScale() / 2;
+        const float x = std::max(narrow ? o.x + fishX[k] * 0.7f - 20 : o.x + fishX[k] * 0.8f, o.x + halfWidth);
         near(fish->getPosition(), {x, o.y + v.height - fishY[k] + off * 1.5f - 10}, "fish " + std::to_string(k));
         EXPECT_FLOAT_EQ(fish->getScale(), narrow ? 0.7f : 0.9f);
         EXPECT_EQ(fish->getLocalZOrder(), 260);
@@ -423,6 +426,26 @@ TEST_P(Layout, ElementsWhereTheScreenPutsThem) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, Layout, ::testing::Values(Screen{640, 960}, Screen{1080, 2340}),
                          [](const auto& info) { return screenName(info.param); });
+
+// On a 4:3 tablet the rows close up so that the lowest fish stays whole above the bottom edge;
+// the rows keep their order and their spots across.
+TEST(LayoutSpots, OnAShortScreenEveryFishStaysWhole) {
+    QuizStage stage(kGrade1Drill1, Screen{1536, 2048});
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.toFrame(200));
+    const eng::Vec2 o = stage.visibleOrigin();
+    const int fishY[10] = {305, 300, 365, 350, 365, 420, 407, 447, 472, 467};
+    for (int k = 0; k < 10; ++k) {
+        eng::Node* fish = stage.child(fishTag(k));
+        ASSERT_NE(fish, nullptr) << k;
+        const float halfHeight = fish->getChildren()[0]->getContentSize().height * fish->getScale() / 2;
+        EXPECT_GE(fish->getPositionY() - halfHeight, o.y - 0.01f) << "fish " << k;
+        for (int j = 0; j < 10; ++j)
+            if (fishY[j] > fishY[k]) EXPECT_LT(stage.child(fishTag(j))->getPositionY(), fish->getPositionY()) << j << k;
+    }
+    // Fish 1 heads the top row: where the layout puts it.
+    EXPECT_NEAR(stage.child(fishTag(1))->getPositionY(), o.y + stage.visibleSize().height - 300 + 66 - 10, 0.01);
+}
 
 TEST(LayoutSpots, KnownSpotsOnTheDesignScreen) {
     QuizStage stage(kGrade1Drill1);
