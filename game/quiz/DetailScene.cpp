@@ -326,8 +326,8 @@ void DetailScene::makeInterface() {
 
     frameCache = &eng::SpriteFrameCache::getInstance();
     frameCache->addSpriteFramesWithFile(kCatFrames);
-    const eng::Vec2 catAt(ox + w - kCatX, oy + h / 2 + kCatY + off / 6);
     catSprite = eng::Sprite::createWithSpriteFrameName(kCatFrame);
+    const eng::Vec2 catAt(catRestX(), oy + h / 2 + kCatY + off / 6);
     catSprite->setPosition(catAt);
     addChild(catSprite, kCatZ);
 
@@ -576,11 +576,17 @@ void DetailScene::showMiss() {
     readingLabel->setTextColor(kMissColor);
 }
 
+// The cat's spot hangs from the right edge; on a narrow screen that would leave most of it
+// beyond the left edge, so it moves in until its picture is whole.
+float DetailScene::catRestX() const {
+    const float width = catSprite ? catSprite->getContentSize().width : 0.f;
+    return insideVisible(visibleOrigin.x + visibleSize.width - kCatX, width, visibleOrigin.x, visibleSize.width);
+}
+
 void DetailScene::deleteData(float) { readingLabel->setString(joined(reading, reading.size())); }
 
 void DetailScene::catAnimation(float) {
-    const float ox = visibleOrigin.x, oy = visibleOrigin.y, w = visibleSize.width, h = visibleSize.height;
-    const float y = oy + h / 2 + kCatY + topOffset / 6;
+    const float y = visibleOrigin.y + visibleSize.height / 2 + kCatY + topOffset / 6;
     eatFrameCache = &eng::SpriteFrameCache::getInstance();
 
     auto* eat = eng::Animation::create();
@@ -594,9 +600,11 @@ void DetailScene::catAnimation(float) {
     swallow->setDelayPerUnit(kEatEndFrameSeconds);
     swallow->setRestoreOriginalFrame(false);
 
-    catSprite->runAction(eng::Sequence::create(eng::MoveTo::create(kCatStepSeconds, eng::Vec2(ox + w - kEatX, y)),
+    const float restX = catRestX();
+    const float eatX = restX + (kCatX - kEatX); // a step to the right while it eats
+    catSprite->runAction(eng::Sequence::create(eng::MoveTo::create(kCatStepSeconds, eng::Vec2(eatX, y)),
                                                eng::Animate::create(eat), eng::Animate::create(swallow),
-                                               eng::MoveTo::create(kCatStepSeconds, eng::Vec2(ox + w - kCatX, y))));
+                                               eng::MoveTo::create(kCatStepSeconds, eng::Vec2(restX, y))));
     playEffect(kEatSound);
 }
 

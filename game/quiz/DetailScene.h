@@ -93,6 +93,8 @@ protected:
     bool init() override;
 
 private:
+    // x of the cat's resting spot, kept inside the visible area.
+    float catRestX() const;
     // Loads questionNo, passing over unplayable records like skips. False when none is left.
     bool setUpPlayableQuestion();
     // Starts the play of the loaded question (music only when startMusic).

@@ -408,7 +408,9 @@ TEST_P(Layout, ElementsWhereTheScreenPutsThem) {
     for (eng::Node* c : stage.quiz()->getChildren())
         if (c->getLocalZOrder() == 311) cat = c;
     ASSERT_NE(cat, nullptr);
-    near(cat->getPosition(), {o.x + v.width - 165, o.y + v.height / 2 + 115 + off / 6}, "cat");
+    // From the right edge, moved in on a narrow screen until the whole picture is on view.
+    const float catX = std::max(o.x + v.width - 165, o.x + cat->getContentSize().width / 2);
+    near(cat->getPosition(), {catX, o.y + v.height / 2 + 115 + off / 6}, "cat");
 
     const int fishX[10] = {77, 182, 55, 160, 270, 72, 175, 260, 55, 158};
     const int fishY[10] = {305, 300, 365, 350, 365, 420, 407, 447, 472, 467};
