@@ -457,8 +457,7 @@ void MenuScene::moveDetail(eng::MenuItem* sender) {
     const int drill = sender ? sender->getTag() : 0;
     eng::log("Tag,%d", drill);
     SaveData::saveInt(keys::kSelectedDrill, drill);
-    if (auto* fade = eng::FadeTransition::create(kFadeTime, DetailScene::createScene()))
-        eng::Director::getInstance().replaceScene(fade);
+    leaveFor(DetailScene::createScene());
 }
 
 void MenuScene::closeMenu(eng::MenuItem*) {
@@ -466,8 +465,16 @@ void MenuScene::closeMenu(eng::MenuItem*) {
     audio().playEffect(kBackSound);
     NativeLauncher::showAd(false);
     SaveData::saveInt(keys::kWhereFrom, kWhereFromMenu);
-    if (auto* fade = eng::FadeTransition::create(kFadeTime, MainScene::createScene()))
-        eng::Director::getInstance().replaceScene(fade);
+    leaveFor(MainScene::createScene());
+}
+
+void MenuScene::leaveFor(eng::Scene* next) {
+    // The buttons work again from 11.3 s, while carried-over fish and the grade-complete
+    // window are still due: none of them may fire during the fade over the next scene.
+    auto* fade = eng::FadeTransition::create(kFadeTime, next);
+    if (!fade) return;
+    unscheduleAllCallbacks();
+    eng::Director::getInstance().replaceScene(fade);
 }
 
 // ================================================================ clouds

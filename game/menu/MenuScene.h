@@ -88,6 +88,8 @@ protected:
 private:
     bool isNarrow() const;
     void hideItems();
+    // Fades to the next scene (null: stays) with nothing of this scene still scheduled.
+    void leaveFor(eng::Scene* next);
 
     std::vector<eng::RefPtr<eng::Sprite>> clouds;
     int grade = 1;

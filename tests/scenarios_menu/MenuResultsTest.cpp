@@ -281,5 +281,20 @@ INSTANTIATE_TEST_SUITE_P(
                      14.3}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Leaving between the item window (gone at 11.3 s) and the late windows (12.3 s) takes
+// nothing of the feeding sequence along into the fade.
+TEST(FeedingLeft, NothingDueFiresOverTheNextScene) {
+    MenuStage stage(Keys{{"selectedGrade", 3}, {"back", 1}, {"oldTotalScore3", 87}, {"oldtotal3", 6},
+                         {"catstatus3", 9}} +
+                    levels(3, points(90)));
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.at(11.9));
+    ASSERT_TRUE(stage.tapNode(stage.itemIn(1005)));
+    EXPECT_EQ(stage.key("selectedDrill"), 5);
+    ASSERT_TRUE(stage.at(13.0));
+    EXPECT_EQ(stage.sounds("Level_Completed.mp3"), 1u) << "only the item window's";
+    EXPECT_EQ(stage.sceneName(), "DetailScene");
+}
+
 } // namespace
 } // namespace yomineko::test
