@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "engine/base/Log.h"
 
@@ -33,23 +32,20 @@ struct FakeOpener {
         fs::create_directories(dir);
         program = (dir / "opener").string();
         out = (dir / "args.txt").string();
-        std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out
-                               << ".tmp' && mv '" << out << ".tmp' '" << out << "'\n";
+        std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out << "'\n";
         fs::permissions(program, fs::perms::owner_all);
     }
     ~FakeOpener() { fs::remove_all(dir); }
-    // The arguments of the last run, waiting for it to finish.
+    // The arguments of the last run, once it has finished. CTest runs each case in its own
+    // process, so the opener is this process's only child.
     std::string waitForArgs() {
-        for (int i = 0; i < 200; ++i) {
-            std::ifstream in(out);
-            if (in) {
-                std::stringstream s;
-                s << in.rdbuf();
-                return s.str();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return "<opener never ran>";
+        int status = 0;
+        if (::waitpid(-1, &status, 0) < 0) return "<opener never ran>";
+        std::ifstream in(out);
+        if (!in) return "<opener wrote nothing>";
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
     }
     fs::path dir;
     std::string program, out;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 extern char** environ;
 
@@ -19,11 +20,22 @@ namespace fs = std::filesystem;
 namespace yomineko::test {
 namespace {
 
+fs::path scratchPath() { return fs::temp_directory_path() / ("yk-qa-program-" + std::to_string(::getpid())); }
+
 fs::path scratchDir() {
-    fs::path dir = fs::temp_directory_path() / ("yk-qa-program-" + std::to_string(::getpid()));
+    fs::path dir = scratchPath();
     fs::create_directories(dir);
     return dir;
 }
+
+// The scratch folder goes when the program's tests are done.
+struct ScratchCleanup : ::testing::Environment {
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(scratchPath(), ec);
+    }
+};
+const ::testing::Environment* const kScratchCleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <system_error>
 
 #include "engine/Engine.h"
 #include "game/app/NativeLauncher.h"
@@ -144,6 +145,16 @@ fs::path scratch(const std::string& name) {
     fs::create_directories(dir);
     return dir / name;
 }
+
+// The probe's resource tree and the written dumps go when the program's tests are done.
+struct TempFoldersCleanup : ::testing::Environment {
+    void TearDown() override {
+        std::error_code ec;
+        for (const char* prefix : {"yk-qa-probe-", "yk-qa-out-"})
+            fs::remove_all(fs::temp_directory_path() / (prefix + std::to_string(::getpid())), ec);
+    }
+};
+const ::testing::Environment* const kTempFoldersCleanup = ::testing::AddGlobalTestEnvironment(new TempFoldersCleanup);
 
 // ---------------------------------------------------------------- store commands
 
