@@ -352,6 +352,7 @@ void MenuScene::makeInterface() {
     // A screen cut at the sides (wider than 2:3 is tall) would cut the button too: it moves in
     // to the visible edge. The narrow position has its own shift and stays clear of the title.
     if (!narrow) backAt.x = std::max(backAt.x, x0 + bs.width / 2.f);
+    // The narrow row sits only 8 points under the top edge: a taller button stays whole.
     backAt.y = std::min(backAt.y, y0 + h - bs.height / 2.f);
     back->setPosition(backAt);
     addButton(this, back, kBackMenuZ);
