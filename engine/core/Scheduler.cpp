@@ -252,6 +252,9 @@ void Scheduler::update(float dt) {
     for (auto& t : due) {
         if (t->cancelled) continue;
         if (t->paused) continue; // its node left meanwhile; resumes from its remaining time
+        // Its node left and came back meanwhile, which queued it again: it fires now, once,
+        // and must be out of the queue before its due time changes below.
+        im.dequeue(t);
         const bool last = t->repeatsLeft == 0;
         // Seconds since the previous firing (or the scheduling), as the callback's dt.
         const float elapsed = t->fired ? t->interval : t->delay;

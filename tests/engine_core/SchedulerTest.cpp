@@ -218,4 +218,29 @@ TEST_F(SchedulerTest, ManyTimersStayOrderedAndCancellable) {
     for (size_t k = 1; k < fired.size(); ++k) EXPECT_GT(fired[k - 1], fired[k]);
 }
 
+TEST_F(SchedulerTest, NodeMovedByAnEarlierCallbackOfTheSameFrameFiresOnce) {
+    // m's one-shot and p's repeating tick fall due in the same frame, m's first; it moves p
+    // to another parent (exit, then enter) before p's tick runs.
+    Probe* m = probe("m");
+    Probe* p = probe("p");
+    Node* other = Node::create();
+    scene->addChild(other);
+    m->scheduleOnce(
+        [p, other](float) {
+            RefPtr<Probe> keep(p);
+            p->removeFromParent(false);
+            other->addChild(p);
+        },
+        30.f / 60.f, "move");
+    p->schedule(&Probe::tick, 30.f / 60.f);
+    // Timers of a bystander due every frame after it, so the queue is deep.
+    Probe* q = probe("q");
+    std::vector<int> late;
+    for (int f = 31; f <= 120; ++f)
+        q->scheduleOnce([f, &late](float) { if (static_cast<int>(director().getTotalFrames()) + 1 != f) late.push_back(f); },
+                        static_cast<float>(f) / 60.f, "at" + std::to_string(f));
+    EXPECT_EQ(firings(120, "p:tick"), (std::vector<int>{30, 60, 90, 120}));
+    EXPECT_TRUE(late.empty()) << late.size() << " bystander timers fired late, first " << late.front();
+}
+
 } // namespace
