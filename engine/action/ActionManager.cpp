@@ -22,7 +22,6 @@ struct ActionManager::Impl {
     std::vector<std::unique_ptr<Entry>> entries;
     // Live entries of each target, in order of adding.
     std::unordered_map<const Node*, std::vector<Entry*>> byTarget;
-    std::unordered_map<const Node*, bool> pausedTargets;
     size_t removedCount = 0;
     int updating = 0;
 
@@ -59,16 +58,14 @@ struct ActionManager::Impl {
 ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
 
 ActionManager::~ActionManager() {
-    for (auto& e : impl_->entries) {
-        if (!e->removed) e->removed = true;
-    }
+    for (auto& e : impl_->entries) e->removed = true;
     std::vector<std::unique_ptr<Entry>> entries;
     entries.swap(impl_->entries);
     impl_->byTarget.clear();
     for (auto& e : entries) e->action->release();
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
+void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
     for (Entry* e : impl_->byTarget[target]) {
         if (e->action == action) return; // already running there
@@ -80,7 +77,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Entry* raw = e.get();
     impl_->entries.push_back(std::move(e));
     impl_->byTarget[target].push_back(raw);
-    if (paused) impl_->pausedTargets[target] = true;
     action->startWithTarget(target);
 }
 
@@ -113,7 +109,6 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         std::vector<Entry*> list = it->second;
         for (Entry* e : list) impl_->detach(e, true);
     }
-    impl_->pausedTargets.erase(target);
     impl_->sweep();
 }
 
@@ -123,13 +118,11 @@ void ActionManager::forgetTarget(Node* target) {
         std::vector<Entry*> list = it->second;
         for (Entry* e : list) impl_->detach(e, false);
     }
-    impl_->pausedTargets.erase(target);
     impl_->sweep();
 }
 
 void ActionManager::removeAllActions() {
     for (auto& e : impl_->entries) impl_->detach(e.get(), true);
-    impl_->pausedTargets.clear();
     impl_->sweep();
 }
 
@@ -149,10 +142,6 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 
 size_t ActionManager::getNumberOfRunningActions() const { return impl_->entries.size() - impl_->removedCount; }
 
-void ActionManager::pauseTarget(Node* target) { impl_->pausedTargets[target] = true; }
-
-void ActionManager::resumeTarget(Node* target) { impl_->pausedTargets.erase(target); }
-
 void ActionManager::update(float dt) {
     Impl& im = *impl_;
     ++im.updating;
@@ -163,7 +152,6 @@ void ActionManager::update(float dt) {
         if (e->removed) continue;
         Node* target = e->target;
         if (!target->isRunning()) continue;
-        if (!im.pausedTargets.empty() && im.pausedTargets.count(target)) continue;
         Action* action = e->action;
         action->retain();
         target->retain();

@@ -19,7 +19,7 @@ public:
     ActionManager& operator=(const ActionManager&) = delete;
 
     // Retains the action and starts it on target.
-    void addAction(Action* action, Node* target, bool paused = false);
+    void addAction(Action* action, Node* target);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
@@ -29,8 +29,6 @@ public:
     size_t getNumberOfRunningActions() const;
     // Drops the target's actions without stopping them (the node is being destroyed).
     void forgetTarget(Node* target);
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
 
     // dt in seconds.
     void update(float dt);

@@ -148,7 +148,6 @@ void Director::completeFade() {
     fade->onExit(); // exits the out-scene, finishes the in-scene's entry, input back on
     fade->cleanup();
     if (out) out->cleanup();
-    fade->finished_ = true;
     if (fade->outScene_) {
         fade->outScene_->release();
         fade->outScene_ = nullptr;

@@ -32,7 +32,6 @@ FadeTransition::~FadeTransition() {
 void FadeTransition::onEnter() {
     Scene::onEnter();
     elapsed_ = 0.f;
-    finished_ = false;
     if (TouchDispatcher* td = Director::getInstance().getTouchDispatcher()) td->setEnabled(false);
     if (outScene_) outScene_->onExitTransitionDidStart();
     // The new scene runs from the start of the fade: its timers and actions begin now.
@@ -49,8 +48,6 @@ void FadeTransition::onExit() {
 }
 
 void FadeTransition::update(float dt) { elapsed_ += dt; }
-
-void FadeTransition::finish() { finished_ = true; }
 
 void FadeTransition::visit(Renderer& renderer, const AffineTransform& parentToWorld, float parentOpacity) {
     // First half: the old scene darkens to black; second half: the new one comes out of it.

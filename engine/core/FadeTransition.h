@@ -26,12 +26,10 @@ protected:
 
 private:
     friend class Director;
-    void finish();
     Scene* inScene_ = nullptr;  // retained
     Scene* outScene_ = nullptr; // retained
     float duration_ = 0.f;
     float elapsed_ = 0.f;
-    bool finished_ = false;
 };
 
 } // namespace eng

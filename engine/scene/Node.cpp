@@ -289,7 +289,7 @@ Action* Node::runAction(Action* action) {
         return nullptr;
     }
     // Not stepped while the node is not running; no explicit pause needed.
-    getActionManager()->addAction(action, this, false);
+    getActionManager()->addAction(action, this);
     return action;
 }
 
