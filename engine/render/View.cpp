@@ -1,6 +1,7 @@
 #include "engine/render/View.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -31,9 +32,12 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
 }
 
 void View::update() {
-    // A zero or negative size would divide by zero; keep the last sane mapping instead.
-    if (designSize_.width <= 0.f || designSize_.height <= 0.f || frameSize_.width <= 0.f ||
-        frameSize_.height <= 0.f) {
+    // A size that is not finite and positive (zero, negative, NaN, endless) gives no usable
+    // mapping: one pixel per point from the frame's corner stands in until sizes are sane.
+    auto usable = [](const Size& s) {
+        return s.width > 0.f && s.height > 0.f && std::isfinite(s.width) && std::isfinite(s.height);
+    };
+    if (!usable(designSize_) || !usable(frameSize_)) {
         scaleX_ = scaleY_ = 1.f;
         viewportOrigin_ = Vec2();
         return;

@@ -15,7 +15,8 @@ struct ContextAttributes {
 };
 
 // Maps design points to the pixels of the surface. No border: uniform scale by the larger
-// of width/designW and height/designH, centred, the overflowing axis cut.
+// of width/designW and height/designH, centred, the overflowing axis cut. While either size
+// is not finite and positive the mapping is one pixel per point.
 class View : public Ref {
 public:
     static View* create(const std::string& name);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "engine/base/RefPtr.h"
 #include "engine/render/View.h"
 
@@ -41,6 +44,31 @@ INSTANTIATE_TEST_SUITE_P(Screens, NoBorderView,
                                            ViewCase{1536, 2048, 320, 426.667f, 0, 26.667f, 4.8f},
                                            ViewCase{1080, 2340, 221.54f, 480, 49.23f, 0, 4.875f},
                                            ViewCase{320, 480, 320, 480, 0, 0, 1}));
+
+struct BadSizeCase {
+    const char* what;
+    float frameW, frameH, designW, designH;
+};
+
+class ViewWithBadSizes : public ::testing::TestWithParam<BadSizeCase> {};
+
+TEST_P(ViewWithBadSizes, FallsBackToOnePixelPerPoint) {
+    const BadSizeCase& c = GetParam();
+    eng::RefPtr<eng::View> view(eng::View::create("bad"));
+    view->setFrameSize(c.frameW, c.frameH);
+    view->setDesignResolutionSize(c.designW, c.designH, eng::ResolutionPolicy::NoBorder);
+    EXPECT_EQ(view->getScaleX(), 1.f);
+    EXPECT_EQ(view->getScaleY(), 1.f);
+    const eng::Vec2 p = view->designToPixel(eng::Vec2(10, 20));
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ViewWithBadSizes,
+    ::testing::Values(BadSizeCase{"zeroFrame", 0, 0, 320, 480}, BadSizeCase{"negativeFrame", -640, 960, 320, 480},
+                      BadSizeCase{"nanFrame", NAN, 960, 320, 480}, BadSizeCase{"endlessFrame", INFINITY, 960, 320, 480},
+                      BadSizeCase{"nanDesign", 640, 960, 320, NAN}, BadSizeCase{"zeroDesign", 640, 960, 0, 480}),
+    [](const ::testing::TestParamInfo<BadSizeCase>& info) { return std::string(info.param.what); });
 
 TEST(View, ContextAttributesRoundTrip) {
     eng::ContextAttributes a{8, 8, 8, 8, 24, 8};
