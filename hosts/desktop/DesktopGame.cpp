@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/MutedAudioEngine.h"
 #include "engine/audio/sdl/SdlAudioEngine.h"
@@ -118,7 +117,7 @@ bool DesktopGame::Impl::start() {
     if (!options.start.empty()) {
         first = host::sceneFactoryByName(options.start);
         if (!first) {
-            eng::logTagged(kTag, "scene %s is not part of this build", options.start.c_str());
+            eng::logTagged(kTag, "unknown scene %s (main, menu or quiz)", options.start.c_str());
             return false;
         }
     }

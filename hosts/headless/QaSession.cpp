@@ -354,7 +354,7 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
     if (name == "start") {
         if (launched) return "the game is already running";
         host::SceneFactory factory = host::sceneFactoryByName(a[0]);
-        if (!factory) return "scene " + a[0] + " is not part of this build";
+        if (!factory) return "unknown scene '" + a[0] + "' (main, menu or quiz)";
         launchWith(factory);
         return {};
     }
