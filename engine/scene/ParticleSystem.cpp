@@ -14,10 +14,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/PropertyList.h"
 
 namespace eng {
 
 namespace {
+
+constexpr auto numberOf = &PropertyList::numberOf;
+constexpr auto stringOf = &PropertyList::stringOf;
 
 constexpr unsigned kMaxParticles = 10000;
 constexpr float kMaxSize = 1024.f;       // points
@@ -27,31 +31,6 @@ constexpr size_t kMaxInflated = 16u * 1024u * 1024u;
 float randMinus1To1() {
     return static_cast<float>(Random::rand() % 20001) / 10000.f - 1.f;
 }
-
-std::string stringOf(plist_t node) {
-    // By pointer and length: libplist asserts on strings holding a NUL when copying them out.
-    if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
-    uint64_t length = 0;
-    const char* s = plist_get_string_ptr(node, &length);
-    return s ? std::string(s, static_cast<size_t>(length)) : std::string();
-}
-
-bool numberOf(plist_t node, double* out) {
-    if (!node) return false;
-    switch (plist_get_node_type(node)) {
-    case PLIST_REAL: plist_get_real_val(node, out); return true;
-    case PLIST_UINT: { uint64_t u = 0; plist_get_uint_val(node, &u); *out = static_cast<double>(static_cast<int64_t>(u)); return true; }
-    case PLIST_BOOLEAN: { uint8_t b = 0; plist_get_bool_val(node, &b); *out = b; return true; }
-    case PLIST_STRING: {
-        std::string text = stringOf(node);
-        char* end = nullptr;
-        *out = std::strtod(text.c_str(), &end);
-        return end != text.c_str();
-    }
-    default: return false;
-    }
-}
-
 
 std::vector<unsigned char> base64Decode(const std::string& in) {
     static const auto table = [] {
@@ -179,10 +158,9 @@ bool ParticleSystem::initWithData(const char* data, size_t size, const std::stri
         logTagged("engine", "particle file %s is empty or too large", path.c_str());
         return false;
     }
-    plist_t root = nullptr;
-    plist_from_memory(data, static_cast<uint32_t>(size), &root);
-    if (!root || plist_get_node_type(root) != PLIST_DICT) {
-        if (root) plist_free(root);
+    const PropertyList doc(data, size);
+    plist_t root = doc.root();
+    if (!doc.isDictionary()) {
         logTagged("engine", "particle file %s is not a property list dictionary", path.c_str());
         return false;
     }
@@ -258,7 +236,6 @@ bool ParticleSystem::initWithData(const char* data, size_t size, const std::stri
 
     std::string textureName = stringOf(plist_dict_get_item(root, "textureFileName"));
     std::string imageData = stringOf(plist_dict_get_item(root, "textureImageData"));
-    plist_free(root);
 
     if (!clamped.empty())
         logTagged("engine", "particle file %s: values out of range clamped (%s)", path.c_str(), clamped.c_str());

@@ -10,16 +10,11 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/PropertyList.h"
 
 namespace eng {
 
 namespace {
-
-// Owns a parsed property list for the length of a load.
-struct PlistHolder {
-    plist_t root = nullptr;
-    ~PlistHolder() { if (root) plist_free(root); }
-};
 
 // Reads the numbers of "{{x,y},{w,h}}" or "{w,h}"; false unless exactly `count` finite ones.
 bool parseNumbers(const std::string& text, float* out, int count) {
@@ -36,36 +31,13 @@ bool parseNumbers(const std::string& text, float* out, int count) {
     return n == count;
 }
 
-std::string stringOf(plist_t node) {
-    // By pointer and length: libplist asserts on strings holding a NUL when copying them out.
-    if (!node || plist_get_node_type(node) != PLIST_STRING) return {};
-    uint64_t length = 0;
-    const char* s = plist_get_string_ptr(node, &length);
-    return s ? std::string(s, static_cast<size_t>(length)) : std::string();
-}
+constexpr auto stringOf = &PropertyList::stringOf;
 
-bool numberOf(plist_t node, double* out) {
-    if (!node) return false;
-    switch (plist_get_node_type(node)) {
-    case PLIST_REAL: plist_get_real_val(node, out); return std::isfinite(*out);
-    case PLIST_UINT: { uint64_t u = 0; plist_get_uint_val(node, &u); *out = static_cast<double>(static_cast<int64_t>(u)); return true; }
-    case PLIST_STRING: {
-        std::string s = stringOf(node);
-        char* end = nullptr;
-        *out = std::strtod(s.c_str(), &end);
-        return end != s.c_str() && std::isfinite(*out);
-    }
-    default: return false;
-    }
-}
+// Numbers of a sprite sheet must be finite; anything else counts as absent.
+bool numberOf(plist_t node, double* out) { return PropertyList::numberOf(node, out) && std::isfinite(*out); }
 
+// A boolean, or a number that is not 0.
 bool boolOf(plist_t node) {
-    if (!node) return false;
-    if (plist_get_node_type(node) == PLIST_BOOLEAN) {
-        uint8_t b = 0;
-        plist_get_bool_val(node, &b);
-        return b != 0;
-    }
     double d = 0;
     return numberOf(node, &d) && d != 0;
 }
@@ -160,14 +132,13 @@ size_t SpriteFrameCache::addSpriteFramesWithData(const char* data, size_t size, 
         logTagged("engine", "sprite sheet %s is empty or too large", plistPath.c_str());
         return 0;
     }
-    PlistHolder doc;
-    plist_from_memory(data, static_cast<uint32_t>(size), &doc.root);
-    if (!doc.root || plist_get_node_type(doc.root) != PLIST_DICT) {
+    const PropertyList doc(data, size);
+    if (!doc.isDictionary()) {
         logTagged("engine", "sprite sheet %s is not a property list dictionary", plistPath.c_str());
         return 0;
     }
-    plist_t frames = plist_dict_get_item(doc.root, "frames");
-    plist_t meta = plist_dict_get_item(doc.root, "metadata");
+    plist_t frames = plist_dict_get_item(doc.root(), "frames");
+    plist_t meta = plist_dict_get_item(doc.root(), "metadata");
     if (!frames || plist_get_node_type(frames) != PLIST_DICT) {
         logTagged("engine", "sprite sheet %s has no frames", plistPath.c_str());
         return 0;
