@@ -144,6 +144,9 @@ public:
                 return;
             }
         }
+        // A screen made by the last command comes in before the last look at the log.
+        ASSERT_TRUE(send("frames 120")) << session_->error();
+        check("the final steps");
         checkStore("end");
         resolveLines(true);
         report();
@@ -182,6 +185,14 @@ private:
         if (!node->isVisible()) return;
         if (auto* item = dynamic_cast<eng::MenuItem*>(node)) out.push_back(item);
         for (eng::Node* child : node->getChildren()) collectItems(child, out);
+    }
+    // Shown menu items inside a dialog, its full-screen blocker left out.
+    static void collectDialogItems(eng::Node* node, bool inDialog, std::vector<eng::MenuItem*>& out) {
+        if (!node->isVisible()) return;
+        inDialog = inDialog || dynamic_cast<ModalLayer*>(node);
+        auto* item = dynamic_cast<eng::MenuItem*>(node);
+        if (inDialog && item && !item->getPictureName().empty()) out.push_back(item);
+        for (eng::Node* child : node->getChildren()) collectDialogItems(child, inDialog, out);
     }
     static eng::Vec2 centreOf(const eng::Node* node) {
         const eng::Size s = node->getContentSize();
@@ -252,6 +263,18 @@ private:
             for (const std::string& script : {std::string("tap-picture btn_close2.png"), grade})
                 if (send(script)) return script; // not shown: the monkey looks elsewhere
         }
+        // An open dialog gets an answer half the time: Yes, No or close.
+        if (modalBefore_ && chance(50)) {
+            std::vector<eng::MenuItem*> answers;
+            if (eng::Scene* scene = session_->runningScene()) collectDialogItems(scene, false, answers);
+            if (!answers.empty()) {
+                ++stats_["dialog answers"];
+                const std::string script =
+                    "tap " + at(centreOf(answers[static_cast<size_t>(pick(0, static_cast<int>(answers.size()) - 1))]));
+                if (!send(script)) ADD_FAILURE() << "the driver refused: " << session_->error();
+                return script;
+            }
+        }
         const int roll = pick(1, 100);
         std::string script;
         if (roll <= 22) {
@@ -283,6 +306,16 @@ private:
         } else if (roll <= 70) {
             // A touch left open across a wait, then ended elsewhere.
             script = "down " + at(randomPoint()) + "\nframes " + std::to_string(pick(10, 120)) + "\nup " + at(randomPoint());
+        } else if (roll <= 73) {
+            // Touches a real screen rarely sends: outside the visible area, a second down
+            // before the up, an up or a move with no touch begun.
+            const eng::Vec2 far(pickf(-400.f, 720.f), pickf(-400.f, 880.f));
+            switch (pick(0, 2)) {
+            case 0: script = "tap " + at(far); break;
+            case 1: script = "down " + at(randomPoint()) + "\ndown " + at(randomPoint()) + "\nframes 1\nup " + at(far) + "\nframes 1"; break;
+            default: script = "up " + at(randomPoint()) + "\nmove " + at(far) + "\nframes 1"; break;
+            }
+            ++stats_["odd touches"];
         } else if (roll <= 92) {
             script = "frames " + std::to_string(pick(1, 90));
         } else {
