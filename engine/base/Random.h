@@ -5,8 +5,8 @@
 
 namespace eng {
 
-// The one seam for randomness. The game draws `rand()` for decoration and chance and
-// `uniform32()` where it needs a uniform 32-bit number (choice rows, landing spots).
+// The one seam for randomness: `rand()` for decoration and chance, `uniform32()` where a
+// uniform 32-bit number is needed. Main thread only, like the rest of the engine.
 class RandomSource {
 public:
     virtual ~RandomSource() = default;

@@ -18,7 +18,7 @@
 namespace eng {
 
 namespace {
-// The game's design area, used until a view is set.
+// Design area in points until a view is set.
 constexpr Size kDefaultWinSize{320.f, 480.f};
 const char* const kActionManagerFunction = "eng.actions";
 

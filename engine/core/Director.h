@@ -40,11 +40,11 @@ public:
     // --- view ---
     void setView(View* view);
     View* getView() const;
-    // Design size (320 x 480 for the game).
+    // Design size in points (the view's design resolution; 320 x 480 until a view is set).
     Size getWinSize() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
-    // Pixels of a picture per point (2.0 for the game); values not finite and > 0 are refused.
+    // Pixels of a picture per point; values not finite and > 0 are refused.
     void setContentScaleFactor(float s);
     float getContentScaleFactor() const;
 
