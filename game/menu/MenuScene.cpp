@@ -623,6 +623,8 @@ void MenuScene::showResult() {
     }
 
     const int back = SaveData::loadInt(keys::kBack);
+    const bool feeds = back == 1 && oldTotal < target && target == kPairsPerPlate;
+    catchUpCatStatus(earned - (feeds ? 1 : 0));
     if (back == 1 && oldTotal < target) {
         fishStacAnimation(start, target);
         if (target == kPairsPerPlate) {
@@ -650,6 +652,18 @@ void MenuScene::showResult() {
         SaveData::saveInt(keys::kBack, 0);
         SaveData::saveIntf(target, keys::kOldTotalFormat, grade);
     }
+}
+
+// The status a full plate earns is saved only when its item window closes. A plate eaten
+// without that (the app stopped during the feeding, or a drill finished with no way back to
+// this screen) would leave the cat a level behind its points for good, so it catches up here,
+// without the animation.
+void MenuScene::catchUpCatStatus(int due) {
+    const int saved = SaveData::loadIntf(keys::kCatStatusFormat, grade);
+    if (saved >= due) return;
+    eng::log("catstatus%d holds %d, %d plates eaten: caught up", grade, saved, due);
+    catStatus = due;
+    catStatusChange();
 }
 
 void MenuScene::fishStacAnimation(int first, int end) {

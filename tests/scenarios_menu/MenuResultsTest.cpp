@@ -120,6 +120,47 @@ TEST(ResultPathsDetail, WorseReplayLowersTheCatAndHidesItsItems) {
     for (int tag = 200; tag <= 206; ++tag) EXPECT_EQ(stage.tagged(tag)->getOpacity(), 0) << tag;
 }
 
+// A plate eaten without its item window closing (the app stopped during the feeding, or a
+// drill finished with no way back to this screen) must not leave the cat a level behind its
+// points: the next visit raises the saved status at once, without the animation. A visit that
+// feeds leaves the last level to the feeding.
+struct CatchUpCase {
+    const char* name;
+    int points, oldTotalScore, oldTotal, back, savedStatus;
+    int statusAtOnce;   // "catstatus2" right after the scene is built
+    int itemsShown;     // of tags 200-206
+};
+
+class CatStatusCatchUp : public ::testing::TestWithParam<CatchUpCase> {};
+
+TEST_P(CatStatusCatchUp, SavedStatusFollowsThePlatesEaten) {
+    const CatchUpCase& c = GetParam();
+    MenuStage stage(Keys{{"selectedGrade", 2}, {"back", c.back}, {"oldTotalScore2", c.oldTotalScore},
+                         {"oldtotal2", c.oldTotal}, {"catstatus2", c.savedStatus}} +
+                    levels(2, points(c.points)));
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    EXPECT_EQ(stage.key("catstatus2"), c.statusAtOnce);
+    EXPECT_EQ(stage.menu()->getCatStatus(), c.statusAtOnce);
+    int shown = 0;
+    for (int tag = 200; tag <= 206; ++tag) shown += stage.tagged(tag)->getOpacity() == 255;
+    EXPECT_EQ(shown, c.itemsShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Visits, CatStatusCatchUp,
+    ::testing::Values(
+        // Stopped during the feeding of the first plate: "oldtotal" 0 and the points already saved.
+        CatchUpCase{"stoppedWhileFeeding", 9, 9, 0, 0, 0, 1, 1},
+        // Two plates lost that way, the second visit after both.
+        CatchUpCase{"twoPlatesBehind", 20, 20, 2, 0, 0, 2, 2},
+        // A drill finished but the app closed on the result screen ("back" never written).
+        CatchUpCase{"plateFilledWithoutComingBack", 9, 6, 6, 0, 0, 1, 1},
+        // Coming back to feed the fourth plate from status 2: one level at once, the fourth by feeding.
+        CatchUpCase{"behindBeforeAFeeding", 36, 33, 6, 1, 2, 3, 3},
+        // Nothing owed.
+        CatchUpCase{"upToDate", 20, 20, 2, 0, 2, 2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- the feeding sequence
 
 class Feeding : public ::testing::Test {
