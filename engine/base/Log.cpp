@@ -36,12 +36,22 @@ void Log::write(const char* tag, const std::string& text) {
     for (auto& sink : list) sink->write(line);
 }
 
+namespace {
+std::string& appTagStorage() {
+    static auto* tag = new std::string("app");
+    return *tag;
+}
+} // namespace
+
+void Log::setAppTag(const std::string& tag) { appTagStorage() = tag; }
+const std::string& Log::appTag() { return appTagStorage(); }
+
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = formatV(format, args);
     va_end(args);
-    Log::write("yomineko", text);
+    Log::write(Log::appTag().c_str(), text);
 }
 
 void logTagged(const char* tag, const char* format, ...) {

@@ -27,9 +27,12 @@ public:
     static void removeSink(const std::shared_ptr<LogSink>& sink);
     static void clearSinks();
     static void write(const char* tag, const std::string& text);
+    // The tag of log() lines, named by the application at start-up ("app" until then).
+    static void setAppTag(const std::string& tag);
+    static const std::string& appTag();
 };
 
-// Lines of the game go under the tag "yomineko"; the engine's under "engine".
+// Lines of the application go under its tag (Log::appTag()); the engine's under "engine".
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logTagged(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -209,6 +209,20 @@ struct UserStore::Impl {
 UserStore::UserStore() : impl_(std::make_unique<Impl>()) {}
 UserStore::~UserStore() = default;
 
+namespace {
+struct PerUserFolder {
+    std::string organisation, application = "app";
+};
+PerUserFolder& perUserFolder() {
+    static auto* names = new PerUserFolder();
+    return *names;
+}
+} // namespace
+
+void UserStore::setPerUserFolder(const std::string& organisation, const std::string& application) {
+    perUserFolder() = {organisation, application};
+}
+
 UserStore& UserStore::getInstance() {
     static UserStore* store = new UserStore();
     return *store;
@@ -218,7 +232,7 @@ bool UserStore::open(const std::string& dir) {
     close();
     std::string folder = dir;
     if (folder.empty()) {
-        char* pref = SDL_GetPrefPath("orvik", "yomineko");
+        char* pref = SDL_GetPrefPath(perUserFolder().organisation.c_str(), perUserFolder().application.c_str());
         if (!pref) {
             logTagged("engine", "store: no per-user data directory: %s", SDL_GetError());
             return false;

@@ -20,8 +20,12 @@ public:
     // The store in use; open() must have been called (until then reads give defaults and
     // writes are dropped with a log line).
     static UserStore& getInstance();
-    // Opens (or creates) "<dir>/progress.sqlite". dir "" = SDL's per-user data directory.
+    // Opens (or creates) "<dir>/progress.sqlite". dir "" = SDL's per-user data directory of
+    // the application named by setPerUserFolder.
     bool open(const std::string& dir);
+    // Names the per-user data directory (organisation and application, as SDL_GetPrefPath
+    // takes them); called by the application before open("").
+    static void setPerUserFolder(const std::string& organisation, const std::string& application);
     void close();
     bool isOpen() const;
     const std::string& getPath() const;

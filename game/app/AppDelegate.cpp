@@ -1,5 +1,6 @@
 #include "game/app/AppDelegate.h"
 
+#include "game/app/AppIdentity.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -24,7 +25,7 @@ constexpr const char* kSearchPaths[] = {
 };
 } // namespace
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate() { applyAppIdentity(); }
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::initGLContextAttrs() { eng::View::setContextAttributes(kContextAttributes); }

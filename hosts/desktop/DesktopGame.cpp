@@ -16,6 +16,7 @@
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlWindowSurface.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/AppIdentity.h"
 #include "game/app/InfoPage.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
@@ -83,6 +84,7 @@ bool DesktopGame::Impl::start() {
     }
     sdlStarted = true;
 
+    applyAppIdentity();
     eng::FileUtils::getInstance().setResourceRoot(options.resourceDir);
     eng::Device::setLanguageCode(options.language.empty() ? eng::Device::languageFromEnvironment()
                                                           : options.language);

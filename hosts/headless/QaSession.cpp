@@ -25,6 +25,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageMenuItem.h"
 #include "engine/ui/MenuItem.h"
+#include "game/app/AppIdentity.h"
 #include "game/app/HostBridge.h"
 #include "game/app/InfoPage.h"
 #include "game/app/recording/RecordingHostBridge.h"
@@ -194,6 +195,7 @@ bool QaSession::Impl::setUp() {
     if (!surface) return fail("cannot make a frame of " + std::to_string(options.frameWidth) + "x" +
                               std::to_string(options.frameHeight) + " pixels");
 
+    applyAppIdentity();
     eng::Random::install(std::make_unique<eng::SeededRandom>(options.seed));
     eng::FileUtils& files = eng::FileUtils::getInstance();
     files.setResourceRoot(options.resourceDir);

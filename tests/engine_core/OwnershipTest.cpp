@@ -95,12 +95,15 @@ TEST_F(EngineTest, ObjectsAutoreleasedWhileDrainingWaitForTheNextDrain) {
 TEST(Log, SinksReceiveTaggedLines) {
     auto sink = std::make_shared<MemoryLogSink>();
     Log::addSink(sink);
+    const std::string appTag = Log::appTag();
+    Log::setAppTag("probe");
     log("Tag,%d", 7);
+    Log::setAppTag(appTag);
     logTagged("engine", "clear::%d", 3);
     Log::removeSink(sink);
     log("not seen");
     ASSERT_EQ(sink->lines.size(), 2u);
-    EXPECT_EQ(sink->lines[0].tag, "yomineko");
+    EXPECT_EQ(sink->lines[0].tag, "probe") << "the application names its own tag";
     EXPECT_EQ(sink->lines[0].text, "Tag,7");
     EXPECT_EQ(sink->lines[1].tag, "engine");
     EXPECT_TRUE(sink->contains("clear::3"));
