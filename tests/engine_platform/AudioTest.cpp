@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "PlatformTestSupport.h"
+#include "TestSupport.h"
 #include "engine/audio/null/MutedAudioEngine.h"
 #include "engine/audio/recording/RecordingAudioEngine.h"
 #include "engine/audio/sdl/SdlAudioEngine.h"
@@ -15,8 +15,8 @@
 
 namespace {
 
-using platformtest::LogCapture;
-using platformtest::TempDir;
+using yktest::LogCapture;
+using yktest::TempDir;
 
 // A mono 16-bit WAV of a short tone.
 std::string toneWav(int frames) {

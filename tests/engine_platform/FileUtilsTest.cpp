@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "PlatformTestSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
-using platformtest::LogCapture;
-using platformtest::TempDir;
+using yktest::LogCapture;
+using yktest::TempDir;
 
 class FileUtilsTest : public ::testing::Test {
 protected:

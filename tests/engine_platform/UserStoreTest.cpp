@@ -9,12 +9,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "PlatformTestSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
-using platformtest::LogCapture;
-using platformtest::TempDir;
+using yktest::LogCapture;
+using yktest::TempDir;
 namespace fs = std::filesystem;
 
 class UserStoreTest : public ::testing::Test {

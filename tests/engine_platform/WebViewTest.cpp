@@ -11,7 +11,7 @@
 #include <iterator>
 #include <thread>
 
-#include "PlatformTestSupport.h"
+#include "TestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
@@ -23,8 +23,8 @@
 
 namespace {
 
-using platformtest::LogCapture;
-using platformtest::TempDir;
+using yktest::LogCapture;
+using yktest::TempDir;
 
 // Results of one view's callbacks.
 struct Outcome {

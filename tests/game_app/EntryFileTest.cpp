@@ -4,7 +4,7 @@
 #include <list>
 #include <string>
 
-#include "AppTestSupport.h"
+#include "TestSupport.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "game/content/DataString.h"
@@ -12,8 +12,8 @@
 
 namespace {
 
-using apptest::LogCapture;
-using apptest::TempDir;
+using yktest::LogCapture;
+using yktest::TempDir;
 using List = std::list<std::string>;
 
 constexpr const char* kSeven = " \t\v\r\n\"'";

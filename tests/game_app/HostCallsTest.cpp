@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "TestSupport.h"
 #include "game/app/HostBridge.h"
 #include "game/app/recording/RecordingHostBridge.h"
 
 namespace {
 
-using apptest::LogCapture;
+using yktest::LogCapture;
 using yomineko::HostBridge;
 using yomineko::NativeLauncher;
 using Call = yomineko::RecordingHostBridge::Call;
@@ -40,8 +40,8 @@ TEST_F(HostCallsTest, MissingTextMethodsGiveEmptyTextAndALine) {
     EXPECT_EQ(NativeLauncher::appId(), "");
     EXPECT_EQ(NativeLauncher::version(), "");
     EXPECT_EQ(log.exactly("NativeLauncher::start"), 1);
-    EXPECT_EQ(log.containing("getAppId"), 1);
-    EXPECT_EQ(log.containing("getAppVersion"), 1);
+    EXPECT_EQ(log.count("getAppId"), 1);
+    EXPECT_EQ(log.count("getAppVersion"), 1);
     EXPECT_EQ(log.exactly("NativeLauncher::"), 0);
 }
 
@@ -65,7 +65,7 @@ TEST_F(HostCallsTest, HostThatCannotOpenAddressesIsLogged) {
     bridge.setOpenUriMissing(true);
     LogCapture log;
     NativeLauncher::openUri("mailto:x@example.org");
-    EXPECT_EQ(log.containing("mailto:x@example.org"), 1);
+    EXPECT_EQ(log.count("mailto:x@example.org"), 1);
 }
 
 TEST(SilentHostBridge, StandsInUntilAHostInstallsOne) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
+#include "TestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using apptest::TempDir;
+using yktest::TempDir;
 
 // Counts its own steps, through a per-frame update and a repeating timer.
 class ProbeScene : public eng::Scene {

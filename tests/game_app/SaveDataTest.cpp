@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
+#include "TestSupport.h"
 #include "engine/base/StringFormat.h"
 #include "engine/platform/UserStore.h"
 #include "game/app/SaveKeys.h"
 
 namespace {
 
-using apptest::TempDir;
+using yktest::TempDir;
 namespace keys = yomineko::keys;
 using yomineko::SaveData;
 

@@ -5,7 +5,8 @@
 
 #include "engine/base/Log.h"
 
-namespace platformtest {
+// Fixtures shared by the unit tests of every module.
+namespace yktest {
 
 // A fresh directory under the system temp folder, removed with everything in it.
 class TempDir {
@@ -15,8 +16,8 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
-    // Writes text to path()/relative, creating folders on the way; returns the full path.
-    std::string write(const std::string& relative, const std::string& text) const;
+    // Writes bytes to path()/relative, creating folders on the way; returns the full path.
+    std::string write(const std::string& relative, const std::string& bytes) const;
 
 private:
     std::string path_;
@@ -31,6 +32,8 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
     // Lines whose text contains part.
     int count(const std::string& part) const;
+    // Lines whose text is exactly text.
+    int exactly(const std::string& text) const;
     size_t size() const { return sink_->lines.size(); }
     const eng::MemoryLogSink& sink() const { return *sink_; }
 
@@ -38,4 +41,4 @@ private:
     std::shared_ptr<eng::MemoryLogSink> sink_;
 };
 
-} // namespace platformtest
+} // namespace yktest

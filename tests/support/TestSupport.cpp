@@ -1,13 +1,14 @@
-#include "AppTestSupport.h"
+#include "TestSupport.h"
 
-#include <cstdlib>
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 
-namespace apptest {
+namespace yktest {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "yk-app-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "yk-test-XXXXXX").string();
     char* made = ::mkdtemp(pattern.data());
     path_ = made ? made : pattern;
 }
@@ -17,14 +18,21 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-void TempDir::write(const std::string& relative, const std::string& bytes) const {
+std::string TempDir::write(const std::string& relative, const std::string& bytes) const {
     std::filesystem::path full = std::filesystem::path(path_) / relative;
     std::filesystem::create_directories(full.parent_path());
     std::ofstream(full, std::ios::binary) << bytes;
+    return full.string();
 }
 
 LogCapture::LogCapture() : sink_(std::make_shared<eng::MemoryLogSink>()) { eng::Log::addSink(sink_); }
 LogCapture::~LogCapture() { eng::Log::removeSink(sink_); }
+
+int LogCapture::count(const std::string& part) const {
+    int n = 0;
+    for (const auto& line : sink_->lines) n += line.text.find(part) != std::string::npos;
+    return n;
+}
 
 int LogCapture::exactly(const std::string& text) const {
     int n = 0;
@@ -32,10 +40,4 @@ int LogCapture::exactly(const std::string& text) const {
     return n;
 }
 
-int LogCapture::containing(const std::string& part) const {
-    int n = 0;
-    for (const auto& line : sink_->lines) n += line.text.find(part) != std::string::npos;
-    return n;
-}
-
-} // namespace apptest
+} // namespace yktest
