@@ -12,11 +12,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
-#include "engine/render/View.h"
 #include "engine/scene/LineBreaker.h"
 
 namespace eng {
@@ -25,6 +23,9 @@ namespace {
 
 constexpr int kMaxFontPixels = 512;
 constexpr int kMaxTextPixels = 4096;
+// Pixels per point the text is laid out at (measured, wrapped, sized), whatever the screen:
+// sizes in points, and so positions derived from them, are the same on every screen.
+constexpr float kLayoutScale = 2.f;
 // Used when a font has no glyph for a character, and when a font cannot be found at all.
 constexpr const char* kFallbackPattern = "Droid Sans Fallback:lang=ja";
 
@@ -161,7 +162,9 @@ struct FontPair {
 struct Label::Impl {
     std::string fontPath;
     std::vector<std::string> lines; // after wrapping
-    float layoutScale = 2.f;
+    std::vector<float> lineWidths;  // points, at the layout scale
+    float lineSkip = 0.f;           // points from one line's top to the next
+    float lineHeight = 0.f;         // points of one line
 
     FontPair fonts(float fontSize, float scale) const {
         float px = fontSize * scale;
@@ -250,7 +253,7 @@ void Label::setDimensions(float width, float height) {
 }
 
 bool Label::canRenderAllGlyphs() const {
-    FontPair fp = impl_->fonts(fontSize_, impl_->layoutScale);
+    FontPair fp = impl_->fonts(fontSize_, kLayoutScale);
     size_t i = 0;
     while (i < text_.size()) {
         uint32_t cp = nextCodepoint(text_, i);
@@ -266,16 +269,13 @@ void Label::updateLayout() {
     rasterDirty_ = true;
     Impl& m = *impl_;
     m.lines.clear();
+    m.lineWidths.clear();
+    m.lineSkip = m.lineHeight = 0.f;
     if (text_.empty()) {
         setContentSize(Size::ZERO);
         return;
     }
-    // Lay out at the pixel scale the view will draw with, so line breaks match the raster.
-    float scale = 0.f;
-    if (View* v = Director::getInstance().getView()) scale = std::max(v->getScaleX(), v->getScaleY());
-    if (!(scale > 0.f) || !std::isfinite(scale)) scale = Director::getInstance().getContentScaleFactor();
-    if (!(scale > 0.f) || !std::isfinite(scale)) scale = 1.f;
-    m.layoutScale = scale;
+    const float scale = kLayoutScale;
     FontPair fp = m.fonts(fontSize_, scale);
     if (!fp.main && !fp.fallback) {
         setContentSize(Size::ZERO);
@@ -318,14 +318,48 @@ void Label::updateLayout() {
         start = nl + 1;
     }
 
-    int widest = 0;
-    for (auto& l : m.lines) widest = std::max(widest, fp.width(l));
-    int height = fp.lineSkip() * static_cast<int>(m.lines.size() - 1) + fp.height();
-    Size size(widest / scale, height / scale);
+    float widest = 0.f;
+    for (auto& l : m.lines) {
+        m.lineWidths.push_back(fp.width(l) / scale);
+        widest = std::max(widest, m.lineWidths.back());
+    }
+    m.lineSkip = fp.lineSkip() / scale;
+    m.lineHeight = fp.height() / scale;
+    Size size(widest, m.lineSkip * static_cast<float>(m.lines.size() - 1) + m.lineHeight);
     if (dimensions_.width > 0.f) size.width = dimensions_.width;
     if (dimensions_.height > 0.f) size.height = dimensions_.height;
     setContentSize(size);
 }
+
+namespace {
+
+// One line at the font pair's pixel size, white on transparent white; caller frees it.
+SDL_Surface* renderLine(const FontPair& fp, const std::string& line) {
+    const int w = std::min(fp.width(line), kMaxTextPixels), h = std::min(fp.height(), kMaxTextPixels);
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    const SDL_Color white{255, 255, 255, 255};
+    int x = 0;
+    for (auto& run : fp.runs(line)) {
+        if (!run.first || run.second.empty()) continue;
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.first, run.second.c_str(), white);
+        if (!glyphs) continue;
+        SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+        // Baselines of the two fonts line up: shift the run by the ascent difference.
+        int dy = fp.main && run.first != fp.main ? TTF_FontAscent(fp.main) - TTF_FontAscent(run.first) : 0;
+        SDL_Rect dst{x, dy, glyphs->w, glyphs->h};
+        SDL_BlitSurface(glyphs, nullptr, out, &dst);
+        int rw = 0, rh = 0;
+        TTF_SizeUTF8(run.first, run.second.c_str(), &rw, &rh);
+        x += rw;
+        SDL_FreeSurface(glyphs);
+    }
+    return out;
+}
+
+} // namespace
 
 void Label::rasterise(float pixelScale) const {
     rasterDirty_ = false;
@@ -344,28 +378,41 @@ void Label::rasterise(float pixelScale) const {
     SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
     ++rasterCount_;
 
-    const int skip = fp.lineSkip();
-    const int block = skip * static_cast<int>(impl_->lines.size() - 1) + fp.height();
-    int y = vAlign_ == TextVAlignment::Top ? 0 : vAlign_ == TextVAlignment::Center ? (h - block) / 2 : h - block;
-    const SDL_Color white{255, 255, 255, 255};
-    for (const std::string& line : impl_->lines) {
-        int lw = fp.width(line);
-        int x = hAlign_ == TextHAlignment::Left ? 0 : hAlign_ == TextHAlignment::Center ? (w - lw) / 2 : w - lw;
-        for (auto& run : fp.runs(line)) {
-            if (!run.first || run.second.empty()) continue;
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.first, run.second.c_str(), white);
-            if (!glyphs) continue;
-            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
-            // Baselines of the two fonts line up: shift the run by the ascent difference.
-            int dy = fp.main && run.first != fp.main ? TTF_FontAscent(fp.main) - TTF_FontAscent(run.first) : 0;
-            SDL_Rect dst{x, y + dy, glyphs->w, glyphs->h};
-            SDL_BlitSurface(glyphs, nullptr, canvas, &dst);
-            int rw = 0, rh = 0;
-            TTF_SizeUTF8(run.first, run.second.c_str(), &rw, &rh);
-            x += rw;
-            SDL_FreeSurface(glyphs);
+    // Each line goes where the layout put it (points), centred on its slot: glyphs drawn at
+    // this pixel size come out a pixel or so wider or narrower than the layout's.
+    const Impl& m = *impl_;
+    const float block = m.lineSkip * static_cast<float>(m.lines.size() - 1) + m.lineHeight;
+    const float blockTop = vAlign_ == TextVAlignment::Top      ? 0.f
+                           : vAlign_ == TextVAlignment::Center ? (box.height - block) / 2
+                                                               : box.height - block;
+    for (size_t i = 0; i < m.lines.size(); ++i) {
+        const float lw = m.lineWidths[i];
+        const float left = hAlign_ == TextHAlignment::Left     ? 0.f
+                           : hAlign_ == TextHAlignment::Center ? (box.width - lw) / 2
+                                                               : box.width - lw;
+        const float top = blockTop + m.lineSkip * static_cast<float>(i);
+        SDL_Surface* line = renderLine(fp, m.lines[i]);
+        if (!line) continue;
+        // Hinting rounds each glyph's advance to whole pixels, so a line comes out a few
+        // pixels (well under 1%) off its laid-out width: centred, that is invisible and stays
+        // sharp. A line further off (a font hinted very differently at this size) is
+        // stretched to its slot rather than spilling out of the box or leaving a gap.
+        const int slotW = static_cast<int>(std::lround(lw * pixelScale));
+        if (slotW > 0 && std::abs(line->w - slotW) > std::max(2, slotW / 100)) {
+            SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, slotW, line->h, 32, SDL_PIXELFORMAT_RGBA32);
+            if (fitted && SDL_SoftStretchLinear(line, nullptr, fitted, nullptr) == 0) {
+                SDL_FreeSurface(line);
+                line = fitted;
+            } else if (fitted) {
+                SDL_FreeSurface(fitted);
+            }
         }
-        y += skip;
+        SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_BLEND);
+        SDL_Rect dst{static_cast<int>(std::lround((left + lw / 2) * pixelScale - line->w / 2.f)),
+                     static_cast<int>(std::lround((top + m.lineHeight / 2) * pixelScale - line->h / 2.f)), line->w,
+                     line->h};
+        SDL_BlitSurface(line, nullptr, canvas, &dst);
+        SDL_FreeSurface(line);
     }
     if (texture_) {
         texture_->replaceSurface(canvas);
@@ -386,15 +433,17 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, float opacity
     if (!(ps > 0.f)) return;
     if (rasterDirty_ || ps != rasterScale_) rasterise(ps);
     if (!texture_ || texture_->getPixelsWide() <= 0) return;
+    // The quad is the laid-out box; the raster is whole pixels, so only its first
+    // box * scale pixels are shown, one texel a screen pixel.
     const Size& box = getContentSize();
-    float w = texture_->getPixelsWide() / ps, h = texture_->getPixelsHigh() / ps;
-    float top = box.height;
+    const float u = std::min(1.f, box.width * ps / static_cast<float>(texture_->getPixelsWide()));
+    const float v = std::min(1.f, box.height * ps / static_cast<float>(texture_->getPixelsHigh()));
     const Color3B& tint = getColor();
     float a = std::min(1.f, std::max(0.f, opacity)) * textColor_.a;
     Color4B c(static_cast<uint8_t>(textColor_.r * tint.r / 255), static_cast<uint8_t>(textColor_.g * tint.g / 255),
               static_cast<uint8_t>(textColor_.b * tint.b / 255), static_cast<uint8_t>(a + 0.5f));
-    const Vec2 local[4] = {{0.f, top - h}, {w, top - h}, {w, top}, {0.f, top}};
-    const float uv[4][2] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
+    const Vec2 local[4] = {{0.f, 0.f}, {box.width, 0.f}, {box.width, box.height}, {0.f, box.height}};
+    const float uv[4][2] = {{0.f, v}, {u, v}, {u, 0.f}, {0.f, 0.f}};
     QuadVertex q[4];
     for (int i = 0; i < 4; ++i) {
         q[i].position = world.apply(local[i]);

@@ -15,8 +15,9 @@ enum class TextVAlignment { Top, Center, Bottom };
 
 // Text drawn with a TrueType file (found through the search paths) or a system font family
 // resolved through fontconfig, with a Japanese-capable fallback. Anchor (0.5, 0.5).
-// Size in points; rasterised at the view's pixel scale, and only again when the text,
-// font, size, colour-independent layout or the view scale changes.
+// Size in points. Laid out (measured, wrapped, sized) at a fixed 2 pixels per point, so the
+// content size and lines are the same on every screen; rasterised at the view's pixel scale
+// into that box, and only again when the text, font, size, layout or the view scale changes.
 // Content size in points: the text's box (or the fixed dimensions); 0 x 0 for empty text.
 class Label : public Node {
 public:
