@@ -216,8 +216,9 @@ TEST_P(TopRow, BackResetAndTitleInsideTheVisibleArea) {
         ASSERT_NE(b, nullptr) << picture;
         const eng::Rect box = b->getBoundingBox();
         // The narrow layout's back button keeps its own shift (a part of it lies off the edge).
-        if (!(v.width < 250.f && std::string(picture) == "btn_back.png"))
+        if (!(v.width < 250.f && std::string(picture) == "btn_back.png")) {
             EXPECT_GE(box.getMinX(), visible.getMinX() - 0.5f) << picture;
+        }
         EXPECT_LE(box.getMaxX(), visible.getMaxX() + 0.5f) << picture;
         EXPECT_LE(box.getMaxY(), visible.getMaxY() + 0.5f) << picture;
     }

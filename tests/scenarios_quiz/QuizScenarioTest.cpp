@@ -175,7 +175,7 @@ TEST_P(Skip, AcceptedOnceAndOnlyAfterFrame90) {
     QuizStage stage(kGrade1Drill1);
     ASSERT_TRUE(stage.ok) << stage.session->error();
     for (int at : GetParam().pressAt) {
-        if (stage.quiz()->getFrameCount() < at) ASSERT_TRUE(stage.toFrame(at));
+        if (stage.quiz()->getFrameCount() < at) { ASSERT_TRUE(stage.toFrame(at)); }
         ASSERT_TRUE(stage.tapPicture("btn_skip.png"));
     }
     ASSERT_TRUE(stage.frames(40));
@@ -443,7 +443,7 @@ TEST(LayoutSpots, OnAShortScreenEveryFishStaysWhole) {
         const float halfHeight = fish->getChildren()[0]->getContentSize().height * fish->getScale() / 2;
         EXPECT_GE(fish->getPositionY() - halfHeight, o.y - 0.01f) << "fish " << k;
         for (int j = 0; j < 10; ++j)
-            if (fishY[j] > fishY[k]) EXPECT_LT(stage.child(fishTag(j))->getPositionY(), fish->getPositionY()) << j << k;
+            if (fishY[j] > fishY[k]) { EXPECT_LT(stage.child(fishTag(j))->getPositionY(), fish->getPositionY()) << j << k; }
     }
     // Fish 1 heads the top row: where the layout puts it.
     EXPECT_NEAR(stage.child(fishTag(1))->getPositionY(), o.y + stage.visibleSize().height - 300 + 66 - 10, 0.01);
@@ -510,7 +510,7 @@ TEST_P(Leave, LeavesNothingRunningIntoTheNextScene) {
     for (const auto& e : stage.eventsSince(left + 1, "sound"))
         for (const auto& s : quizSounds) EXPECT_NE(e.name, s);
     for (const auto& e : stage.eventsSince(left, "host"))
-        if (e.name == "showCenterAd") EXPECT_FALSE(e.args[0].get<bool>()) << "no centre advertisement after leaving";
+        if (e.name == "showCenterAd") { EXPECT_FALSE(e.args[0].get<bool>()) << "no centre advertisement after leaving"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -571,10 +571,10 @@ TEST_P(ButtonsVisible, BackCloseOneMoreAndTheScoreCatLieInsideTheVisibleStrip) {
         const float off = 44.f;
         for (const auto& [name, node] : nodes) {
             const float w = node->getContentSize().width;
-            if (name == "btn_back.png") EXPECT_FLOAT_EQ(node->getPositionX(), w / 2);
-            if (name == "btn_close2.png") EXPECT_FLOAT_EQ(node->getPositionX(), 160 - 50);
-            if (name == "btn_onemore.png") EXPECT_FLOAT_EQ(node->getPositionX(), 160 + 55);
-            if (name != "btn_back.png" && name != "score cat") EXPECT_FLOAT_EQ(node->getPositionY(), 240 - 190 + 2 * off);
+            if (name == "btn_back.png") { EXPECT_FLOAT_EQ(node->getPositionX(), w / 2); }
+            if (name == "btn_close2.png") { EXPECT_FLOAT_EQ(node->getPositionX(), 160 - 50); }
+            if (name == "btn_onemore.png") { EXPECT_FLOAT_EQ(node->getPositionX(), 160 + 55); }
+            if (name != "btn_back.png" && name != "score cat") { EXPECT_FLOAT_EQ(node->getPositionY(), 240 - 190 + 2 * off); }
         }
     }
 }
