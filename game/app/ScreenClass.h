@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace yomineko {
 
 // Layout class of a screen by its visible height (points), the value saved as "not568":
@@ -32,5 +34,13 @@ constexpr ScreenClass screenClassOf(float visibleHeight) {
 }
 
 constexpr bool isNarrowScreen(float visibleWidth) { return visibleWidth < kNarrowScreenWidth; }
+
+// The given x (points), moved as little as needed for a node of this width to lie wholly
+// inside the visible strip that starts at left. Layout x values that leave out the visible
+// origin would cut buttons at the edges of screens narrower than the design.
+inline float insideVisible(float x, float width, float left, float visibleWidth) {
+    if (width >= visibleWidth) return left + visibleWidth / 2;
+    return std::clamp(x, left + width / 2, left + visibleWidth - width / 2);
+}
 
 } // namespace yomineko

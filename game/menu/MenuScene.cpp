@@ -351,7 +351,7 @@ void MenuScene::makeInterface() {
                               : eng::Vec2(bs.width / 2.f + kBackX, topRowY);
     // A screen cut at the sides (wider than 2:3 is tall) would cut the button too: it moves in
     // to the visible edge. The narrow position has its own shift and stays clear of the title.
-    if (!narrow) backAt.x = std::max(backAt.x, x0 + bs.width / 2.f);
+    if (!narrow) backAt.x = insideVisible(backAt.x, bs.width, x0, w);
     // The narrow row sits only 8 points under the top edge: a taller button stays whole.
     backAt.y = std::min(backAt.y, y0 + h - bs.height / 2.f);
     back->setPosition(backAt);

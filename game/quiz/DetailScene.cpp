@@ -167,14 +167,6 @@ std::string joined(const std::vector<std::string>& chars, size_t count) {
     return out;
 }
 
-// The given x, moved as little as needed for a node of this width to lie wholly inside the
-// visible strip. The layout's x values leave out the visible origin, which on screens
-// narrower than the design cuts buttons at the left edge.
-float insideVisible(float x, float width, float left, float visibleWidth) {
-    if (width >= visibleWidth) return left + visibleWidth / 2;
-    return std::clamp(x, left + width / 2, left + visibleWidth - width / 2);
-}
-
 // Rest height of fish k. The rows hang from the top of the visible area; where the screen is
 // shorter than the design (4:3 tablets) the lowest row would fall below the bottom edge and
 // under the skip button, so the rows close up just enough for it to stay whole.
