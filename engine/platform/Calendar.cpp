@@ -42,7 +42,7 @@ std::string Calendar::dateText(int n) {
     const int day = dayOfYear - (153 * mp + 2) / 5 + 1;
     const int month = mp < 10 ? mp + 3 : mp - 9;
     const int year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
     return text;
 }

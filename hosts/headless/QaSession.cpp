@@ -13,10 +13,12 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/EmbeddedWebView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserStore.h"
+#include "engine/platform/fixed/FixedCalendar.h"
 #include "engine/platform/recording/RecordingWebViewBackend.h"
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlOffscreenSurface.h"
@@ -135,6 +137,7 @@ struct QaSession::Impl {
     std::shared_ptr<eng::LogSink> logSink;
     std::unique_ptr<host::HostAppDelegate> app;
     bool launched = false;
+    eng::FixedCalendar* calendar = nullptr;   // owned by eng::Calendar while the session lives
 
     void emit(const std::string& type, const std::string& name, json args);
     EmitFn emitter() {
@@ -194,6 +197,9 @@ bool QaSession::Impl::setUp() {
 
     applyAppIdentity();
     eng::Random::install(std::make_unique<eng::SeededRandom>(options.seed));
+    auto fixedCalendar = std::make_unique<eng::FixedCalendar>(options.day);
+    calendar = fixedCalendar.get();
+    eng::Calendar::install(std::move(fixedCalendar));
     eng::FileUtils& files = eng::FileUtils::getInstance();
     files.setResourceRoot(options.resourceDir);
     files.setSearchPaths({});
@@ -274,6 +280,8 @@ void QaSession::Impl::tearDown() {
     webJournal.reset();
     eng::AudioEngine::install(nullptr);
     eng::Random::install(nullptr);
+    eng::Calendar::install(nullptr);
+    calendar = nullptr;
     eng::UserStore::getInstance().close();
     eng::FileUtils::getInstance().setSearchPaths({});
     InfoPage::setBaseUrl("");
@@ -343,6 +351,13 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
     }
     if (name == "store") {
         if (!writeText(a[0], storeJson().dump(2))) return "cannot write " + a[0];
+        return {};
+    }
+    if (name == "date" || name == "days") {
+        int day = 0;
+        if (name == "date") eng::Calendar::parseDate(a[0], day);
+        else day = eng::Calendar::today() + intArg(0);
+        if (calendar) calendar->setDay(day);
         return {};
     }
     if (name == "launch") {
