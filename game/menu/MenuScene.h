@@ -49,6 +49,9 @@ public:
     void closeMenu(eng::MenuItem* sender);
     void reset(eng::MenuItem* sender);
     void touchBackGround(eng::MenuItem* sender);
+    // Review button: plays the grade's due words (its tag is their number), or, with none
+    // due, lets the balloon say so.
+    void openReview(eng::MenuItem* sender);
 
     // Results and fish on the plate.
     void showResult();
@@ -88,6 +91,8 @@ protected:
 private:
     bool isNarrow() const;
     void hideItems();
+    // The review button at the bottom right with today's due count.
+    void makeReviewButton();
     // Fades to the next scene (null: stays) with nothing of this scene still scheduled.
     void leaveFor(eng::Scene* next);
     // Raises a saved cat status below `due` plates eaten to it at once (shows its items).
@@ -111,6 +116,7 @@ private:
     int catStatus = 0;
     eng::Sprite* balloonSprite = nullptr;
     eng::Label* balloonLabel = nullptr;
+    eng::Sprite* groundSprite = nullptr;
 };
 
 } // namespace yomineko
