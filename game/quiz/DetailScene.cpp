@@ -147,10 +147,10 @@ constexpr const char* kScoreWord = "score.png";
 // ---- review result ----
 constexpr const char* kReviewCat = "neko_score1.png";             // the cheering cat
 constexpr const char* kReviewParticles = "particle3.plist";
-constexpr float kReviewTextFontSize = 24.f;
+constexpr float kReviewTextFontSize = 20.f;
 constexpr float kReviewTextY = 0.72f;                              // share of the visible height
 const eng::Color4B kReviewTextColor(255, 242, 215, 255);
-constexpr const char* kReviewTextJa = "%d/%d もじ おぼえたにゃ!";
+constexpr const char* kReviewTextJa = "%d/%d こ できたにゃ!";
 constexpr const char* kReviewTextOther = "%d of %d words right!";
 constexpr const char* kReviewSound = "sound_-_success.mp3";
 
