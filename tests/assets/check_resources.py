@@ -13,11 +13,16 @@
 - sounds decode (soxi), music loops last 20 s or more, nothing clips, effects are louder
   than music;
 - no picture, sheet or sound name is in two search folders (the later one would never show);
+- no picture or sheet frame has visible pixels on its outer edge (a drawing cut by its
+  canvas), except the few drawn edge to edge on purpose;
+- every picture and sheet has its 4x twin under 4x/ with exactly twice the pixels, so the
+  dense screens' set lays out the same;
 - the whole tree stays within 20 MB.
 Prints one line per failure and "N passed, N failed" at the end.
 """
 import base64
 import gzip
+import math
 import os
 import plistlib
 import re
@@ -81,6 +86,15 @@ EMITTER_KEYS = ["maxParticles", "duration", "emitterType", "angle", "angleVarian
                 "blendFuncDestination", "textureFileName"]
 
 TREE_LIMIT = 20 * 1024 * 1024
+
+# The dense screens' picture set, a mirror of the tree's pictures and sheets at 4x.
+SHARP = "4x"
+# Pictures drawn edge to edge on purpose: the full-screen backdrops, the ground strip along
+# the bottom of the screen and the plate's pole, which is stretched to its length.
+BLEEDS = {"back1.png", "back2.png", "coverOrvik.png", "top.png", "brock.png", "bar.png"}
+# Alpha (of 255) from which an edge pixel counts as drawn: fainter is the last trace of a
+# glow or of antialiasing.
+EDGE_ALPHA = 8
 
 
 class Check:
@@ -307,6 +321,110 @@ def check_no_shadowing(c):
                 seen.setdefault(f, d)
 
 
+def picture_files(root):
+    """Every PNG of the tree by path relative to root, the 4x mirror apart."""
+    out = []
+    for d, dirs, files in os.walk(root):
+        if d == root and SHARP in dirs:
+            dirs.remove(SHARP)
+        for f in files:
+            if f.lower().endswith(".png"):
+                out.append(os.path.relpath(os.path.join(d, f), root))
+    return sorted(out)
+
+
+def sheet_frames(plist_path):
+    """(texture path, {frame name: (x, y, w, h)}) of a format-2 sheet, or None."""
+    try:
+        with open(plist_path, "rb") as f:
+            sheet = plistlib.load(f)
+        tex = os.path.join(os.path.dirname(plist_path), sheet["metadata"]["textureFileName"])
+        return tex, {n: tuple(parse_pair(fr["frame"])) for n, fr in sheet["frames"].items()}
+    except Exception:
+        return None  # reported by check_sheets
+
+
+def particle_textures(root):
+    names = set()
+    for name in PARTICLES:
+        p = os.path.join(root, "res", name)
+        try:
+            with open(p, "rb") as f:
+                names.add(plistlib.load(f).get("textureFileName", ""))
+        except Exception:
+            pass
+    return names
+
+
+def edge_alphas(image, box):
+    """Highest alpha on each side (top, bottom, left, right) of box = (x, y, w, h)."""
+    x, y, w, h = box
+    a = image.getchannel("A")
+    sides = {"top": (x, y, x + w, y + 1), "bottom": (x, y + h - 1, x + w, y + h),
+             "left": (x, y, x + 1, y + h), "right": (x + w - 1, y, x + w, y + h)}
+    return {side: a.crop(r).getextrema()[1] for side, r in sides.items()}
+
+
+def check_edges(c):
+    """A drawing cut by its canvas shows a straight edge on screen (a tail, a foot, a cloud)."""
+    from PIL import Image
+    for tree in (c.root, os.path.join(c.root, SHARP)):
+        if not os.path.isdir(tree):
+            continue
+        sheets = {}  # texture path -> (sheet name, frames)
+        for plist_name in SHEETS:
+            found = c.find(plist_name)
+            got = found and sheet_frames(os.path.join(tree, os.path.relpath(found, c.root)))
+            if got:
+                sheets[os.path.normpath(got[0])] = (plist_name, got[1])
+        for rel in picture_files(tree):
+            name = os.path.basename(rel)
+            if name in BLEEDS:
+                continue
+            path = os.path.normpath(os.path.join(tree, rel))
+            try:
+                image = Image.open(path).convert("RGBA")
+            except Exception as e:
+                c.ok(False, "%s does not decode: %s" % (rel, e))
+                continue
+            if path in sheets:
+                boxes = [("%s frame %s" % (sheets[path][0], n), r) for n, r in sorted(sheets[path][1].items())]
+            else:
+                boxes = [(rel, (0, 0) + image.size)]
+            where = "" if tree == c.root else SHARP + "/"
+            for label, box in boxes:
+                cut = {side: a for side, a in edge_alphas(image, box).items() if a >= EDGE_ALPHA}
+                c.ok(not cut, "%s%s is cut by its canvas: %s" % (
+                    where, label, ", ".join("%s edge alpha %d" % kv for kv in sorted(cut.items()))))
+
+
+def check_sharp_twins(c):
+    """Each picture's 4x twin has exactly twice its pixels, each sheet frame twice its rect."""
+    sharp = os.path.join(c.root, SHARP)
+    if not c.ok(os.path.isdir(sharp), "no %s picture set in the tree" % SHARP):
+        return
+    particles = particle_textures(c.root)
+    for rel in picture_files(c.root):
+        if os.path.basename(rel) in particles:
+            continue  # drawn at the particle's size in points whatever its pixels
+        twin = os.path.join(sharp, rel)
+        if not c.ok(os.path.isfile(twin), "%s has no %s twin" % (rel, SHARP)):
+            continue
+        with open(os.path.join(c.root, rel), "rb") as f1, open(twin, "rb") as f2:
+            a, b = png_size(f1.read(32)), png_size(f2.read(32))
+        c.ok(a and b and (b[0], b[1]) == (2 * a[0], 2 * a[1]),
+             "%s is %s pixels, its %s twin %s (want twice)" % (rel, a, SHARP, b))
+    for plist_name in SHEETS:
+        base, twin = c.find(plist_name), os.path.join(sharp, "anime", plist_name)
+        if base is None or not c.ok(os.path.isfile(twin), "sheet %s has no %s twin" % (plist_name, SHARP)):
+            continue
+        a, b = sheet_frames(base), sheet_frames(twin)
+        if not c.ok(a is not None and b is not None, "sheet %s or its twin does not parse" % plist_name):
+            continue
+        want = {n: tuple(2 * v for v in r) for n, r in a[1].items()}
+        c.ok(b[1] == want, "sheet %s: the %s frames are not the 2x frames doubled" % (plist_name, SHARP))
+
+
 def check_tree_size(c):
     total = 0
     for d, _, files in os.walk(c.root):
@@ -319,8 +437,8 @@ def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     c = Check(sys.argv[1])
-    for step in (check_pictures, check_layout_sizes, check_fonts, check_sheets, check_particles, check_sounds, check_no_shadowing,
-                 check_tree_size):
+    for step in (check_pictures, check_layout_sizes, check_fonts, check_sheets, check_particles, check_sounds,
+                 check_no_shadowing, check_edges, check_sharp_twins, check_tree_size):
         step(c)
     print("%d passed, %d failed" % (c.passed, c.failed))
     return 1 if c.failed else 0
