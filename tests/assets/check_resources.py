@@ -10,8 +10,9 @@
 - sprite sheets parse, hold exactly the frames the cat animations ask for, and every frame
   lies inside a texture that exists and has the stated size;
 - particle files parse, carry the emitter keys and a texture that exists and decodes;
-- sounds decode (soxi), music loops last 20 s or more, nothing clips, effects are louder
-  than music;
+- sounds decode (soxi), nothing clips; by the EBU R128 meter (ffmpeg's ebur128 filter)
+  every effect is within 3 dB of the others and above every piece of music; music loops
+  last 60 s or more and join end to start without a fade or a click;
 - no picture, sheet or sound name is in two search folders (the later one would never show);
 - no picture or sheet frame has visible pixels on its outer edge (a drawing cut by its
   canvas), except the few drawn edge to edge on purpose;
@@ -20,9 +21,9 @@
 - the whole tree stays within 20 MB.
 Prints one line per failure and "N passed, N failed" at the end.
 """
+import array
 import base64
 import gzip
-import math
 import os
 import plistlib
 import re
@@ -271,18 +272,56 @@ def check_particles(c):
                 c.ok(False, "%s: embedded texture does not decode: %s" % (name, e))
 
 
+# Effects may differ this much in integrated loudness (LU), and must sit this far above the
+# loudest piece of music.
+EFFECT_SPREAD = 3.0
+EFFECTS_OVER_MUSIC = 3.0
+MUSIC_MIN_SECONDS = 60.0
+# At the loop point the 5 ms on either side must keep this share of the level of the 50 ms
+# around them: a fade out and in drops it to a few hundredths.
+SEAM_LEVEL = 0.3
+
+
 def sound_stats(path):
     dur = float(subprocess.run(["soxi", "-D", path], capture_output=True, text=True, check=True).stdout)
     st = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True).stderr
     peak = float(re.search(r"Maximum amplitude:\s+(-?[\d.]+)", st).group(1))
     low = float(re.search(r"Minimum amplitude:\s+(-?[\d.]+)", st).group(1))
-    rms = float(re.search(r"RMS\s+amplitude:\s+([\d.]+)", st).group(1))
-    return dur, max(peak, -low), rms
+    return dur, max(peak, -low)
+
+
+def loudness(path):
+    """(integrated loudness LUFS, true peak dBTP) by ffmpeg's EBU R128 meter."""
+    err = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-i", path, "-af", "ebur128=peak=true",
+                          "-f", "null", "-"], capture_output=True, text=True, check=True).stderr
+    summary = err[err.rindex("Summary:"):]
+    lufs = float(re.search(r"I:\s+(-?[\d.]+) LUFS", summary).group(1))
+    peak = re.search(r"Peak:\s+(-?[\d.]+|-inf) dBFS", summary).group(1)
+    return lufs, float(peak)
+
+
+def decoded(path):
+    """Mono 16-bit samples as a player decodes them (the encoder's delay and padding dropped)."""
+    raw = subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-i", path, "-f", "s16le",
+                          "-ac", "1", "-"], capture_output=True, check=True).stdout
+    x = array.array("h")
+    x.frombytes(raw[:len(raw) // 2 * 2])
+    return x
+
+
+def seam(samples, rate=44100):
+    """(level kept at the loop point, jump across it / largest step near it)."""
+    short, wide = rate // 200, rate // 20
+    rms = lambda a: (sum(v * v for v in a) / max(1, len(a))) ** 0.5
+    end, start = samples[-short:], samples[:short]
+    kept = min(rms(end) / max(1e-9, rms(samples[-wide:])), rms(start) / max(1e-9, rms(samples[:wide])))
+    near = list(samples[-wide:]) + list(samples[:wide])
+    step = max(abs(b - a) for a, b in zip(near, near[1:]) if (a, b) != (near[wide - 1], near[wide]))
+    return kept, abs(samples[0] - samples[-1]) / max(1, step)
 
 
 def check_sounds(c):
-    music_rms = []
-    fx_rms = []
+    table = []
     for name in MUSIC + EFFECTS:
         p = c.find(name)
         if not c.ok(p is not None, "sound %s not found" % name):
@@ -290,22 +329,32 @@ def check_sounds(c):
         c.ok(os.path.dirname(p).endswith("sound/bgm" if name in MUSIC else "sound/action"),
              "%s is not in sound/%s" % (name, "bgm" if name in MUSIC else "action"))
         try:
-            dur, peak, rms = sound_stats(p)
+            dur, peak = sound_stats(p)
+            lufs, true_peak = loudness(p)
         except Exception as e:
             c.ok(False, "sound %s does not decode: %s" % (name, e))
             continue
+        table.append((name, lufs, true_peak, dur))
         c.ok(dur > 0.1, "%s is empty (%.2f s)" % (name, dur))
         c.ok(peak < 0.999, "%s clips (peak %.3f)" % (name, peak))
         if name in MUSIC:
-            c.ok(dur >= 20.0, "%s loops after %.1f s, want 20 s or more" % (name, dur))
-            music_rms.append(rms)
+            c.ok(dur >= MUSIC_MIN_SECONDS, "%s loops after %.1f s, want %g s or more" % (name, dur, MUSIC_MIN_SECONDS))
+            kept, jump = seam(decoded(p))
+            c.ok(kept >= SEAM_LEVEL, "%s dips at its loop point (%.2f of the level around it)" % (name, kept))
+            c.ok(jump <= 1.5, "%s clicks at its loop point (a jump %.1f times the largest step near it)"
+                 % (name, jump))
         else:
             c.ok(dur <= 5.0, "%s lasts %.1f s, too long for an effect" % (name, dur))
-            fx_rms.append(rms)
-    if music_rms and fx_rms:
-        louder = sorted(fx_rms)[len(fx_rms) // 2]
-        c.ok(louder > max(music_rms), "effects (median RMS %.3f) not above the music (RMS %.3f)"
-             % (louder, max(music_rms)))
+    for name, lufs, true_peak, dur in table:
+        print("loudness: %-36s %6.1f LUFS %6.1f dBTP %6.2f s" % (name, lufs, true_peak, dur))
+    fx = [(lufs, name) for name, lufs, _, _ in table if name in EFFECTS]
+    music = [(lufs, name) for name, lufs, _, _ in table if name in MUSIC]
+    if fx:
+        c.ok(max(fx)[0] - min(fx)[0] <= EFFECT_SPREAD, "effects differ by %.1f dB in loudness (%s %.1f, %s %.1f), "
+             "want %g or less" % (max(fx)[0] - min(fx)[0], max(fx)[1], max(fx)[0], min(fx)[1], min(fx)[0], EFFECT_SPREAD))
+    if fx and music:
+        c.ok(min(fx)[0] - max(music)[0] >= EFFECTS_OVER_MUSIC, "the quietest effect (%s, %.1f LUFS) is not %g dB "
+             "above the music (%s, %.1f LUFS)" % (min(fx)[1], min(fx)[0], EFFECTS_OVER_MUSIC, max(music)[1], max(music)[0]))
 
 
 def check_no_shadowing(c):
