@@ -34,8 +34,9 @@ SENTENCE_ENDS = "。！？"
 SPACED_GRADES = (1, 2)
 # Characters a sentence may hold besides kanji, hiragana and katakana.
 SENTENCE_MARKS = set("、。！？「」『』・ー〜" + IDEOGRAPHIC_SPACE)
-# The question file's separators and the characters its reader trims from the ends.
-FILE_SEPARATORS = set(",;=\"'")
+# The question file's separators (its reader trims quotes from a record's ends, and has
+# no escapes: a double quote inside would end the value for other readers).
+FILE_SEPARATORS = set(",;=\"")
 
 
 def read_text(path):
@@ -177,6 +178,8 @@ def check_row(grade, row, dicts, layout=None):
         if bad:
             out.append("%s holds %s, which the question file cannot carry"
                        % (name, " ".join(sorted(bad))))
+        if value[:1] == "'" or value[-1:] == "'":
+            out.append("%s starts or ends with ', which the question file's reader trims" % name)
     if not word or not reading or not sentence or not meaning:
         return out
 
