@@ -272,16 +272,21 @@ class NoteLayout:
         return [(text[b:e], sum(advances[b:e]) / LAYOUT_SCALE) for b, e in spans]
 
     def faults(self, text, what):
+        """Why the text does not fit the card on one of SCREENS (no glyph, more than
+        MAX_LINES lines, a line wider than the label), each a short sentence."""
         out = []
         missing = sorted({c for c in text if not self.metrics.has(c)})
         if missing:
             out.append("%s holds %s, which the game's font lacks" % (what, " ".join(missing)))
         for w, h in SCREENS:
             lines = self.lines(text, w, h)
-            _, _, vis = note_box(w, h)
+            _, width, _ = note_box(w, h)
             if len(lines) > MAX_LINES:
                 out.append("%s takes %d lines on %dx%d (%s): at most %d"
                            % (what, len(lines), w, h, " / ".join(t for t, _ in lines), MAX_LINES))
-            elif any(lw > vis for _, lw in lines):
-                out.append("%s is wider than the screen on %dx%d" % (what, w, h))
+            # A mark may hang past the line width, but the label draws only its own box:
+            # a line wider than the box loses its ends.
+            elif any(lw > width + 0.01 for _, lw in lines):
+                out.append("%s has a line wider than the card's line on %dx%d (%s): its ends "
+                           "would be cut; shorten it" % (what, w, h, " / ".join(t for t, _ in lines)))
         return out

@@ -12,7 +12,9 @@ sys.path.insert(0, HERE)
 
 import check_questions  # noqa: E402
 import kana  # noqa: E402
+import line_layout  # noqa: E402
 import make_questions as mq  # noqa: E402
+import question_table as qt  # noqa: E402
 import propose_words as pw  # noqa: E402
 
 SEEDS = range(200)
@@ -363,6 +365,153 @@ class Checker(unittest.TestCase):
                     self.assertEqual(got, [])
                 for w in want:
                     self.assertTrue(any(w in g for g in got), (w, got))
+
+
+class TableRows(unittest.TestCase):
+    """Each rule of a table row, on a small dictionary."""
+    DICTS = qt.Dictionaries(
+        {"日": 1, "本": 1, "人": 1, "一": 1, "明": 2, "今": 2, "国": 2, "家": 2, "雪": 2, "駅": 3},
+        {"日本": {"にほん", "にっぽん"}, "明日": {"あした", "あす"}, "一つ": {"ひとつ"},
+         "人": {"ひと", "と", "にん"}, "今日": {"きょう", "こんにち"}, "国": {"くに"},
+         "雪": {"ゆき"}})
+    S = "\u3000"
+
+    def faults(self, grade, word, reading, sentence, meaning="meaning"):
+        row = qt.Row(2, word, reading, sentence.replace(" ", self.S), meaning)
+        return qt.check_row(grade, row, self.DICTS)
+
+    def test_rules_of_one_row(self):
+        cases = [
+            # (grade, word, reading, sentence, meaning, expected fault or None)
+            (1, "日本", "にほん", "日本の はる。", "Japan", None),
+            (2, "明日", "あした", "明日は 日よう。", "tomorrow", None),
+            (2, "明日", "あす", "明日は はれ。", "tomorrow", None),          # an EDICT reading
+            (2, "明日", "みょうにち", "明日 いく。", "tomorrow", "not an EDICT reading"),
+            (1, "日曜", "にちよう", "日曜 いく。", "Sunday", "not an EDICT word"),
+            (1, "明日", "あした", "明日 いく。", "tomorrow", "of grade 2"),
+            (2, "日本", "にほん", "日本の はる。", "Japan", "no kanji of grade 2"),
+            (1, "人", "ひと", "人が いる。", "person", "no fair choice set"),
+            (1, "一つ", "ひとつ", "りんごを 一つ。", "one", None),
+            (1, "一つ", "ひとつ", "りんごを ひとつ。", "one", "does not hold the word"),
+            (1, "日本", "にほん", "日本の 人。", "Japan", "grade 1 sentences are kana"),
+            (2, "雪", "ゆき", "国に 雪が ふる。", "snow", "other kanji must be of a lower"),
+            (2, "雪", "ゆき", "駅に 雪。", "snow", "of grade 3"),
+            (2, "雪", "ゆき", "日本に 雪が ふる。", "snow", None),
+            (1, "日本", "にほん", "日本の はる", "Japan", "does not end with"),
+            (1, "日本", "にほん", "日本の はる、なつ。", "Japan", None),
+            (1, "日本", "にほん", "日本の,はる。", "Japan", "ASCII comma"),
+            (1, "日本", "にほん", "日本のはる。", "Japan", "no ideographic space"),
+            (1, "日本", "にほん", "日本の  はる。", "Japan", "two in a row"),
+            (1, "日本", "にほん", "日本の はる 。", "Japan", "space before a mark"),
+            (1, "日本", "にほん", "日本の ABC。", "Japan", "ASCII character"),
+            (1, "日本", "にほん", "日本の はる。", "Japan, Nippon", "ASCII comma in the meaning"),
+            (1, "日本", "にほん", "日本の はる。", "Japan; Nippon", None),
+            (1, "日本", "にほん", "日本の はる。", "Japan = Nippon", "cannot carry"),
+            (1, "日本", "にほん", "日本の はる。", "the country's name", None),
+            (1, "日本", "にほん", "日本の はる。", "Japan'", "starts or ends with '"),
+            (1, "日本", "にほん", "日本の " + "は" * 30 + "。", "Japan", "more than 26"),
+        ]
+        for grade, word, reading, sentence, meaning, want in cases:
+            with self.subTest(word=word, sentence=sentence, meaning=meaning):
+                got = self.faults(grade, word, reading, sentence, meaning)
+                if want is None:
+                    self.assertEqual(got, [])
+                else:
+                    self.assertTrue(any(want in g for g in got), (want, got))
+
+    def test_phrases_need_no_spaces_from_grade_three(self):
+        dicts = qt.Dictionaries({"駅": 3, "日": 1}, {"駅": {"えき"}})
+        row = qt.Row(2, "駅", "えき", "駅で日をみた。", "station")
+        self.assertEqual(qt.check_row(3, row, dicts), [])
+
+
+class Tables(unittest.TestCase):
+    HEADER = "word\treading\tsentence\tmeaning\n"
+
+    def test_reading_a_table(self):
+        rows, faults = qt.parse_table(self.HEADER + "日本\tにほん\t日本の\u3000はる。\tJapan\n", "t")
+        self.assertEqual(faults, [])
+        self.assertEqual([(r.line, r.word, r.reading, r.meaning) for r in rows],
+                         [(2, "日本", "にほん", "Japan")])
+        bad = [("word\treading\n日本\tにほん\tx。\tJapan\n", "header"),
+               (self.HEADER + "日本\tにほん\tJapan\n", "not 4"),
+               (self.HEADER + "日本\tにほん\tx。\tJapan\r\n", "carriage return"),
+               ("\ufeff" + self.HEADER, "byte-order mark"),
+               (self.HEADER + "\n日本\tにほん\tx。\tJapan\n", "empty line"),
+               (self.HEADER + "日本 \tにほん\tx。\tJapan\n", "blanks")]
+        for text, want in bad:
+            with self.subTest(want=want):
+                _, faults = qt.parse_table(text, "t")
+                self.assertTrue(any(want in f for f in faults), (want, faults))
+
+    def test_duplicates_within_and_across_grades(self):
+        dicts = qt.Dictionaries({"入": 1, "口": 1}, {"入口": {"いりぐち"}, "入り口": {"いりぐち"}})
+        rows = [qt.Row(2, "入り口", "いりぐち", "x", "entrance"),
+                qt.Row(3, "入口", "いりぐち", "y", "way in"),
+                qt.Row(4, "入口", "いりぐち", "z", "entrance")]
+        faults = qt.check_table(1, rows, dicts)
+        self.assertTrue(any("another spelling of 入り口" in f for f in faults), faults)
+        self.assertTrue(any(":4 入口: the word is asked already" in f for f in faults), faults)
+        self.assertTrue(any(":4 入口: same reading and meaning as line 2" in f for f in faults))
+        self.assertTrue(any("300" in f for f in faults))
+        across = qt.check_across({1: rows[:1], 2: [qt.Row(9, "入口", "いりぐち", "", "entrance")]})
+        self.assertTrue(any("grade2.tsv:9" in f and "grade1.tsv:2" in f for f in across), across)
+
+    def test_coverage_names_the_kanji_no_word_holds(self):
+        dicts = qt.Dictionaries({"日": 1, "本": 1, "人": 1, "今": 2}, {})
+        self.assertEqual(qt.uncovered(1, ["日本"], dicts), ["人"])
+
+    def test_meaning_in_the_question_file(self):
+        self.assertEqual(qt.Row(1, "w", "r", "s", "one; two").file_meaning(), "one / two")
+
+
+class Ordering(unittest.TestCase):
+    def test_short_common_words_first_and_drills_start_short(self):
+        freq = mq.WordFrequency({("山", "やま"): 0.0, ("川", "かわ"): 0.1, "火山": 0.5})
+        rows = [qt.Row(i, w, r, "", "m") for i, (w, r) in enumerate(
+            [("火山", "かざん"), ("川", "かわ"), ("山", "やま"), ("山びこ", "やまびこ")])]
+        self.assertEqual([r.word for r in mq.order_rows(rows, freq)],
+                         ["山", "川", "火山", "山びこ"])
+        self.assertLess(mq.difficulty(rows[2], freq), mq.difficulty(rows[1], freq))
+        self.assertEqual(freq.rank("森", "もり"), 1.0)  # not in the dictionary: rarest
+
+    def test_five_fields_read_back_through_the_entry_parser(self):
+        records = [{"word": "語%d" % i, "reading": "ご", "choices": "ごこかきくけさしすせ",
+                    "sentence": "語%dの\u3000はなし。" % i, "meaning": "word / speech"}
+                   for i in range(300)]
+        table = check_questions.parse_table(mq.format_file(records).encode("utf-8"))
+        self.assertEqual(check_questions.fields(table["q10"]),
+                         ["語0".encode(), "ご".encode(), "ごこかきくけさしすせ".encode(),
+                          "語0の\u3000はなし。".encode(), b"word / speech"])
+
+
+class LineLayout(unittest.TestCase):
+    """The port of the engine's line breaker, on even widths (one unit a character)."""
+
+    def lines(self, text, width):
+        return [text[b:e] for b, e in line_layout.wrap(text, [1.0] * len(text), width)]
+
+    def test_breaks(self):
+        S = "\u3000"
+        cases = [
+            ("あいう", 0, ["あいう"]),
+            ("あいうえお", 3, ["あいう", "えお"]),
+            ("ねこが" + S + "いる。", 4, ["ねこが", "いる。"]),          # at the space
+            ("きょうは" + S + "いい" + S + "てんき。", 6, ["きょうは", "いい" + S + "てんき。"]),
+            ("あいう。", 3, ["あいう。"]),                                   # 。 hangs
+            ("あいうっ", 3, ["あい", "うっ"]),                             # っ starts no line
+            ("えを" + S + "かく。", 20, ["えを" + S + "かく。"]),
+        ]
+        for text, width, want in cases:
+            with self.subTest(text=text, width=width):
+                self.assertEqual(self.lines(text, width), want)
+
+    def test_screens(self):
+        self.assertEqual(line_layout.note_box(640, 960), (17.0, 240.0, 320.0))
+        font, width, visible = line_layout.note_box(1080, 2340)
+        self.assertEqual(font, 12.0)
+        self.assertAlmostEqual(visible, 221.54, places=2)
+        self.assertAlmostEqual(width, visible - 16, places=4)
 
 
 if __name__ == "__main__":
