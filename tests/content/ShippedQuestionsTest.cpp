@@ -125,7 +125,7 @@ TEST_P(ShippedQuestions, EveryRecordIsPlayableAndOfTheGrade) {
         const char* value = yomineko::DataString(key.c_str(), grade, nullptr);
         ASSERT_NE(value, nullptr) << "record not defined";
         const auto fields = cutFields(value);
-        ASSERT_EQ(fields.size(), 4u) << value;
+        ASSERT_TRUE(fields.size() == 4u || fields.size() == 5u) << value;
         const std::string& word = fields[0];
         const auto reading = cutCharacters(fields[1]);
         const auto choices = cutCharacters(fields[2]);

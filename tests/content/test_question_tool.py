@@ -13,6 +13,7 @@ sys.path.insert(0, HERE)
 import check_questions  # noqa: E402
 import kana  # noqa: E402
 import make_questions as mq  # noqa: E402
+import propose_words as pw  # noqa: E402
 
 SEEDS = range(200)
 
@@ -94,7 +95,7 @@ class Meanings(unittest.TestCase):
     def test_cleaned_first_sense(self):
         for glosses, want in self.CASES:
             with self.subTest(glosses=glosses):
-                got = mq.clean_meaning(glosses)
+                got = pw.clean_meaning(glosses)
                 self.assertEqual(got, want)
                 self.assertLessEqual(len(got), 32)
                 for bad in ",;=\"":
@@ -106,12 +107,12 @@ class Entries(unittest.TestCase):
               "茶": (2, 1000), "局": (3, 500)}
 
     def test_tags_of_later_senses_do_not_count(self):
-        e = mq.parse_edict_line(
+        e = pw.parse_edict_line(
             "上 [うえ] /(n,adj-no) (1) above/up/(n) (2) top/(n-suf) (3) (arch) emperor/(P)/")
         self.assertTrue(e["common"])
         self.assertEqual(e["tags"], {"n", "adj-no"})
         self.assertEqual(e["senses"][0], ["above", "up"])
-        self.assertTrue(mq.usable_entry(e, self.GRADES))
+        self.assertTrue(pw.usable_entry(e, self.GRADES))
 
     def test_entries_that_never_become_questions(self):
         lines = [
@@ -123,17 +124,17 @@ class Entries(unittest.TestCase):
             "日本茶 [にほんちゃ] /(n) Japanese tea/(P)/",              # 本 not a school kanji here
             "局 [きょく] /(n) bureau/(P)/",                            # fine, but grade 3
         ]
-        usable = [mq.usable_entry(mq.parse_edict_line(l), self.GRADES) for l in lines]
+        usable = [pw.usable_entry(pw.parse_edict_line(l), self.GRADES) for l in lines]
         self.assertEqual(usable, [False, False, False, False, False, False, True])
 
     def test_word_grade_is_its_highest_kanji(self):
-        self.assertEqual(mq.word_grade("今日", self.GRADES), 2)
-        self.assertEqual(mq.word_grade("上手", self.GRADES), 1)
-        self.assertIsNone(mq.word_grade("おちゃ", self.GRADES))
-        self.assertIsNone(mq.word_grade("上々", self.GRADES))
+        self.assertEqual(pw.word_grade("今日", self.GRADES), 2)
+        self.assertEqual(pw.word_grade("上手", self.GRADES), 1)
+        self.assertIsNone(pw.word_grade("おちゃ", self.GRADES))
+        self.assertIsNone(pw.word_grade("上々", self.GRADES))
 
     def test_kanjidic_line(self):
-        t = mq.parse_kanjidic("# header\n"
+        t = pw.parse_kanjidic("# header\n"
                               "亜 3021 U4e9c B1 G8 S7 F1509 {Asia}\n"
                               "日 467C U65e5 B72 G1 S4 F1 {day} {sun}\n"
                               "茨 3070 U8328 B140 G4 S9 {briar}\n")
@@ -142,7 +143,7 @@ class Entries(unittest.TestCase):
 
 class MainReading(unittest.TestCase):
     """The reading asked for is the one a schoolchild gives the word."""
-    KANJIDIC = mq.parse_kanjidic_details(
+    KANJIDIC = pw.parse_kanjidic_details(
         "本 4B5C U672c G1 ホン もと T1 まと {book} {present} {main} {origin}\n"
         "十 3D3D U5341 G1 ジュウ ジッ とお と T1 そ {ten}\n"
         "心 3F34 U5fc3 G2 シン こころ -ごころ {heart} {mind} {spirit}\n"
@@ -172,21 +173,21 @@ class MainReading(unittest.TestCase):
     def test_reading_of_each_word(self):
         for lines, want in self.CASES:
             with self.subTest(word=lines[0].split(" ")[0]):
-                es = [mq.parse_edict_line(l) for l in lines]
-                e = mq.main_entry(es, self.KANJIDIC)
+                es = [pw.parse_edict_line(l) for l in lines]
+                e = pw.main_entry(es, self.KANJIDIC)
                 self.assertEqual(e["reading"] if e else None, want)
 
     def test_on_readings_counted_through_sound_changes(self):
         cases = [("学校", "がっこう", 2), ("小川", "おがわ", 0), ("今日", "きょう", 0),
                  ("毎月", "まいつき", 1)]
-        details = mq.parse_kanjidic_details(
+        details = pw.parse_kanjidic_details(
             "学 3358 U5b66 G1 ガク まな.ぶ {study}\n校 3935 U6821 G1 コウ キョウ {school}\n"
             "小 3E2E U5c0f G1 ショウ ちい.さい こ- お- {little}\n川 406E U5ddd G1 セン かわ {river}\n"
             "今 3A23 U4eca G2 コン キン いま {now}\n日 467C U65e5 G1 ニチ ジツ ひ {day}\n"
             "毎 4B88 U6bce G2 マイ ごと {every}\n月 376E U6708 G1 ゲツ ガツ つき {month}\n")
         for word, reading, want in cases:
             with self.subTest(word=word):
-                self.assertEqual(mq.on_readings_used(word, reading, details), want)
+                self.assertEqual(pw.on_readings_used(word, reading, details), want)
 
 
 class Suitability(unittest.TestCase):
@@ -223,13 +224,13 @@ class Suitability(unittest.TestCase):
         ]
         for line, want in cases:
             with self.subTest(line=line):
-                self.assertEqual(mq.suitable_entry(mq.parse_edict_line(line)), want)
+                self.assertEqual(pw.suitable_entry(pw.parse_edict_line(line)), want)
 
     def test_verb_stems_are_stem_nouns(self):
         common = {"上げる", "立つ", "休む", "上げ", "立ち", "休み", "山"}
-        self.assertTrue(mq.is_stem_noun("上げ", common))
-        self.assertTrue(mq.is_stem_noun("立ち", common))
-        self.assertFalse(mq.is_stem_noun("山", common))
+        self.assertTrue(pw.is_stem_noun("上げ", common))
+        self.assertTrue(pw.is_stem_noun("立ち", common))
+        self.assertFalse(pw.is_stem_noun("山", common))
 
     def test_weak_words_only_cover_kanji_nothing_else_covers(self):
         def cand(word, score, weak):
@@ -237,7 +238,7 @@ class Suitability(unittest.TestCase):
         cands = [cand("上げ", 0.0, True), cand("上", 1.0, False),
                  cand("立ち", 0.0, True)]
         cands += [cand("山%d" % i, 2.0 + i, False) for i in range(400)]
-        chosen, uncovered = mq.select_grade(cands, {"上", "立", "山"})
+        chosen, uncovered = pw.select_grade(cands, {"上", "立", "山"})
         words = {c["word"] for c in chosen}
         self.assertIn("上", words)
         self.assertNotIn("上げ", words)
@@ -251,7 +252,7 @@ class Difficulty(unittest.TestCase):
               "検": (5, 300), "査": (5, 400), "冬": (2, 900), "休": (1, 600),
               "支": (5, 200), "食": (2, 300), "理": (2, 50), "由": (3, 200),
               "一": (1, 2), "派": (6, 300)}
-    DETAILS = mq.parse_kanjidic_details(
+    DETAILS = pw.parse_kanjidic_details(
         "犬 3824 U72ac G1 S4 F1326 ケン いぬ {dog}\n"
         "部 4974 U90e8 G3 S11 S10 F36 ブ -べ {section} {bureau}\n"
         "象 3E5D U8c61 G5 S12 F1000 ショウ ゾウ かたど.る {elephant}\n"
@@ -280,15 +281,15 @@ class Difficulty(unittest.TestCase):
     ]
 
     def entry(self, line):
-        return mq.parse_edict_line(line)
+        return pw.parse_edict_line(line)
 
     def test_concreteness_of_the_main_sense(self):
         for line, want in self.CONCRETE:
             e = self.entry(line)
-            native = mq.on_readings_used(e["word"], e["reading"], self.DETAILS) == 0
-            single = len(mq.word_kanji(e["word"], self.GRADES)) == 1
+            native = pw.on_readings_used(e["word"], e["reading"], self.DETAILS) == 0
+            single = len(pw.word_kanji(e["word"], self.GRADES)) == 1
             with self.subTest(word=e["word"]):
-                self.assertEqual(mq.concreteness(e, native or single), want)
+                self.assertEqual(pw.concreteness(e, native or single), want)
 
     def test_easy_to_hard_order(self):
         # easiest first: a concrete word, even a long one, beats a frequent
@@ -301,7 +302,7 @@ class Difficulty(unittest.TestCase):
             "性 [せい] /(n) nature/(P)/",
             "検査 [けんさ] /(n,vs) inspection/examination/(P)/",
         ]
-        scores = [mq.difficulty(self.entry(l), self.GRADES, self.DETAILS)
+        scores = [pw.difficulty(self.entry(l), self.GRADES, self.DETAILS)
                   for l in order]
         self.assertEqual(scores, sorted(scores), list(zip(order, scores)))
 
