@@ -55,8 +55,9 @@ public:
     }
     bool clearCurrent(int grade, int drill, int question) {
         if (!stage.toFrame(100)) return false;
+        // A caught fish flies over the others for a second and would take the next tap.
         for (const auto& c : QuizStage::readingOf(grade, drill, question))
-            if (!stage.tapText(c)) return false;
+            if (!stage.tapText(c) || !stage.frames(70)) return false;
         return stage.frames(160);
     }
 };
@@ -149,7 +150,8 @@ TEST(ReviewDays, TenWordsMostOverdueFirstAndAResultThatLeavesStampsAndPlateAlone
     EXPECT_EQ(days.stage.key("oldtotal1"), 2);
     EXPECT_EQ(days.stage.key("oldTotalScore1"), 2);
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(days.stage.key(card(1, words[i].drill, words[i].question, "box")), i % 2 == 0 ? 2 : 1) << i;
+        EXPECT_EQ(days.stage.key(card(1, words[i].drill, words[i].question, "box")), i % 2 == 0 ? 2 : 1)
+            << i << " misses " << days.stage.key(card(1, words[i].drill, words[i].question, "misses"));
 
     ASSERT_TRUE(days.run("tap-picture btn_close2.png; wait 1"));
     EXPECT_EQ(days.stage.quiz(), nullptr) << "closed to the drill menu";
