@@ -12,6 +12,7 @@
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
 #include "game/content/Language.h"
+#include "game/menu/PlatePlan.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/quiz/DetailScene.h"
 #include "game/title/MainScene.h"
@@ -185,7 +186,7 @@ constexpr int kMaxLevel = 3;
 constexpr const char* kStampFormat = "stamp%d.png";
 constexpr float kStampScale = 0.6f, kStampScaleNarrow = 0.4f;
 constexpr int kNoNextDrill = 1000;
-constexpr int kPairsPerPlate = 9;
+using menu::kPairsPerPlate;
 constexpr float kTimerInterval = 1.0f;
 
 // Fish pairs on the plate: pair k's lower fish 500 + 2k, upper 501 + 2k.
@@ -578,36 +579,33 @@ void MenuScene::showResult() {
 
     if (totalPoints == kMaxLevel * drills) SaveData::saveIntf(1, keys::kGradeClearFormat, grade);
 
-    const int earned = totalPoints / kPairsPerPlate;
-    if (SaveData::loadIntf(keys::kCatStatusFormat, grade) >= earned) {
-        SaveData::saveIntf(earned, keys::kCatStatusFormat, grade);
-        catStatus = earned;
-        hideItems();
-        catStatusChange();
-    }
-
-    balloonAnimation();
-    schedule(&MenuScene::timer, kTimerInterval);
-
     const int oldTotalScore = SaveData::loadIntf(keys::kOldTotalScoreFormat, grade);
     int oldTotal = SaveData::loadIntf(keys::kOldTotalFormat, grade);
     if (oldTotal < 0 || oldTotal > kPairsPerPlate) {
         eng::log("oldtotal%d holds %d, read as 0", grade, oldTotal);
         oldTotal = 0;
     }
-    int target = totalPoints % kPairsPerPlate;
-    if (target == 0 && totalPoints >= kPairsPerPlate && totalPoints != oldTotalScore) target = kPairsPerPlate;
-    eng::log("total:%d r2:%d r1:%d", totalPoints, target, oldTotal);
+    const int back = SaveData::loadInt(keys::kBack);
+    const int savedStatus = SaveData::loadIntf(keys::kCatStatusFormat, grade);
+    const menu::PlatePlan plan =
+        menu::planPlate({totalPoints, oldTotalScore, oldTotal, savedStatus, back == 1});
 
-    int start = oldTotal;
-    if (start == kPairsPerPlate) {
-        start = 0;
-    } else if (totalPoints < oldTotalScore && target < start) {
-        start = target;
-    } else if (totalPoints > oldTotalScore && target < start) {
-        pendingFish = target;
-        target = kPairsPerPlate;
-    }
+    // The cat's level follows the plates eaten. One saved below them (a plate eaten while the
+    // app stopped during its feeding, or with no way back to this screen) catches up here,
+    // without the animation; the plate being fed now gives its level by feeding.
+    if (plan.status > savedStatus)
+        eng::log("catstatus%d holds %d, %d plates eaten: caught up", grade, savedStatus, plan.status);
+    catStatus = plan.status;
+    hideItems();
+    catStatusChange();
+
+    balloonAnimation();
+    schedule(&MenuScene::timer, kTimerInterval);
+
+    const int target = plan.targetPairs;
+    const int start = plan.startPairs;
+    pendingFish = plan.carriedPairs;
+    eng::log("total:%d r2:%d r1:%d", totalPoints, target, oldTotal);
     SaveData::saveIntf(totalPoints, keys::kOldTotalScoreFormat, grade);
 
     for (int k = 0; k < start; ++k) {
@@ -622,12 +620,9 @@ void MenuScene::showResult() {
         eng::log("tag:%d", lowerTag);
     }
 
-    const int back = SaveData::loadInt(keys::kBack);
-    const bool feeds = back == 1 && oldTotal < target && target == kPairsPerPlate;
-    catchUpCatStatus(earned - (feeds ? 1 : 0));
-    if (back == 1 && oldTotal < target) {
+    if (back == 1 && start < target) {
         fishStacAnimation(start, target);
-        if (target == kPairsPerPlate) {
+        if (plan.feed) {
             SaveData::saveInt(keys::kBack, 0);
             isAnimating = true;
             scheduleOnce(&MenuScene::fishUpAnimation, kFishUpAt);
@@ -652,18 +647,6 @@ void MenuScene::showResult() {
         SaveData::saveInt(keys::kBack, 0);
         SaveData::saveIntf(target, keys::kOldTotalFormat, grade);
     }
-}
-
-// The status a full plate earns is saved only when its item window closes. A plate eaten
-// without that (the app stopped during the feeding, or a drill finished with no way back to
-// this screen) would leave the cat a level behind its points for good, so it catches up here,
-// without the animation.
-void MenuScene::catchUpCatStatus(int due) {
-    const int saved = SaveData::loadIntf(keys::kCatStatusFormat, grade);
-    if (saved >= due) return;
-    eng::log("catstatus%d holds %d, %d plates eaten: caught up", grade, saved, due);
-    catStatus = due;
-    catStatusChange();
 }
 
 void MenuScene::fishStacAnimation(int first, int end) {

@@ -90,8 +90,6 @@ private:
     void hideItems();
     // Fades to the next scene (null: stays) with nothing of this scene still scheduled.
     void leaveFor(eng::Scene* next);
-    // Raises a saved cat status below `due` plates eaten to it at once (shows its items).
-    void catchUpCatStatus(int due);
 
     std::vector<eng::RefPtr<eng::Sprite>> clouds;
     int grade = 1;
