@@ -11,6 +11,7 @@
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
+#include "game/app/SelectedGrade.h"
 #include "game/content/Language.h"
 #include "game/menu/PlatePlan.h"
 #include "game/overlays/ModalLayer.h"
@@ -29,7 +30,6 @@ using eng::Vec2;
 // The screen class (ScreenClass.h) moves the top row and plate by its topOffset, the
 // bottom row and drill path by its bottomOffset.
 constexpr float kPathHeightUnit = 568.f;  // heightRatio = H / this
-constexpr int kFirstGrade = 1, kLastGrade = 6;
 constexpr int kWhereFromMenu = 2;
 
 constexpr const char* kMusic = "bgm_2.mp3";
@@ -307,11 +307,7 @@ bool MenuScene::init() {
     SaveData::saveInt(keys::kWhereFrom, kWhereFromMenu);
     heightRatio = visibleSize.height / kPathHeightUnit;
 
-    grade = SaveData::loadInt(keys::kSelectedGrade);
-    if (grade < kFirstGrade || grade > kLastGrade) {
-        eng::log("selectedGrade %d is not a grade, showing grade %d", grade, kFirstGrade);
-        grade = kFirstGrade;
-    }
+    grade = loadSelectedGrade();
     totalPoints = 0;
     timerTicks = 0;
     pendingFish = 0;

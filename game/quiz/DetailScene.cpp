@@ -11,6 +11,7 @@
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
+#include "game/app/SelectedGrade.h"
 #include "game/content/DataString.h"
 #include "game/menu/MenuScene.h"
 #include "game/quiz/QuizRules.h"
@@ -204,7 +205,7 @@ bool DetailScene::init() {
     SaveData::saveInt(keys::kWhereFrom, 3);
     visibleSize = director.getVisibleSize();
     visibleOrigin = director.getVisibleOrigin();
-    grade = SaveData::loadInt(keys::kSelectedGrade);
+    grade = loadSelectedGrade();
     drill = SaveData::loadInt(keys::kSelectedDrill);
 
     frameCount = fishState = answeredCount = clearedCount = 0;

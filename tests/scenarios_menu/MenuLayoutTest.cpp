@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "MenuFixture.h"
 
 namespace yomineko::test {
@@ -56,17 +58,33 @@ TEST(MenuVisit, FirstVisitOfAGrade) {
     EXPECT_TRUE(stage.logged("tugi2 :1030"));
 }
 
-TEST(MenuVisit, DamagedGradeFallsBackToGradeOne) {
-    for (int damaged : {0, 7, -3, 1000}) {
-        MenuStage stage({{"selectedGrade", damaged}, {"question1-1", 2}});
-        ASSERT_TRUE(stage.ok) << stage.session->error();
-        ASSERT_TRUE(stage.at(0.1));
-        EXPECT_EQ(stage.menu()->getGrade(), 1) << damaged;
-        EXPECT_EQ(stage.menu()->getTotalPoints(), 2) << damaged;
-        EXPECT_FALSE(stage.events("log", "selectedGrade " + std::to_string(damaged) + " is not a grade, showing grade 1")
-                         .empty());
-    }
+// A damaged "selectedGrade" shows grade 1 and is stored as 1 once, with one log line, so that
+// the quiz a drill button opens plays grade 1 too instead of finding nothing and bouncing back.
+class DamagedGrade : public ::testing::TestWithParam<int> {};
+
+TEST_P(DamagedGrade, FallsBackToGradeOneEverywhere) {
+    const int damaged = GetParam();
+    MenuStage stage({{"selectedGrade", damaged}, {"question1-1", 2}});
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.at(0.1));
+    EXPECT_EQ(stage.menu()->getGrade(), 1);
+    EXPECT_EQ(stage.menu()->getTotalPoints(), 2);
+    EXPECT_EQ(stage.key("selectedGrade"), 1) << "the repaired value is stored";
+    const std::string line = "selectedGrade " + std::to_string(damaged) + " is not a grade, grade 1 saved in its place";
+    EXPECT_EQ(stage.events("log", line).size(), 1u);
+
+    ASSERT_TRUE(stage.tapNode(stage.itemIn(1002)));
+    ASSERT_TRUE(stage.run("wait 2"));
+    EXPECT_EQ(stage.sceneName(), "DetailScene") << "drill 2 of grade 1 is played";
+    EXPECT_FALSE(stage.logged("no playable question in grade 1 drill 2"));
+    EXPECT_FALSE(stage.events("log", "fishTmp 10").empty()) << "its first question's fish are out";
+    EXPECT_EQ(stage.events("log", line).size(), 1u) << "repaired once";
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, DamagedGrade, ::testing::Values(0, 7, -1, 1000),
+                         [](const auto& info) {
+                             return (info.param < 0 ? "minus" : "") + std::to_string(std::abs(info.param));
+                         });
 
 TEST(MenuVisit, DamagedStampLevelCountsAsUnplayed) {
     MenuStage stage(Keys{{"selectedGrade", 2}, {"question2-1", 3}, {"question2-2", 9}, {"question2-3", -1}});

@@ -398,6 +398,25 @@ TEST(Close, MidDrillKeepsWhatWasClearedAndTheNextPlayContinues) {
     EXPECT_EQ(stage.quiz()->getClearedCount(), 1);
 }
 
+// Started with a damaged "selectedGrade" (as the desktop's --start quiz can), the quiz plays
+// grade 1 and stores the repaired value, as the drill menu does.
+class DamagedGrade : public ::testing::TestWithParam<int> {};
+
+TEST_P(DamagedGrade, PlaysGradeOneAndStoresIt) {
+    QuizStage stage("set selectedGrade " + std::to_string(GetParam()) + "\nset selectedDrill 1\nset guide 1\n");
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    EXPECT_EQ(stage.key("selectedGrade"), 1);
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 1);
+    EXPECT_EQ(stage.quiz()->getReading(), QuizStage::readingOf(1, 1, 1));
+    ASSERT_TRUE(stage.answerRight(1, 1));
+    EXPECT_EQ(stage.key(questionKey(1, 1, 1)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DamagedGrade, ::testing::Values(0, 7, -1),
+                         [](const auto& info) {
+                             return (info.param < 0 ? "minus" : "") + std::to_string(std::abs(info.param));
+                         });
+
 // ---------------------------------------------------------------- guide balloon
 
 TEST(Guide, ShownWhileUnsavedAndRemovedHalfASecondAfterTheFirstTap) {
