@@ -92,8 +92,12 @@ constexpr Vec2 kBalloonTextAt(159.f, 103.f); // minus half its size, minus botto
 constexpr eng::Color4B kBalloonTextColor(61, 27, 15, 255);
 
 constexpr const char* kCat = "nekoanime4_0.png";
-constexpr float kCatRise = 108.f; // above the middle of the visible area
+constexpr float kCatRise = 108.f; // above the design area's middle
 constexpr int kCatZ = 150;
+// The big cat and everything it wears are laid out for the design screen between the two
+// columns of drills. The columns spread with the visible width and the rows with its height;
+// where either is smaller than the design's (tall narrow phones, 4:3 tablets), the cat shrinks
+// by the same share about its spot on the path, so that no drill comes to lie on it.
 
 // Cat items, all made hidden. Where an item sits, relative to the cat.
 enum class ItemRow {
@@ -265,21 +269,31 @@ constexpr const char* kCompleteParticles = "complete.plist";
 
 eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
 
-// Puts a cat item at its place; ch and cy are the big cat's content height and y.
-void placeItem(eng::Sprite* item, const ItemPlace& place, const Vec2& origin, const eng::Size& visible,
-               const eng::Sprite* cat) {
+// Where the big cat stands: across, the middle of the visible width; up, the design's height
+// over the drill path's base line (bottomOffset above the visible bottom), spread by rowsScale
+// as the path's rows are. A row `rise` above the design area's middle is found the same way.
+float pathRowY(float rise, float y0, float bottomOffset, float rowsScale) {
+    const float designMiddle = eng::Director::getInstance().getWinSize().height / 2.f;
+    return y0 + bottomOffset + (designMiddle + rise - bottomOffset) * rowsScale;
+}
+
+// Puts a cat item at its place, shrunk with the cat. What the cat wears keeps the design
+// screen's place on the cat; what stands below it (ItemRow::Middle) keeps its row among the
+// drills, as the cat does.
+void placeItem(eng::Sprite* item, const ItemPlace& place, const eng::Sprite* cat, float y0, float bottomOffset,
+               float rowsScale) {
     const float ch = cat->getContentSize().height;
-    const float cy = cat->getPositionY();
     const float ih = item->getContentSize().height;
-    const float middle = origin.y + visible.height / 2.f;
-    float y = 0.f;
+    const float scale = cat->getScale();
+    float dy = 0.f;
     switch (place.row) {
-    case ItemRow::AboveCat: y = middle + place.dy + ch; break;
-    case ItemRow::AtCat: y = cy + place.dy; break;
-    case ItemRow::UnderCat: y = cy - ch - ih / 2.f + place.dy; break;
-    case ItemRow::Middle: y = middle + place.dy; break;
+    case ItemRow::AboveCat: dy = -kCatRise + place.dy + ch; break;
+    case ItemRow::AtCat: dy = place.dy; break;
+    case ItemRow::UnderCat: dy = -ch - ih / 2.f + place.dy; break;
+    case ItemRow::Middle: dy = (pathRowY(place.dy, y0, bottomOffset, rowsScale) - cat->getPositionY()) / scale; break;
     }
-    item->setPosition(origin.x + visible.width / 2.f + place.dx, y);
+    item->setScale(scale);
+    item->setPosition(cat->getPosition() + Vec2(place.dx, dy) * scale);
 }
 
 } // namespace
@@ -398,14 +412,18 @@ void MenuScene::makeInterface() {
     addChild(balloonLabel, kBalloonZ);
     balloonLabel->setScale(0.f);
 
+    const eng::Size design = eng::Director::getInstance().getWinSize();
+    rowsScale = h / design.height;
+    catScale = std::min({1.f, w / design.width, rowsScale});
     catSprite = eng::Sprite::create(kCat);
-    catSprite->setPosition(x0 + w / 2.f, y0 + h / 2.f + kCatRise);
+    catSprite->setScale(catScale);
+    catSprite->setPosition(x0 + w / 2.f, pathRowY(kCatRise, y0, bottomOffset, rowsScale));
     addChild(catSprite, kCatZ);
 
     for (const CatItem& item : kCatItems) {
         auto* sprite = eng::Sprite::create(item.place.picture);
         addChild(sprite, item.z, item.tag);
-        placeItem(sprite, item.place, visibleOrigin, visibleSize, catSprite);
+        placeItem(sprite, item.place, catSprite, y0, bottomOffset, rowsScale);
         sprite->setOpacity(0);
     }
 
@@ -681,9 +699,8 @@ void MenuScene::overFishStocAnimation(float) { fishStacAnimation(0, pendingFish)
 
 void MenuScene::fishUpAnimation(float) {
     audio().playEffect(kEatingSound);
-    // The cat's mouth, centred on the visible area.
-    const eng::Vec2 mouth(visibleOrigin.x + visibleSize.width / 2.f,
-                          visibleSize.height / 2.f + visibleOrigin.y + kMouthRise);
+    // The cat's mouth.
+    const eng::Vec2 mouth = catSprite->getPosition() + Vec2(0.f, (kMouthRise - kCatRise) * catScale);
     for (int i = 0; i < kFishOnFullPlate; ++i) {
         eng::Node* fish = getChildByTag(kFishTagBase + i);
         if (!fish) continue;
@@ -693,15 +710,24 @@ void MenuScene::fishUpAnimation(float) {
     }
 }
 
+float MenuScene::plateRise() const {
+    // On the design screen the plate rises to kCatRise - (kPlateY - kPlateRiseLess) under the
+    // cat's centre: under its feet. Under a smaller cat it stops under its feet too.
+    const float under = kCatRise - (kPlateY - kPlateRiseLess);
+    const float start = visibleOrigin.y + kPlateY - topOffset;
+    return catSprite->getPositionY() - under * catScale - start;
+}
+
 void MenuScene::plateAnimation(float) {
-    plateSprite->runAction(
-        eng::MoveBy::create(kPlateRunTime, eng::Vec2(0.f, visibleSize.height / 2.f - kPlateRiseLess + topOffset)));
-    barSprite->runAction(eng::ScaleTo::create(kPlateRunTime, 1.f, kPoleFullScale));
+    // The pole grows with the rise, to its full length for the design screen's rise.
+    const float rise = plateRise();
+    const float designRise = eng::Director::getInstance().getWinSize().height / 2.f - kPlateRiseLess + topOffset;
+    plateSprite->runAction(eng::MoveBy::create(kPlateRunTime, eng::Vec2(0.f, rise)));
+    barSprite->runAction(eng::ScaleTo::create(kPlateRunTime, 1.f, kPoleFullScale * rise / designRise));
 }
 
 void MenuScene::reverseAnimation(float) {
-    plateSprite->runAction(
-        eng::MoveBy::create(kPlateRunTime, eng::Vec2(0.f, -visibleSize.height / 2.f + kPlateRiseLess - topOffset)));
+    plateSprite->runAction(eng::MoveBy::create(kPlateRunTime, eng::Vec2(0.f, -plateRise())));
     barSprite->runAction(eng::ScaleTo::create(kPlateRunTime, 1.f, 0.f));
 }
 
@@ -721,7 +747,7 @@ void MenuScene::catStatusChange() {
         item->setOpacity(255);
         if (step.newPicture) {
             item->setTexture(step.place.picture);
-            placeItem(item, step.place, visibleOrigin, visibleSize, catSprite);
+            placeItem(item, step.place, catSprite, visibleOrigin.y, bottomOffset, rowsScale);
         }
     }
 }

@@ -88,6 +88,8 @@ protected:
 private:
     bool isNarrow() const;
     void hideItems();
+    // How far the plate rises from its place to the big cat's feet (points).
+    float plateRise() const;
     // Fades to the next scene (null: stays) with nothing of this scene still scheduled.
     void leaveFor(eng::Scene* next);
 
@@ -103,6 +105,10 @@ private:
     float bottomOffset = 0.f;
     bool isAnimating = false;
     eng::Sprite* catSprite = nullptr;
+    // The big cat's scale, which its items share, and the drill rows' spread (visible height /
+    // design height); both 1 on the design screen.
+    float catScale = 1.f;
+    float rowsScale = 1.f;
     eng::Sprite* plateSprite = nullptr;
     eng::Sprite* barSprite = nullptr;
     eng::Sprite* handSprite = nullptr;
