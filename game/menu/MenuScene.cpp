@@ -198,7 +198,7 @@ constexpr int kFishTagBase = 500;
 constexpr const char* kUpperFish = "fish1.png";
 constexpr const char* kLowerFish = "fish2.png";
 constexpr float kUpperFishY = 145.f, kLowerFishY = 135.f; // - topOffset
-constexpr float kPairStep = 24.f;
+constexpr float kPairStep = 24.f;          // closer where the rows are (4:3), so a full plate stays under the cat
 constexpr int kFishZ = 200;
 // Falling: from above the top edge, after a pause, with a squash and a bounce.
 constexpr float kFishDropHeight = 200.f;
@@ -625,11 +625,11 @@ void MenuScene::showResult() {
     for (int k = 0; k < start; ++k) {
         const int lowerTag = kFishTagBase + 2 * k, upperTag = lowerTag + 1;
         auto* upper = eng::Sprite::create(kUpperFish);
-        upper->setPosition(x0 + visibleSize.width / 2.f, y0 + kUpperFishY - topOffset + kPairStep * k);
+        upper->setPosition(x0 + visibleSize.width / 2.f, y0 + kUpperFishY - topOffset + kPairStep * rowsScale * k);
         addChild(upper, kFishZ, upperTag);
         eng::log("tag:%d", upperTag);
         auto* lower = eng::Sprite::create(kLowerFish);
-        lower->setPosition(x0 + visibleSize.width / 2.f, y0 + kLowerFishY - topOffset + kPairStep * k);
+        lower->setPosition(x0 + visibleSize.width / 2.f, y0 + kLowerFishY - topOffset + kPairStep * rowsScale * k);
         addChild(lower, kFishZ, lowerTag);
         eng::log("tag:%d", lowerTag);
     }
@@ -685,8 +685,8 @@ void MenuScene::fishStacAnimation(int first, int end) {
                                          eng::ScaleTo::create(kFishSquashTime, kFishSquashScale),
                                          eng::EaseBounceOut::create(eng::ScaleTo::create(kFishSettleTime, 1.f)));
         };
-        upper->runAction(fall(y0 + kUpperFishY - topOffset + kPairStep * i));
-        lower->runAction(fall(y0 + kLowerFishY - topOffset + kPairStep * i));
+        upper->runAction(fall(y0 + kUpperFishY - topOffset + kPairStep * rowsScale * i));
+        lower->runAction(fall(y0 + kLowerFishY - topOffset + kPairStep * rowsScale * i));
         // One bubble for the whole call: a pending one keeps its time.
         scheduleOnce(&MenuScene::stacSound, kStackSoundDelay);
     }
