@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/StringFormat.h"
 #include "engine/platform/UserStore.h"
+#include "game/app/Curriculum.h"
+#include "game/app/RecordKeys.h"
 #include "game/app/SaveData.h"
 
 namespace {
@@ -40,15 +41,9 @@ StoreDir& storeDir() {
 const std::vector<std::string>& resetKeys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k;
-        for (int g = 1; g <= 6; ++g) {
-            k.push_back(eng::format("oldtotal%d", g));
-            k.push_back(eng::format("oldTotalScore%d", g));
-            k.push_back(eng::format("catstatus%d", g));
-            k.push_back(eng::format("grade%d_isclear", g));
-            for (int d = 1; d <= 30; ++d) {
-                k.push_back(eng::format("question%d-%d", g, d));
-                for (int q = 1; q <= 10; ++q) k.push_back(eng::format("question%d_%d_%d_is_clear", g, d, q));
-            }
+        for (int g = yomineko::curriculum::kFirstGrade; g <= yomineko::curriculum::kLastGrade; ++g) {
+            const std::vector<std::string> grade = yomineko::keys::gradeRecordKeys(g);
+            k.insert(k.end(), grade.begin(), grade.end());
         }
         return k;
     }();

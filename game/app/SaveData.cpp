@@ -4,6 +4,8 @@
 
 #include "engine/base/StringFormat.h"
 #include "engine/platform/UserStore.h"
+#include "game/app/Curriculum.h"
+#include "game/app/RecordKeys.h"
 #include "game/app/SaveKeys.h"
 
 namespace yomineko {
@@ -11,29 +13,17 @@ namespace yomineko {
 namespace {
 eng::UserStore& store() { return eng::UserStore::getInstance(); }
 
-constexpr int kDrillsPerGrade = 30;
-constexpr int kQuestionsPerDrill = 10;
-
 // The writes of one grade reset, in their fixed order.
 void writeGradeReset(int g) {
     eng::UserStore& s = store();
-    s.setIntegerForKey(eng::format(keys::kOldTotalFormat, g), 0);
-    s.setIntegerForKey(eng::format(keys::kOldTotalScoreFormat, g), 0);
-    s.setIntegerForKey(eng::format(keys::kCatStatusFormat, g), 0);
-    s.setIntegerForKey(eng::format(keys::kGradeClearFormat, g), 0);
-    for (int d = 1; d <= kDrillsPerGrade; ++d) {
-        s.setIntegerForKey(eng::format(keys::kDrillLevelFormat, g, d), 0);
-        for (int q = 1; q <= kQuestionsPerDrill; ++q) s.setIntegerForKey(eng::format(keys::kQuestionClearFormat, g, d, q), 0);
-    }
+    for (const std::string& key : keys::gradeRecordKeys(g)) s.setIntegerForKey(key, 0);
     // Only questions ever missed hold review keys; the others stay absent.
-    const char* reviewFormats[] = {keys::kReviewMissesFormat, keys::kReviewLastMissFormat, keys::kReviewBoxFormat,
-                                   keys::kReviewBoxDayFormat};
-    for (int d = 1; d <= kDrillsPerGrade; ++d) {
-        for (int q = 1; q <= kQuestionsPerDrill; ++q) {
+    for (int d = 1; d <= curriculum::kDrillsPerGrade; ++d) {
+        for (int q = 1; q <= curriculum::kQuestionsPerDrill; ++q) {
             bool any = false;
-            for (const char* f : reviewFormats) any = any || s.getIntegerForKey(eng::format(f, g, d, q)) != 0;
+            for (const char* f : keys::kReviewFormats) any = any || s.getIntegerForKey(eng::format(f, g, d, q)) != 0;
             if (!any) continue;
-            for (const char* f : reviewFormats) s.setIntegerForKey(eng::format(f, g, d, q), 0);
+            for (const char* f : keys::kReviewFormats) s.setIntegerForKey(eng::format(f, g, d, q), 0);
         }
     }
 }
@@ -86,7 +76,7 @@ SaveData::Batch::~Batch() { scope_->transaction.commit(); }
 
 void SaveData::resetAllGrades() {
     eng::UserStore::Transaction t(store());
-    for (int g = 1; g <= 6; ++g) writeGradeReset(g);
+    for (int g = curriculum::kFirstGrade; g <= curriculum::kLastGrade; ++g) writeGradeReset(g);
     t.commit();
 }
 

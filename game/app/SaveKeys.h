@@ -6,7 +6,7 @@ namespace yomineko::keys {
 
 inline constexpr const char* kSelectedGrade = "selectedGrade";   // 1-6, last grade chosen
 inline constexpr const char* kSelectedDrill = "selectedDrill";   // 1-30, last drill chosen
-inline constexpr const char* kWhereFrom = "whereFrom";           // 2 menu shown, 3 quiz shown, 1 home consumed a 2
+inline constexpr const char* kWhereFrom = "whereFrom";           // WhereFrom.h: 2 menu shown, 3 quiz shown, 1 home consumed a 2
 inline constexpr const char* kNot568 = "not568";                 // screen class 0, 1, 2
 inline constexpr const char* kBack = "back";                     // 1 = the quiz was just left
 inline constexpr const char* kGuide = "guide";                   // 1 = the quiz guide balloon was dismissed

@@ -8,11 +8,13 @@
 #include "engine/platform/Calendar.h"
 #include "game/app/Buttons.h"
 #include "game/app/ClearChild.h"
+#include "game/app/Curriculum.h"
 #include "game/app/NativeLauncher.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
 #include "game/app/SelectedGrade.h"
+#include "game/app/WhereFrom.h"
 #include "game/content/Language.h"
 #include "game/menu/PlatePlan.h"
 #include "game/overlays/ModalLayer.h"
@@ -22,8 +24,6 @@
 
 namespace yomineko {
 
-const int questionNum[6] = {30, 30, 30, 30, 30, 30};
-
 namespace {
 
 using eng::Vec2;
@@ -32,7 +32,6 @@ using eng::Vec2;
 // The screen class (ScreenClass.h) moves the top row and plate by its topOffset, the
 // bottom row and drill path by its bottomOffset.
 constexpr float kPathHeightUnit = 568.f;  // heightRatio = H / this
-constexpr int kWhereFromMenu = 2;
 
 constexpr const char* kMusic = "bgm_2.mp3";
 
@@ -185,7 +184,7 @@ constexpr float kPathWidthUnit = 285.f;
 struct PathPoint {
     float px, py;
 };
-constexpr PathPoint kDrillPath[30] = {
+constexpr PathPoint kDrillPath[curriculum::kDrillsPerGrade] = {
     {20, 160},  {53, 150},  {85, 155},  {47, 205},  {80, 195},  {21, 255},  {55, 245},  {85, 250},
     {41, 300},  {79, 300},  {21, 360},  {53, 345},  {84, 355},  {35, 405},  {70, 392},  {188, 150},
     {222, 145}, {252, 160}, {207, 195}, {245, 210}, {188, 240}, {220, 250}, {252, 260}, {207, 300},
@@ -201,7 +200,7 @@ constexpr const char* kDeleteQuestionOther = "Do you want to delete records?";
 constexpr int kDialogZ = 1001;
 
 // ---------------------------------------------------------------- showResult
-constexpr int kMaxLevel = 3;
+using curriculum::kTopLevel;
 constexpr const char* kStampFormat = "stamp%d.png";
 constexpr float kStampScale = 0.6f, kStampScaleNarrow = 0.4f;
 constexpr int kNoNextDrill = 1000;
@@ -333,7 +332,7 @@ bool MenuScene::init() {
     topOffset = screen.topOffset;
     bottomOffset = screen.bottomOffset;
     SaveData::saveInt(keys::kNot568, screen.value);
-    SaveData::saveInt(keys::kWhereFrom, kWhereFromMenu);
+    SaveData::saveInt(keys::kWhereFrom, whereFrom::kMenu);
     heightRatio = visibleSize.height / kPathHeightUnit;
 
     grade = loadSelectedGrade();
@@ -514,7 +513,7 @@ void MenuScene::openReview(eng::MenuItem* sender) {
 
 void MenuScene::makeQuestion() {
     const float scale = isNarrow() ? kNumberScaleNarrow : kNumberScale;
-    for (int i = 0; i < questionNum[grade - 1]; ++i) {
+    for (int i = 0; i < curriculum::drillsOf(grade); ++i) {
         auto* number = eng::ImageMenuItem::create(eng::format(kNumberFormat, i + 1), eng::format(kNumberFormat, i + 1),
                                                   [this](eng::MenuItem* s) { moveDetail(s); });
         number->setPosition(questionPoint(i, number->getContentSize()));
@@ -548,7 +547,7 @@ void MenuScene::closeMenu(eng::MenuItem*) {
     if (isAnimating) return;
     audio().playEffect(kBackSound);
     NativeLauncher::showAd(false);
-    SaveData::saveInt(keys::kWhereFrom, kWhereFromMenu);
+    SaveData::saveInt(keys::kWhereFrom, whereFrom::kMenu);
     leaveFor(MainScene::createScene());
 }
 
@@ -592,7 +591,7 @@ void MenuScene::reset(eng::MenuItem*) {
 void MenuScene::result() {
     handSprite->stopAllActions();
     SaveData::resetGrade(grade);
-    const int drills = questionNum[grade - 1];
+    const int drills = curriculum::drillsOf(grade);
     for (int n = 1; n <= drills; ++n) clearObject(n);
     for (int k = 0; k < kPairsPerPlate; ++k) {
         clearObject(kFishTagBase + 1 + 2 * k);
@@ -619,12 +618,12 @@ void MenuScene::clearObject(int tag) { clearChild(this, tag); }
 void MenuScene::showResult() {
     const float x0 = visibleOrigin.x, y0 = visibleOrigin.y;
     const bool narrow = isNarrow();
-    const int drills = questionNum[grade - 1];
+    const int drills = curriculum::drillsOf(grade);
 
     int next = kNoNextDrill;
     for (int i = 0; i < drills; ++i) {
         int level = SaveData::loadIntf(keys::kDrillLevelFormat, grade, i + 1);
-        if (level < 0 || level > kMaxLevel) {
+        if (level < 0 || level > kTopLevel) {
             eng::log("question%d-%d holds %d, read as 0", grade, i + 1, level);
             level = 0;
         }
@@ -659,7 +658,7 @@ void MenuScene::showResult() {
         handSprite->setVisible(false);
     }
 
-    if (totalPoints == kMaxLevel * drills) SaveData::saveIntf(1, keys::kGradeClearFormat, grade);
+    if (totalPoints == kTopLevel * drills) SaveData::saveIntf(1, keys::kGradeClearFormat, grade);
 
     const int oldTotalScore = SaveData::loadIntf(keys::kOldTotalScoreFormat, grade);
     int oldTotal = SaveData::loadIntf(keys::kOldTotalFormat, grade);
@@ -830,7 +829,7 @@ const char* MenuScene::balloonMessage(int points, int fullScore) {
 }
 
 void MenuScene::balloonAnimation() {
-    balloonLabel->setString(balloonMessage(totalPoints, kMaxLevel * questionNum[grade - 1]));
+    balloonLabel->setString(balloonMessage(totalPoints, kTopLevel * curriculum::drillsOf(grade)));
     balloonSprite->runAction(eng::Sequence::create(eng::ScaleTo::create(kBalloonGrowTime, 1.f),
                                                    eng::DelayTime::create(kBalloonStay), eng::FadeOut::create(0.f)));
     balloonLabel->runAction(eng::Sequence::create(eng::DelayTime::create(kBalloonTextDelay),

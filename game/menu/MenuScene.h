@@ -16,9 +16,6 @@ class Scene;
 
 namespace yomineko {
 
-// Drill counts of grades 1 to 6 (indexed by grade - 1).
-extern const int questionNum[6];
-
 // The drill menu of one grade: 30 drill buttons along a path, stamps and points read back
 // from the store, the big cat with its items and plate of fish, the feeding sequence when
 // a plate fills, the speech balloon, clouds, the corner cat, back and delete buttons.

@@ -8,11 +8,13 @@
 #include "engine/platform/Calendar.h"
 #include "game/app/Buttons.h"
 #include "game/app/ClearChild.h"
+#include "game/app/Curriculum.h"
 #include "game/app/NativeLauncher.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
 #include "game/app/SelectedGrade.h"
+#include "game/app/WhereFrom.h"
 #include "game/content/DataString.h"
 #include "game/content/Language.h"
 #include "game/menu/MenuScene.h"
@@ -23,6 +25,9 @@
 namespace yomineko {
 
 namespace {
+
+using curriculum::kFishPerQuestion;
+using curriculum::kQuestionsPerDrill;
 
 // ---- screen (in the order it is built; design points) ----
 constexpr const char* kFont = "BRONSAFONT_B.ttf";
@@ -87,8 +92,8 @@ constexpr const char* kFishPicture = "fish4.png";
 constexpr float kFishFontSize = 30.f;
 const eng::Color3B kFishTextTint(169, 221, 243);
 const eng::Vec2 kFishLabelOffset(-5.f, 1.f);
-constexpr int kFishX[10] = {77, 182, 55, 160, 270, 72, 175, 260, 55, 158};
-constexpr int kFishY[10] = {305, 300, 365, 350, 365, 420, 407, 447, 472, 467};
+constexpr int kFishX[kFishPerQuestion] = {77, 182, 55, 160, 270, 72, 175, 260, 55, 158};
+constexpr int kFishY[kFishPerQuestion] = {305, 300, 365, 350, 365, 420, 407, 447, 472, 467};
 constexpr float kFishStartBeyond = 200.f;
 constexpr float kFishScale = 0.9f, kNarrowFishScale = 0.7f;
 constexpr float kFishXFactor = 0.8f, kNarrowFishXFactor = 0.7f, kNarrowFishShift = -20.f;
@@ -219,7 +224,7 @@ bool DetailScene::init() {
     const ScreenClass screen = screenClassOf(director.getVisibleSize().height);
     SaveData::saveInt(keys::kNot568, screen.value);
     topOffset = screen.topOffset;
-    SaveData::saveInt(keys::kWhereFrom, 3);
+    SaveData::saveInt(keys::kWhereFrom, whereFrom::kQuiz);
     visibleSize = director.getVisibleSize();
     visibleOrigin = director.getVisibleOrigin();
     grade = loadSelectedGrade();
@@ -247,9 +252,9 @@ bool DetailScene::init() {
         scheduleOnce(&DetailScene::leaveUnplayable, 0.f);
         return true;
     }
-    if (questionNo > 10) {
-        counterLabel->setString(eng::format("%d/10", 10));
-        for (int i = 0; i < 10; ++i) clearObject(kFishTag + i);
+    if (questionNo > kQuestionsPerDrill) {
+        counterLabel->setString(counterText(kQuestionsPerDrill));
+        for (int i = 0; i < kFishPerQuestion; ++i) clearObject(kFishTag + i);
         skipping = false;
         unscheduleUpdate();
         scheduleOnce(&DetailScene::goal, kGoalDelay);
@@ -283,7 +288,7 @@ int DetailScene::wordQuestion() const {
 }
 
 std::string DetailScene::counterText(int position) const {
-    if (!reviewing) return eng::format("%d/10", position);
+    if (!reviewing) return eng::format("%d/%d", position, kQuestionsPerDrill);
     return eng::format("%d/%d", position, static_cast<int>(reviewWords.size()));
 }
 
@@ -296,7 +301,7 @@ float DetailScene::fishRowY(int k, const eng::Size& fishSize) const {
     const int lowest = *std::min_element(std::begin(kFishY), std::end(kFishY));
     const float firstRow = visibleOrigin.y + visibleSize.height - lowest + topOffset * 3 / 2 - 10;
     float squeeze = 1.f;
-    for (int j = 0; j < quiz::kFishPerQuestion; ++j) {
+    for (int j = 0; j < kFishPerQuestion; ++j) {
         const float drop = static_cast<float>(kFishY[j] - lowest);
         if (drop <= 0) continue;
         const float x = fishRestX(j, fishSize.width, isNarrow(), visibleOrigin.x);
@@ -459,7 +464,7 @@ void DetailScene::clearObject(int tag) { clearChild(this, tag); }
 // ---------------------------------------------------------------- questions
 
 int DetailScene::nextQuestion(int start) {
-    if (reviewing) return start >= 1 && start <= static_cast<int>(reviewWords.size()) ? start : 11;
+    if (reviewing) return start >= 1 && start <= static_cast<int>(reviewWords.size()) ? start : quiz::kNoQuestionLeft;
     return quiz::nextUncleared(
         start, [this](int q) { return SaveData::loadIntf(keys::kQuestionClearFormat, grade, drill, q); },
         clearedCount);
@@ -499,7 +504,7 @@ bool DetailScene::dataSetUp() {
 }
 
 bool DetailScene::setUpPlayableQuestion() {
-    while (questionNo <= 10) {
+    while (questionNo <= kQuestionsPerDrill) {
         if (dataSetUp()) return true;
         questionNo = nextQuestion(questionNo + 1);
     }
@@ -533,7 +538,7 @@ void DetailScene::update(float) {
         fishReady();
         ++fishCount;
         eng::log("fishTmp %d", fishCount);
-        if (fishCount == quiz::kFishPerQuestion) {
+        if (fishCount == kFishPerQuestion) {
             fishState = 1;
             fishCount = 0;
         }
@@ -600,7 +605,7 @@ void DetailScene::answer(eng::MenuItem* sender) {
     eng::log("cuNum %d", tag);
     auto* fish = getChildByTag(tag);
     const int k = tag - kFishTag;
-    if (!fish || k < 0 || k >= quiz::kFishPerQuestion) return;
+    if (!fish || k < 0 || k >= kFishPerQuestion) return;
     const std::string& picked = choices[static_cast<size_t>(random(orderRow, k))];
 
     const bool correct = static_cast<size_t>(answeredCount) < reading.size() &&
@@ -712,7 +717,7 @@ void DetailScene::goNext(float) {
     if (setUpPlayableQuestion()) {
         readingLabel->setString("");
         readingLabel->setTextColor(kReadingColor);
-        for (int i = 0; i < quiz::kFishPerQuestion; ++i) {
+        for (int i = 0; i < kFishPerQuestion; ++i) {
             if (auto* fish = getChildByTag(kFishTag + i)) {
                 if (SaveData::loadIntf(keys::kFishSelectedFormat, kFishTag + i) == 1) {
                     fish->setVisible(false);
@@ -735,8 +740,8 @@ void DetailScene::goNext(float) {
         return;
     }
     eng::log("clear10");
-    questionNo = 10;
-    for (int i = 0; i < quiz::kFishPerQuestion; ++i) {
+    questionNo = kQuestionsPerDrill;
+    for (int i = 0; i < kFishPerQuestion; ++i) {
         auto* fish = getChildByTag(kFishTag + i);
         if (fish && SaveData::loadIntf(keys::kFishSelectedFormat, kFishTag + i) == 1) fish->setVisible(false);
     }
@@ -843,7 +848,7 @@ void DetailScene::reviewGoal(float) {
 
 void DetailScene::scoreAnimation(int score) {
     std::array<eng::Sprite*, 4> pieces = {
-        score == 10 ? eng::Sprite::create(kScoreOne) : eng::Sprite::create(),
+        score == kQuestionsPerDrill ? eng::Sprite::create(kScoreOne) : eng::Sprite::create(),
         score != 0 ? eng::Sprite::create(eng::format(kScoreDigitFormat, score % 10)) : eng::Sprite::create(),
         eng::Sprite::create(kScoreZero),
         eng::Sprite::create(kScoreWord),
@@ -873,13 +878,13 @@ void DetailScene::retry(eng::MenuItem*) {
         resultParticles->removeFromParent(true);
         resultParticles = nullptr;
     }
-    for (int i = 0; i < quiz::kFishPerQuestion; ++i) clearObject(kFishTag + i);
+    for (int i = 0; i < kFishPerQuestion; ++i) clearObject(kFishTag + i);
     resultTouchItem = nullptr;
     endQuestion();
 
-    if (SaveData::loadIntf(keys::kDrillLevelFormat, grade, drill) == 3) {
+    if (SaveData::loadIntf(keys::kDrillLevelFormat, grade, drill) == curriculum::kTopLevel) {
         SaveData::saveIntf(0, keys::kDrillLevelFormat, grade, drill);
-        for (int q = 1; q <= 10; ++q) SaveData::saveIntf(0, keys::kQuestionClearFormat, grade, drill, q);
+        for (int q = 1; q <= kQuestionsPerDrill; ++q) SaveData::saveIntf(0, keys::kQuestionClearFormat, grade, drill, q);
     }
     sadCatSprite->setVisible(false);
     catSprite->setVisible(true);
@@ -901,7 +906,7 @@ void DetailScene::retry(eng::MenuItem*) {
         if (auto* bell = getChildByTag(kBellTag + i)) bell->setOpacity(255);
     }
     startMusic();
-    counterLabel->setString(eng::format("%d/10", questionNo));
+    counterLabel->setString(counterText(questionNo));
     acceptingAnswers = true;
     scheduleUpdate();
     NativeLauncher::showAd(false);

@@ -31,7 +31,7 @@ std::vector<std::string> eachChar(const std::string& text) {
     return out;
 }
 
-int recordNumber(int drill, int question) { return 10 * drill + 1 - question; }
+int recordNumber(int drill, int question) { return kQuestionsPerDrill * drill + 1 - question; }
 
 std::vector<std::string> recordFields(const std::string& value) {
     std::vector<std::string> fields;
@@ -63,16 +63,16 @@ std::string recordProblem(const char* value) {
 }
 
 int nextUncleared(int start, const std::function<int(int)>& flag, int& clearedCount) {
-    for (int q = std::max(start, 1); q <= 10; ++q) {
+    for (int q = std::max(start, 1); q <= kQuestionsPerDrill; ++q) {
         const int v = flag(q);
         if (v == 0) return q;
         if (v == 1) ++clearedCount;
     }
-    return 11;
+    return kNoQuestionLeft;
 }
 
 int stampFor(int clearedCount) {
-    if (clearedCount >= 10) return 3;
+    if (clearedCount >= kQuestionsPerDrill) return curriculum::kTopLevel;
     if (clearedCount <= 7) return 1;
     return 2;
 }

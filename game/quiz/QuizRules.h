@@ -4,12 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "game/app/Curriculum.h"
+
 namespace yomineko::quiz {
+
+using curriculum::kFishPerQuestion;
+using curriculum::kQuestionsPerDrill;
+// What nextUncleared gives when no question is left: one past the drill's last.
+inline constexpr int kNoQuestionLeft = kQuestionsPerDrill + 1;
 
 // Rows of the choice-order table: row r, position p is the index into the question's
 // choice characters of the character carried by fish p. Every row is a permutation of 0-9.
 inline constexpr int kChoiceRows = 20;
-inline constexpr int kFishPerQuestion = 10;
 extern const int kChoiceOrder[kChoiceRows][kFishPerQuestion];
 
 // Table entry; row 0-19, position 0-9 (anything else gives 0).
@@ -30,7 +36,7 @@ std::vector<std::string> recordFields(const std::string& value);
 // non-empty reading, ten choice characters and every reading character among the first ten.
 std::string recordProblem(const char* value);
 
-// First question from start up to 10 whose flag(q) is 0, or 11. Flags of 1 passed over
+// First question from start up to 10 whose flag(q) is 0, or kNoQuestionLeft. Flags of 1 passed over
 // add to clearedCount; other values are passed over without counting.
 int nextUncleared(int start, const std::function<int(int)>& flag, int& clearedCount);
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "game/app/Curriculum.h"
 #include "game/quiz/QuizRules.h"
 
 namespace yomineko::review {
 
-namespace {
-constexpr int kQuestionsPerDrill = 10;
-}
+using curriculum::kQuestionsPerDrill;
 
 int waitDays(int box) { return box >= kFirstBox && box < kLearnedBox ? 1 << (box - kFirstBox) : 0; }
 

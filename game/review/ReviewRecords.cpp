@@ -1,19 +1,15 @@
 #include "game/review/ReviewRecords.h"
 
+#include "game/app/Curriculum.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
-#include "game/menu/MenuScene.h"
 
 namespace yomineko {
 
 namespace {
-constexpr int kQuestionsPerDrill = 10;
-
-int drillsOf(int grade) { return grade >= 1 && grade <= 6 ? questionNum[grade - 1] : 0; }
-
 int clearedIn(int grade, int drill) {
     int cleared = 0;
-    for (int q = 1; q <= kQuestionsPerDrill; ++q)
+    for (int q = 1; q <= curriculum::kQuestionsPerDrill; ++q)
         if (SaveData::loadIntf(keys::kQuestionClearFormat, grade, drill, q) == 1) ++cleared;
     return cleared;
 }
@@ -56,7 +52,7 @@ void ReviewRecords::recordClear(int g, int d, int q, bool inReview, int day) {
 }
 
 std::vector<review::DueWord> ReviewRecords::dueWords(int grade, int day, int limit) {
-    return review::dueWords([grade](int d, int q) { return loadCard(grade, d, q); }, drillsOf(grade), day, limit);
+    return review::dueWords([grade](int d, int q) { return loadCard(grade, d, q); }, curriculum::drillsOf(grade), day, limit);
 }
 
 bool ReviewRecords::gentleMode() { return SaveData::loadInt(keys::kGentleMode) == 1; }

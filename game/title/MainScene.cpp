@@ -5,12 +5,14 @@
 #include "engine/Engine.h"
 #include "game/app/Buttons.h"
 #include "game/app/ClearChild.h"
+#include "game/app/Curriculum.h"
 #include "game/app/InfoPage.h"
 #include "game/app/NativeLauncher.h"
 #include "game/app/Pemko.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
+#include "game/app/WhereFrom.h"
 #include "game/content/Language.h"
 #include "game/menu/MenuScene.h"
 #include "game/overlays/ModalLayer.h"
@@ -28,7 +30,7 @@ constexpr const char* kBackground = "top.png";
 constexpr const char* kCat = "nekoanime3_0.png";
 constexpr float kCatRise = 0.51f;                 // of half the background's height
 constexpr int kBackgroundZ = 0, kCatZ = 0;
-constexpr int kGrades = 6, kColumns = 3;
+constexpr int kColumns = 3;
 constexpr float kGridWidth = 0.95f;               // of the visible width, three cells
 constexpr float kGridLeft = 0.025f;               // of the visible width
 constexpr float kGridTop = 0.25f;                 // upper row's centre, of the visible height
@@ -98,9 +100,9 @@ bool MainScene::init() {
     makeInterface();
     NativeLauncher::showAd(false);
 
-    if (SaveData::loadInt(keys::kWhereFrom) == 2) {
+    if (SaveData::loadInt(keys::kWhereFrom) == whereFrom::kMenu) {
         eng::log("fromMenu");
-        SaveData::saveInt(keys::kWhereFrom, 1);
+        SaveData::saveInt(keys::kWhereFrom, whereFrom::kHomeFromMenu);
         return true;
     }
     if (auto* cover = CoverLayer::create()) {
@@ -131,8 +133,8 @@ void MainScene::makeInterface() {
     const float cell = vw * kGridWidth / kColumns;
     auto* measure = eng::Sprite::create(eng::format(kGradeButtonFormat, 1));
     const float s = Pemko::ScaleMeasure(eng::Size(cell, cell), measure->getContentSize()).width;
-    for (int g = 1; g <= kGrades; ++g) {
-        const int i = g - 1;
+    for (int g = curriculum::kFirstGrade; g <= curriculum::kLastGrade; ++g) {
+        const int i = g - curriculum::kFirstGrade;
         auto* button = eng::ImageMenuItem::create(eng::format(kGradeButtonFormat, g),
                                                   eng::format(kGradePressedFormat, g),
                                                   [this](eng::MenuItem* item) { openMenu(item); });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GradeRecordKeys.h"
 #include "TestSupport.h"
 #include "engine/base/StringFormat.h"
 #include "engine/platform/UserStore.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using yktest::gradeRecordKeys;
 using yktest::TempDir;
 namespace keys = yomineko::keys;
 using yomineko::SaveData;
@@ -37,21 +39,9 @@ protected:
         store.setWriteObserver(nullptr);
         return written;
     }
-    // The grade reset written out by hand, as the delete-records action promises it.
-    static std::vector<std::string> expectedReset(int g) {
-        std::vector<std::string> k = {"oldtotal" + std::to_string(g), "oldTotalScore" + std::to_string(g),
-                                      "catstatus" + std::to_string(g), "grade" + std::to_string(g) + "_isclear"};
-        for (int d = 1; d <= 30; ++d) {
-            k.push_back("question" + std::to_string(g) + "-" + std::to_string(d));
-            for (int q = 1; q <= 10; ++q)
-                k.push_back("question" + std::to_string(g) + "_" + std::to_string(d) + "_" + std::to_string(q) +
-                            "_is_clear");
-        }
-        return k;
-    }
     void fillGrade(int g) {
         eng::UserStore::Transaction t(store);
-        for (const auto& k : expectedReset(g)) store.setIntegerForKey(k, 1);
+        for (const auto& k : gradeRecordKeys(g)) store.setIntegerForKey(k, 1);
     }
 
     TempDir dir;
@@ -107,14 +97,14 @@ TEST_F(SaveDataTest, GradeResetWritesItsKeysInTheFixedOrder) {
     for (int g = 1; g <= 6; ++g) {
         auto written = record([&] { SaveData::resetGrade(g); });
         ASSERT_EQ(written.size(), 334u);
-        EXPECT_EQ(written, expectedReset(g)) << "grade " << g;
+        EXPECT_EQ(written, gradeRecordKeys(g)) << "grade " << g;
     }
 }
 
 TEST_F(SaveDataTest, ResetAllIsGradesOneToSixInOrder) {
     std::vector<std::string> expected;
     for (int g = 1; g <= 6; ++g) {
-        auto one = expectedReset(g);
+        auto one = gradeRecordKeys(g);
         expected.insert(expected.end(), one.begin(), one.end());
     }
     auto written = record([] { SaveData::resetAllGrades(); });
@@ -130,13 +120,13 @@ TEST_F(SaveDataTest, ResetKeepsTheOtherGradesAndTheHandOverKeys) {
         SaveData::saveInt(k, 1);
     SaveData::saveIntf(1, keys::kFishSelectedFormat, 1004);
     SaveData::resetGrade(2);
-    for (const auto& k : expectedReset(2)) EXPECT_EQ(SaveData::loadInt(k.c_str()), 0) << k;
-    for (const auto& k : expectedReset(3)) EXPECT_EQ(SaveData::loadInt(k.c_str()), 1) << k;
+    for (const auto& k : gradeRecordKeys(2)) EXPECT_EQ(SaveData::loadInt(k.c_str()), 0) << k;
+    for (const auto& k : gradeRecordKeys(3)) EXPECT_EQ(SaveData::loadInt(k.c_str()), 1) << k;
     EXPECT_EQ(SaveData::loadInt(keys::kGuide), 1);
     EXPECT_EQ(SaveData::loadInt(keys::kSelectedGrade), 1);
     EXPECT_EQ(SaveData::loadIntf(keys::kFishSelectedFormat, 1004), 1);
     SaveData::resetAllGrades();
-    for (const auto& k : expectedReset(3)) EXPECT_EQ(SaveData::loadInt(k.c_str()), 0) << k;
+    for (const auto& k : gradeRecordKeys(3)) EXPECT_EQ(SaveData::loadInt(k.c_str()), 0) << k;
     EXPECT_EQ(SaveData::loadInt(keys::kWhereFrom), 1);
 }
 
@@ -159,7 +149,7 @@ TEST_F(SaveDataTest, AResetCutShortByAKillErasesNothing) {
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_TRUE(store.open(dir.path()));
     for (int g = 1; g <= 6; ++g)
-        for (const auto& k : expectedReset(g)) ASSERT_EQ(SaveData::loadInt(k.c_str()), 1) << k;
+        for (const auto& k : gradeRecordKeys(g)) ASSERT_EQ(SaveData::loadInt(k.c_str()), 1) << k;
 }
 
 } // namespace

@@ -5,22 +5,10 @@
 
 #include "MenuFixture.h"
 #include "game/content/LocalizedString.h"
+#include "tests/support/GradeRecordKeys.h"
 
 namespace yomineko::test {
 namespace {
-
-// Every record key of a grade: the four per-grade keys, then each drill's level and flags.
-std::vector<std::string> recordKeys(int g) {
-    std::vector<std::string> keys = {"oldtotal" + std::to_string(g), "oldTotalScore" + std::to_string(g),
-                                     "catstatus" + std::to_string(g), "grade" + std::to_string(g) + "_isclear"};
-    for (int d = 1; d <= 30; ++d) {
-        keys.push_back("question" + std::to_string(g) + "-" + std::to_string(d));
-        for (int q = 1; q <= 10; ++q)
-            keys.push_back("question" + std::to_string(g) + "_" + std::to_string(d) + "_" + std::to_string(q) +
-                           "_is_clear");
-    }
-    return keys;
-}
 
 // Grades 1 to 3 with progress: every record key of grade g holds a value of its own.
 Keys progress() {
@@ -74,7 +62,7 @@ TEST(DeleteRecords, YesErasesOnlyThisGrade) {
     EXPECT_EQ(dialogOf(stage), nullptr);
 
     // At once: every record of grade 2 is 0, the other grades keep theirs.
-    for (const std::string& key : recordKeys(2)) ASSERT_EQ(stage.key(key), 0) << key;
+    for (const std::string& key : yktest::gradeRecordKeys(2)) ASSERT_EQ(stage.key(key), 0) << key;
     for (int g : {1, 3}) {
         EXPECT_EQ(stage.key("oldtotal" + std::to_string(g)), 4);
         EXPECT_EQ(stage.key("oldTotalScore" + std::to_string(g)), 40);
