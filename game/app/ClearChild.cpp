@@ -13,4 +13,11 @@ void clearChild(eng::Node* parent, int tag) {
     }
 }
 
+void clearHeldNode(eng::Node* held, int tag) {
+    eng::log("clear::%d", tag);
+    if (!held) return;
+    eng::log("remove");
+    held->removeFromParent(true);
+}
+
 } // namespace yomineko

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/platform/Calendar.h"
@@ -223,16 +224,41 @@ constexpr float kFishSettleTime = 0.5f;
 constexpr float kStackSoundDelay = 2.0f;
 constexpr const char* kStackSound = "bubble.mp3";
 
-// Feeding sequence, seconds after showResult.
-constexpr float kFishUpAt = 2.0f;
-constexpr float kPlateUpAt = 2.1f;
-constexpr float kCatEatsAt = 6.5f;
-constexpr float kPlateDownAt = 7.8f;
-constexpr float kItemWindowAt = 7.8f;
-constexpr float kItemWindowEndAt = 11.3f;
-constexpr float kCarriedFishAt = 12.3f;
-constexpr float kCompleteAt = 12.3f;
-constexpr float kCompleteAfterCarriedAt = 14.3f;
+// The feeding, seconds after showResult, scheduled in this order. Fish carried over from the
+// points past the full plate fall onto the emptied plate at 12.3 s; the grade-complete window
+// (a cleared grade only) waits for them.
+enum class FeedWhen {
+    Always,
+    GradeClearNothingCarried,
+    FishCarried,
+    GradeClearAfterCarried,
+};
+struct FeedStep {
+    float at;
+    void (MenuScene::*run)(float);
+    FeedWhen when;
+};
+const FeedStep kFeeding[] = {
+    {2.0f, &MenuScene::fishUpAnimation, FeedWhen::Always},           // the fish fly to the cat
+    {2.1f, &MenuScene::plateAnimation, FeedWhen::Always},            // the plate rises on its pole
+    {6.5f, &MenuScene::catAnimation, FeedWhen::Always},              // the cat eats, its level rises
+    {7.8f, &MenuScene::reverseAnimation, FeedWhen::Always},          // the plate comes down
+    {7.8f, &MenuScene::itemGetAnimation, FeedWhen::Always},          // the item window
+    {11.3f, &MenuScene::itemWindowClear, FeedWhen::Always},          // ... goes; the buttons work again
+    {12.3f, &MenuScene::completeAnimation, FeedWhen::GradeClearNothingCarried},
+    {12.3f, &MenuScene::overFishStocAnimation, FeedWhen::FishCarried},
+    {14.3f, &MenuScene::completeAnimation, FeedWhen::GradeClearAfterCarried},
+};
+
+bool feedStepDue(FeedWhen when, bool gradeClear, bool fishCarried) {
+    switch (when) {
+    case FeedWhen::Always: return true;
+    case FeedWhen::GradeClearNothingCarried: return gradeClear && !fishCarried;
+    case FeedWhen::FishCarried: return fishCarried;
+    case FeedWhen::GradeClearAfterCarried: return gradeClear && fishCarried;
+    }
+    return false;
+}
 
 // Fish fly to the cat's mouth; the top fish first.
 constexpr const char* kEatingSound = "Cat_eating_fish_column.mp3";
@@ -519,7 +545,7 @@ void MenuScene::makeQuestion() {
         number->setPosition(questionPoint(i, number->getContentSize()));
         number->setTag(i + 1);
         number->setScale(scale);
-        addButton(this, number, kDrillZ, kNumberMenuTagBase + i + 1);
+        numberMenus[i] = addButton(this, number, kDrillZ, kNumberMenuTagBase + i + 1);
     }
 }
 
@@ -592,10 +618,10 @@ void MenuScene::result() {
     handSprite->stopAllActions();
     SaveData::resetGrade(grade);
     const int drills = curriculum::drillsOf(grade);
-    for (int n = 1; n <= drills; ++n) clearObject(n);
+    for (int n = 1; n <= drills; ++n) clearHeld(stampMenus[n - 1], n);
     for (int k = 0; k < kPairsPerPlate; ++k) {
-        clearObject(kFishTagBase + 1 + 2 * k);
-        clearObject(kFishTagBase + 2 * k);
+        clearHeld(plateFish[2 * k + 1], kFishTagBase + 1 + 2 * k);
+        clearHeld(plateFish[2 * k], kFishTagBase + 2 * k);
     }
     // Carried-over fish and the grade-complete window belong to the erased records.
     unschedule(&MenuScene::overFishStocAnimation);
@@ -606,7 +632,7 @@ void MenuScene::result() {
     hideItems();
     catStatusChange();
     // One set of number buttons: the new set replaces the old one.
-    for (int n = 1; n <= drills; ++n) clearObject(kNumberMenuTagBase + n);
+    for (int n = 1; n <= drills; ++n) clearHeld(numberMenus[n - 1], kNumberMenuTagBase + n);
     makeQuestion();
     showResult();
 }
@@ -616,10 +642,15 @@ void MenuScene::clearObject(int tag) { clearChild(this, tag); }
 // ================================================================ results and fish
 
 void MenuScene::showResult() {
-    const float x0 = visibleOrigin.x, y0 = visibleOrigin.y;
+    const int drills = curriculum::drillsOf(grade);
+    pointHandAt(showStamps());
+    if (totalPoints == kTopLevel * drills) SaveData::saveIntf(1, keys::kGradeClearFormat, grade);
+    showPlate();
+}
+
+int MenuScene::showStamps() {
     const bool narrow = isNarrow();
     const int drills = curriculum::drillsOf(grade);
-
     int next = kNoNextDrill;
     for (int i = 0; i < drills; ++i) {
         int level = SaveData::loadIntf(keys::kDrillLevelFormat, grade, i + 1);
@@ -633,7 +664,7 @@ void MenuScene::showResult() {
             stamp->setPosition(questionPoint(i, stamp->getContentSize()));
             stamp->setTag(i + 1);
             stamp->setScale(narrow ? kStampScaleNarrow : kStampScale);
-            addButton(this, stamp, kDrillZ, i + 1);
+            stampMenus[i] = addButton(this, stamp, kDrillZ, i + 1);
             totalPoints += level;
         } else if (next == kNoNextDrill) {
             next = i + 1;
@@ -641,7 +672,10 @@ void MenuScene::showResult() {
     }
     eng::log("tugi :%d", next);
     eng::log("tugi2 :%d", drills + kNoNextDrill);
+    return next;
+}
 
+void MenuScene::pointHandAt(int next) {
     if (next != kNoNextDrill) {
         // The drill's position already holds the visible origin; adding it again would point
         // the hand at another drill wherever the screen is cut (narrow phones, tablets).
@@ -657,9 +691,9 @@ void MenuScene::showResult() {
         // Every drill has its stamp: nothing left to point at.
         handSprite->setVisible(false);
     }
+}
 
-    if (totalPoints == kTopLevel * drills) SaveData::saveIntf(1, keys::kGradeClearFormat, grade);
-
+void MenuScene::showPlate() {
     const int oldTotalScore = SaveData::loadIntf(keys::kOldTotalScoreFormat, grade);
     int oldTotal = SaveData::loadIntf(keys::kOldTotalFormat, grade);
     if (oldTotal < 0 || oldTotal > kPairsPerPlate) {
@@ -689,37 +723,18 @@ void MenuScene::showResult() {
     eng::log("total:%d r2:%d r1:%d", totalPoints, target, oldTotal);
     SaveData::saveIntf(totalPoints, keys::kOldTotalScoreFormat, grade);
 
-    for (int k = 0; k < start; ++k) {
-        const int lowerTag = kFishTagBase + 2 * k, upperTag = lowerTag + 1;
-        auto* upper = eng::Sprite::create(kUpperFish);
-        upper->setPosition(x0 + visibleSize.width / 2.f, y0 + kUpperFishY - topOffset + kPairStep * rowsScale * k);
-        addChild(upper, kFishZ, upperTag);
-        eng::log("tag:%d", upperTag);
-        auto* lower = eng::Sprite::create(kLowerFish);
-        lower->setPosition(x0 + visibleSize.width / 2.f, y0 + kLowerFishY - topOffset + kPairStep * rowsScale * k);
-        addChild(lower, kFishZ, lowerTag);
-        eng::log("tag:%d", lowerTag);
-    }
+    const float x = visibleOrigin.x + visibleSize.width / 2.f;
+    for (int k = 0; k < start; ++k) addFishPair(k, Vec2(x, pairY(kUpperFishY, k)), Vec2(x, pairY(kLowerFishY, k)));
 
     if (back == 1 && start < target) {
         fishStacAnimation(start, target);
         if (plan.feed) {
             SaveData::saveInt(keys::kBack, 0);
             isAnimating = true;
-            scheduleOnce(&MenuScene::fishUpAnimation, kFishUpAt);
-            scheduleOnce(&MenuScene::plateAnimation, kPlateUpAt);
-            scheduleOnce(&MenuScene::catAnimation, kCatEatsAt);
-            scheduleOnce(&MenuScene::reverseAnimation, kPlateDownAt);
-            scheduleOnce(&MenuScene::itemGetAnimation, kItemWindowAt);
-            scheduleOnce(&MenuScene::itemWindowClear, kItemWindowEndAt);
             SaveData::saveIntf(0, keys::kOldTotalFormat, grade);
             const bool gradeClear = SaveData::loadIntf(keys::kGradeClearFormat, grade) == 1;
-            if (pendingFish == 0) {
-                if (gradeClear) scheduleOnce(&MenuScene::completeAnimation, kCompleteAt);
-            } else {
-                scheduleOnce(&MenuScene::overFishStocAnimation, kCarriedFishAt);
-                if (gradeClear) scheduleOnce(&MenuScene::completeAnimation, kCompleteAfterCarriedAt);
-            }
+            for (const FeedStep& step : kFeeding)
+                if (feedStepDue(step.when, gradeClear, pendingFish != 0)) scheduleOnce(step.run, step.at);
         } else {
             eng::log("back is %d", back);
             SaveData::saveInt(keys::kBack, 0);
@@ -730,30 +745,40 @@ void MenuScene::showResult() {
     }
 }
 
+float MenuScene::pairY(float rowY, int k) const {
+    return visibleOrigin.y + rowY - topOffset + kPairStep * rowsScale * k;
+}
+
+std::pair<eng::Sprite*, eng::Sprite*> MenuScene::addFishPair(int k, const eng::Vec2& upperAt, const eng::Vec2& lowerAt) {
+    const int lowerTag = kFishTagBase + 2 * k, upperTag = lowerTag + 1;
+    auto* upper = eng::Sprite::create(kUpperFish);
+    upper->setPosition(upperAt);
+    addChild(upper, kFishZ, upperTag);
+    eng::log("tag:%d", upperTag);
+    auto* lower = eng::Sprite::create(kLowerFish);
+    lower->setPosition(lowerAt);
+    addChild(lower, kFishZ, lowerTag);
+    eng::log("tag:%d", lowerTag);
+    plateFish[2 * k] = lower;
+    plateFish[2 * k + 1] = upper;
+    return {upper, lower};
+}
+
 void MenuScene::fishStacAnimation(int first, int end) {
     const float x0 = visibleOrigin.x, y0 = visibleOrigin.y;
     const float w = visibleSize.width, h = visibleSize.height;
     // Fish fall straight down onto the plate from above the top edge.
     const eng::Vec2 from(x0 + w / 2.f, y0 + h + kFishDropHeight);
     for (int i = first; i < end; ++i) {
-        const int lowerTag = kFishTagBase + 2 * i, upperTag = lowerTag + 1;
-        auto* upper = eng::Sprite::create(kUpperFish);
-        upper->setPosition(from);
-        addChild(upper, kFishZ, upperTag);
-        eng::log("tag:%d", upperTag);
-        auto* lower = eng::Sprite::create(kLowerFish);
-        lower->setPosition(from);
-        addChild(lower, kFishZ, lowerTag);
-        eng::log("tag:%d", lowerTag);
-
+        const auto [upper, lower] = addFishPair(i, from, from);
         const auto fall = [&](float y) {
             return eng::Sequence::create(eng::DelayTime::create(kFishFallDelay),
                                          eng::MoveTo::create(kFishFallTime, eng::Vec2(x0 + w / 2.f, y)),
                                          eng::ScaleTo::create(kFishSquashTime, kFishSquashScale),
                                          eng::EaseBounceOut::create(eng::ScaleTo::create(kFishSettleTime, 1.f)));
         };
-        upper->runAction(fall(y0 + kUpperFishY - topOffset + kPairStep * rowsScale * i));
-        lower->runAction(fall(y0 + kLowerFishY - topOffset + kPairStep * rowsScale * i));
+        upper->runAction(fall(pairY(kUpperFishY, i)));
+        lower->runAction(fall(pairY(kLowerFishY, i)));
         // One bubble for the whole call: a pending one keeps its time.
         scheduleOnce(&MenuScene::stacSound, kStackSoundDelay);
     }
@@ -768,8 +793,9 @@ void MenuScene::fishUpAnimation(float) {
     audio().playEffect(kEatingSound);
     // The cat's mouth.
     const eng::Vec2 mouth = catSprite->getPosition() + Vec2(0.f, (kMouthRise - kCatRise) * catScale);
+    // Each fish removes itself at the mouth: the scene lets go of it now.
     for (int i = 0; i < kFishOnFullPlate; ++i) {
-        eng::Node* fish = getChildByTag(kFishTagBase + i);
+        eng::Sprite* fish = std::exchange(plateFish[i], nullptr);
         if (!fish) continue;
         const double seconds = (kFishOnFullPlate - i) * kFishFlyStep + kFishFlyBase;
         fish->runAction(eng::Sequence::create(eng::MoveTo::create(static_cast<float>(seconds), mouth),
@@ -859,8 +885,7 @@ void MenuScene::catAnimation(float) {
     auto* burst = eng::ParticleSystem::create(kEatParticles);
     burst->resetSystem();
     burst->setPosition(catSprite->getPosition());
-    // Gone once spent, so that the grade-complete window's particles are the ones its
-    // closing touch removes.
+    // Gone once spent.
     burst->setAutoRemoveOnFinish(true);
     addChild(burst, kParticleZ, kParticleTag);
 }
@@ -869,24 +894,28 @@ void MenuScene::itemGetAnimation(float) {
     // Centred on the visible area.
     const eng::Vec2 centre(visibleOrigin.x + visibleSize.width / 2.f, visibleOrigin.y + visibleSize.height / 2.f);
     const eng::Size win = eng::Director::getInstance().getWinSize();
-    addChild(eng::ColorLayer::create(kWindowDim, win.width, win.height), kDimZ, kDimTag);
+    itemWindow.dim = eng::ColorLayer::create(kWindowDim, win.width, win.height);
+    addChild(itemWindow.dim, kDimZ, kDimTag);
     audio().playEffect(kRewardSound);
 
     auto* sunburst = eng::Sprite::create(kSunburst);
     sunburst->setPosition(centre);
     sunburst->setScale(kSunburstScale);
     addChild(sunburst, kBurstZ, kBurstTag);
+    itemWindow.sunburst = sunburst;
     sunburst->runAction(eng::RepeatForever::create(eng::RotateBy::create(kSunburstTurnTime, kSunburstTurn)));
 
     auto* item = eng::Sprite::create(eng::format(kBigItemFormat, catStatus));
     item->setPosition(centre);
     addChild(item, kPictureZ, kPictureTag);
+    itemWindow.picture = item;
     item->setScale(0.f);
 
     auto* caption = eng::Sprite::create(kCaption);
     caption->setPosition(centre.x,
                          centre.y + item->getContentSize().height / 2.f + caption->getContentSize().height / 2.f);
     addChild(caption, kCaptionZ, kCaptionTag);
+    itemWindow.caption = caption;
     caption->setScale(0.f);
 
     caption->runAction(eng::ScaleTo::create(kCaptionGrowTime, kCaptionScale));
@@ -895,10 +924,10 @@ void MenuScene::itemGetAnimation(float) {
 }
 
 void MenuScene::itemWindowClear(float) {
-    clearObject(kDimTag);
-    clearObject(kBurstTag);
-    clearObject(kPictureTag);
-    clearObject(kCaptionTag);
+    clearHeld(itemWindow.dim, kDimTag);
+    clearHeld(itemWindow.sunburst, kBurstTag);
+    clearHeld(itemWindow.picture, kPictureTag);
+    clearHeld(itemWindow.caption, kCaptionTag);
     isAnimating = false;
     catStatusChange();
 }
@@ -906,30 +935,34 @@ void MenuScene::itemWindowClear(float) {
 void MenuScene::completeAnimation(float) {
     const eng::Vec2 centre(visibleOrigin.x + visibleSize.width / 2.f, visibleOrigin.y + visibleSize.height / 2.f);
     const eng::Size win = eng::Director::getInstance().getWinSize();
-    addChild(eng::ColorLayer::create(kWindowDim, win.width, win.height), kDimZ, kDimTag);
+    completeWindow.dim = eng::ColorLayer::create(kWindowDim, win.width, win.height);
+    addChild(completeWindow.dim, kDimZ, kDimTag);
 
     // Invisible button over the whole visible area: one touch anywhere closes the window.
-    addButton(this, touchCatcher(visibleOrigin, visibleSize, [this](eng::MenuItem* s) { touchBackGround(s); }), kBurstZ,
-              kBurstTag);
+    completeWindow.catcher = addButton(
+        this, touchCatcher(visibleOrigin, visibleSize, [this](eng::MenuItem* s) { touchBackGround(s); }), kBurstZ,
+        kBurstTag);
 
     audio().playEffect(kRewardSound);
 
     auto* master = eng::Sprite::create(eng::format(kMasterFormat, grade));
     master->setPosition(centre);
     addChild(master, kPictureZ, kPictureTag);
+    completeWindow.picture = master;
 
     auto* particles = eng::ParticleSystem::create(kCompleteParticles);
     particles->resetSystem();
     particles->setPosition(getContentSize().width / 2.f, getContentSize().height / 2.f);
     addChild(particles, kParticleZ, kParticleTag);
+    completeWindow.particles = particles;
 }
 
 void MenuScene::touchBackGround(eng::MenuItem*) {
     eng::log("touch back");
-    clearObject(kDimTag);
-    clearObject(kBurstTag);
-    clearObject(kPictureTag);
-    clearObject(kParticleTag);
+    clearHeld(completeWindow.dim, kDimTag);
+    clearHeld(completeWindow.catcher, kBurstTag);
+    clearHeld(completeWindow.picture, kPictureTag);
+    clearHeld(completeWindow.particles, kParticleTag);
 }
 
 } // namespace yomineko

@@ -1,16 +1,23 @@
 #pragma once
 
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/Curriculum.h"
+#include "game/menu/PlatePlan.h"
 #include "game/overlays/ModalLayerDelegate.h"
 
 namespace eng {
+class ColorLayer;
 class Label;
+class Menu;
 class MenuItem;
+class ParticleSystem;
 class Scene;
 }
 
@@ -94,6 +101,15 @@ private:
     float plateRise() const;
     // Fades to the next scene (null: stays) with nothing of this scene still scheduled.
     void leaveFor(eng::Scene* next);
+    // showResult's parts: the stamps (adding up the points; gives the first drill without
+    // one), the hand over that drill, the fish on the plate and the feeding.
+    int showStamps();
+    void pointHandAt(int drill);
+    void showPlate();
+    // Pair k's two fish at the given spots, held in plateFish; returns {upper, lower}.
+    std::pair<eng::Sprite*, eng::Sprite*> addFishPair(int k, const eng::Vec2& upperAt, const eng::Vec2& lowerAt);
+    // Rest height of pair k's fish whose row is rowY above the visible bottom.
+    float pairY(float rowY, int k) const;
 
     std::vector<eng::RefPtr<eng::Sprite>> clouds;
     int grade = 1;
@@ -118,6 +134,27 @@ private:
     eng::Sprite* balloonSprite = nullptr;
     eng::Label* balloonLabel = nullptr;
     eng::Sprite* groundSprite = nullptr;
+
+    // What the scene removes later, held here rather than found by tag. Drill d's stamp
+    // menu (null where none) and number menu at d - 1.
+    std::array<eng::Menu*, curriculum::kDrillsPerGrade> stampMenus{};
+    std::array<eng::Menu*, curriculum::kDrillsPerGrade> numberMenus{};
+    // Fish on the plate: pair k's lower fish at 2k, its upper one at 2k + 1. A fish sent to
+    // the cat removes itself and is let go.
+    std::array<eng::Sprite*, 2 * menu::kPairsPerPlate> plateFish{};
+    // The item window of a feeding and the grade-complete window (null while not shown).
+    struct {
+        eng::ColorLayer* dim = nullptr;
+        eng::Sprite* sunburst = nullptr;
+        eng::Sprite* picture = nullptr;
+        eng::Sprite* caption = nullptr;
+    } itemWindow;
+    struct {
+        eng::ColorLayer* dim = nullptr;
+        eng::Menu* catcher = nullptr;
+        eng::Sprite* picture = nullptr;
+        eng::ParticleSystem* particles = nullptr;
+    } completeWindow;
 };
 
 } // namespace yomineko
