@@ -4,13 +4,14 @@
 #include <unordered_map>
 
 #include "engine/action/Action.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
 
 namespace {
 struct Entry {
-    Action* action = nullptr; // retained until the entry is swept
+    RefPtr<Action> action; // until the entry is swept
     Node* target = nullptr;
     bool removed = false;
 };
@@ -39,11 +40,11 @@ struct ActionManager::Impl {
     }
     void sweep() {
         if (removedCount == 0 || updating > 0) return;
-        std::vector<Action*> toRelease;
+        std::vector<RefPtr<Action>> toRelease;
         auto out = entries.begin();
         for (auto& e : entries) {
             if (e->removed) {
-                toRelease.push_back(e->action);
+                toRelease.push_back(std::move(e->action));
             } else {
                 *out++ = std::move(e);
             }
@@ -51,7 +52,7 @@ struct ActionManager::Impl {
         entries.erase(out, entries.end());
         removedCount = 0;
         // Releasing may destroy actions whose captures release nodes: do it last.
-        for (Action* a : toRelease) a->release();
+        toRelease.clear();
     }
 };
 
@@ -62,15 +63,14 @@ ActionManager::~ActionManager() {
     std::vector<std::unique_ptr<Entry>> entries;
     entries.swap(impl_->entries);
     impl_->byTarget.clear();
-    for (auto& e : entries) e->action->release();
+    for (auto& e : entries) e->action.reset();
 }
 
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
     for (Entry* e : impl_->byTarget[target]) {
-        if (e->action == action) return; // already running there
+        if (e->action.get() == action) return; // already running there
     }
-    action->retain();
     auto e = std::make_unique<Entry>();
     e->action = action;
     e->target = target;
@@ -83,7 +83,7 @@ void ActionManager::addAction(Action* action, Node* target) {
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     for (auto& e : impl_->entries) {
-        if (!e->removed && e->action == action) {
+        if (!e->removed && e->action.get() == action) {
             impl_->detach(e.get(), true);
             break;
         }
@@ -130,7 +130,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     auto it = impl_->byTarget.find(target);
     if (it == impl_->byTarget.end()) return nullptr;
     for (Entry* e : it->second) {
-        if (e->action->getTag() == tag) return e->action;
+        if (e->action->getTag() == tag) return e->action.get();
     }
     return nullptr;
 }
@@ -152,13 +152,11 @@ void ActionManager::update(float dt) {
         if (e->removed) continue;
         Node* target = e->target;
         if (!target->isRunning()) continue;
-        Action* action = e->action;
-        action->retain();
-        target->retain();
+        // Neither may go while the action steps (it may remove its target or itself).
+        const RefPtr<Action> action = e->action;
+        const RefPtr<Node> keepTarget(target);
         action->step(dt);
         if (!e->removed && action->isDone()) im.detach(e, true);
-        target->release();
-        action->release();
     }
     --im.updating;
     im.sweep();

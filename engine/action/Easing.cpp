@@ -80,14 +80,11 @@ float backOut(float t) {
 
 bool EaseAction::initWithAction(ActionInterval* inner) {
     if (!inner) return false;
-    inner->retain();
     inner_ = inner;
     return initWithDuration(inner->getDuration());
 }
 
-EaseAction::~EaseAction() {
-    if (inner_) inner_->release();
-}
+EaseAction::~EaseAction() = default;
 
 void EaseAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

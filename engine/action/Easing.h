@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/action/Action.h"
+#include "engine/base/RefPtr.h"
 
 namespace eng {
 
@@ -30,11 +31,11 @@ public:
     void stop() override;
     void update(float t) override;
     ~EaseAction() override;
-    ActionInterval* getInner() const { return inner_; }
+    ActionInterval* getInner() const { return inner_.get(); }
 protected:
     bool initWithAction(ActionInterval* inner);
     virtual float ease(float t) const = 0;
-    ActionInterval* inner_ = nullptr; // retained
+    RefPtr<ActionInterval> inner_;
 };
 
 class EaseIn : public EaseAction {

@@ -266,7 +266,6 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* s = new Sequence();
     float total = 0.f;
     for (FiniteTimeAction* a : actions) {
-        a->retain();
         s->actions_.push_back(a);
         total += a->getDuration();
     }
@@ -280,9 +279,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return finish(s);
 }
 
-Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
-}
+Sequence::~Sequence() = default;
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -314,7 +311,7 @@ void Sequence::update(float t) {
         actions_[0]->startWithTarget(target);
     }
     while (current_ < want && current_ < n) {
-        FiniteTimeAction* a = actions_[current_];
+        FiniteTimeAction* a = actions_[current_].get();
         a->update(1.f);
         if (!target_) return; // stopped from inside (the node was cleaned up)
         a->stop();
@@ -331,7 +328,7 @@ void Sequence::update(float t) {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* a : actions_) copies.push_back(a->clone());
+    for (const auto& a : actions_) copies.push_back(a->clone());
     return Sequence::create(copies);
 }
 
@@ -355,7 +352,6 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* s = new Spawn();
     float longest = 0.f;
     for (FiniteTimeAction* a : actions) {
-        a->retain();
         s->actions_.push_back(a);
         longest = std::max(longest, a->getDuration());
     }
@@ -364,14 +360,12 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     return finish(s);
 }
 
-Spawn::~Spawn() {
-    for (FiniteTimeAction* a : actions_) a->release();
-}
+Spawn::~Spawn() = default;
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     finished_.assign(actions_.size(), false);
-    for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
+    for (const auto& a : actions_) a->startWithTarget(target);
 }
 
 void Spawn::stop() {
@@ -388,7 +382,7 @@ void Spawn::update(float t) {
     for (size_t i = 0; i < actions_.size(); ++i) {
         if (!target_) return;
         if (finished_[i]) continue;
-        FiniteTimeAction* a = actions_[i];
+        FiniteTimeAction* a = actions_[i].get();
         const float d = a->getDuration();
         const float local = (d > 0.f && duration_ > 0.f) ? std::min(1.f, t * duration_ / d) : 1.f;
         a->update(local);
@@ -401,7 +395,7 @@ void Spawn::update(float t) {
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* a : actions_) copies.push_back(a->clone());
+    for (const auto& a : actions_) copies.push_back(a->clone());
     return Spawn::create(copies);
 }
 
@@ -413,16 +407,13 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
         return nullptr;
     }
     auto* r = new Repeat();
-    action->retain();
     r->inner_ = action;
     r->times_ = times;
     r->initWithDuration(action->getDuration() * static_cast<float>(times));
     return finish(r);
 }
 
-Repeat::~Repeat() {
-    if (inner_) inner_->release();
-}
+Repeat::~Repeat() = default;
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -462,14 +453,11 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
         return nullptr;
     }
     auto* r = new RepeatForever();
-    action->retain();
     r->inner_ = action;
     return finish(r);
 }
 
-RepeatForever::~RepeatForever() {
-    if (inner_) inner_->release();
-}
+RepeatForever::~RepeatForever() = default;
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -505,25 +493,18 @@ Animate* Animate::create(Animation* animation) {
         return nullptr;
     }
     auto* a = new Animate();
-    animation->retain();
     a->animation_ = animation;
     a->initWithDuration(animation->getDuration() * static_cast<float>(std::max(1u, animation->getLoops())));
     return finish(a);
 }
 
-Animate::~Animate() {
-    if (originalFrame_) originalFrame_->release();
-    if (animation_) animation_->release();
-}
+Animate::~Animate() = default;
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     lastFrame_ = -1;
     executedLoops_ = 0;
-    if (originalFrame_) {
-        originalFrame_->release();
-        originalFrame_ = nullptr;
-    }
+    originalFrame_.reset();
     auto* sprite = dynamic_cast<Sprite*>(target);
     if (!sprite) {
         logTagged("engine", "Animate: target is not a sprite, nothing shown");
@@ -531,18 +512,14 @@ void Animate::startWithTarget(Node* target) {
     }
     if (animation_->getRestoreOriginalFrame() && sprite->getSpriteFrame()) {
         originalFrame_ = sprite->getSpriteFrame();
-        originalFrame_->retain();
     }
 }
 
 void Animate::stop() {
     if (target_ && animation_->getRestoreOriginalFrame() && originalFrame_) {
-        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setSpriteFrame(originalFrame_);
+        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setSpriteFrame(originalFrame_.get());
     }
-    if (originalFrame_) {
-        originalFrame_->release();
-        originalFrame_ = nullptr;
-    }
+    originalFrame_.reset();
     ActionInterval::stop();
 }
 
@@ -571,6 +548,6 @@ void Animate::update(float t) {
     }
 }
 
-Animate* Animate::clone() const { return Animate::create(animation_); }
+Animate* Animate::clone() const { return Animate::create(animation_.get()); }
 
 } // namespace eng

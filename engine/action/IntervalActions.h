@@ -5,6 +5,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 
 namespace eng {
 
@@ -148,7 +149,7 @@ public:
     Sequence* reverse() const override;
     ~Sequence() override;
 protected:
-    std::vector<FiniteTimeAction*> actions_; // retained
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<float> ends_;                // cumulative end of each step, 0..1
     int current_ = -1;
 };
@@ -167,7 +168,7 @@ public:
     Spawn* clone() const override;
     ~Spawn() override;
 protected:
-    std::vector<FiniteTimeAction*> actions_; // retained
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<bool> finished_;             // children already completed this run
 };
 
@@ -182,7 +183,7 @@ public:
     Repeat* clone() const override;
     ~Repeat() override;
 protected:
-    FiniteTimeAction* inner_ = nullptr; // retained
+    RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1, total_ = 0;
 };
 
@@ -197,7 +198,7 @@ public:
     RepeatForever* clone() const override;
     ~RepeatForever() override;
 protected:
-    ActionInterval* inner_ = nullptr; // retained
+    RefPtr<ActionInterval> inner_;
 };
 
 // Shows the frames of an animation on a Sprite target.
@@ -208,13 +209,13 @@ public:
     void stop() override;
     void update(float t) override;
     Animate* clone() const override;
-    Animation* getAnimation() const { return animation_; }
+    Animation* getAnimation() const { return animation_.get(); }
     ~Animate() override;
 protected:
-    Animation* animation_ = nullptr; // retained
+    RefPtr<Animation> animation_;
     int lastFrame_ = -1;
     unsigned executedLoops_ = 0;
-    class SpriteFrame* originalFrame_ = nullptr; // retained while running
+    RefPtr<class SpriteFrame> originalFrame_; // while running
 };
 
 } // namespace eng

@@ -19,7 +19,6 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rectPixels, bool 
                                  const Size& originalSizePixels) {
     auto* f = new SpriteFrame();
     f->texture_ = texture;
-    if (texture) texture->retain();
     f->rectPixels_ = rectPixels;
     f->rotated_ = rotated;
     f->offsetPixels_ = offsetPixels;
@@ -28,9 +27,7 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rectPixels, bool 
     return f;
 }
 
-SpriteFrame::~SpriteFrame() {
-    if (texture_) texture_->release();
-}
+SpriteFrame::~SpriteFrame() = default;
 
 Size SpriteFrame::getOriginalSize() const {
     float scale = Director::getInstance().getContentScaleFactor();

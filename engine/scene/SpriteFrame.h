@@ -4,6 +4,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace eng {
 
@@ -18,7 +19,7 @@ public:
     static SpriteFrame* create(Texture* texture, const Rect& rectPixels, bool rotated, const Vec2& offsetPixels,
                                const Size& originalSizePixels);
 
-    Texture* getTexture() const { return texture_; }
+    Texture* getTexture() const { return texture_.get(); }
     const Rect& getRectInPixels() const { return rectPixels_; }
     bool isRotated() const { return rotated_; }
     // Offset of the trimmed rect's centre from the untrimmed picture's centre, in pixels (y up).
@@ -34,7 +35,7 @@ protected:
     ~SpriteFrame() override;
 
 private:
-    Texture* texture_ = nullptr; // retained
+    RefPtr<Texture> texture_;
     Rect rectPixels_;
     bool rotated_ = false;
     Vec2 offsetPixels_;

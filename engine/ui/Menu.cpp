@@ -1,5 +1,7 @@
 #include "engine/ui/Menu.h"
 
+#include <utility>
+
 #include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
@@ -28,11 +30,8 @@ bool Menu::initWithItems(const std::vector<MenuItem*>& items) {
 }
 
 Menu::~Menu() {
-    if (selectedItem_) selectedItem_->release();
-    if (listener_) {
-        if (TouchDispatcher* td = Director::getInstance().getTouchDispatcher()) td->removeListener(listener_);
-        listener_->release();
-    }
+    if (!listener_) return;
+    if (TouchDispatcher* td = Director::getInstance().getTouchDispatcher()) td->removeListener(listener_.get());
 }
 
 void Menu::addChild(Node* child, int z, int tag) { Node::addChild(child, z, tag); }
@@ -41,7 +40,6 @@ void Menu::onEnter() {
     Layer::onEnter();
     if (!listener_) {
         listener_ = TouchListener::create();
-        listener_->retain();
         listener_->setSwallowTouches(true);
         // Each handler keeps the menu alive: an item's action may remove it.
         listener_->onTouchBegan = [this](Touch* t) {
@@ -61,15 +59,14 @@ void Menu::onEnter() {
             onTouchCancelled(t);
         };
     }
-    Director::getInstance().getTouchDispatcher()->addListenerWithSceneGraphPriority(listener_, this);
+    Director::getInstance().getTouchDispatcher()->addListenerWithSceneGraphPriority(listener_.get(), this);
 }
 
 void Menu::onExit() {
-    if (listener_) Director::getInstance().getTouchDispatcher()->removeListener(listener_);
+    if (listener_) Director::getInstance().getTouchDispatcher()->removeListener(listener_.get());
     if (selectedItem_) {
         selectedItem_->unselected();
-        selectedItem_->release();
-        selectedItem_ = nullptr;
+        selectedItem_.reset();
     }
     tracking_ = false;
     Layer::onExit();
@@ -90,7 +87,6 @@ bool Menu::onTouchBegan(Touch* t) {
     if (!enabled_ || tracking_ || !isVisible()) return false;
     MenuItem* item = itemForTouch(t);
     if (!item) return false;
-    item->retain();
     selectedItem_ = item;
     tracking_ = true;
     item->selected();
@@ -100,27 +96,18 @@ bool Menu::onTouchBegan(Touch* t) {
 void Menu::onTouchMoved(Touch* t) {
     if (!tracking_) return;
     MenuItem* item = itemForTouch(t);
-    if (item == selectedItem_) return;
+    if (item == selectedItem_.get()) return;
     // Sliding off an item lets it go; sliding onto another presses that one.
-    if (selectedItem_) {
-        selectedItem_->unselected();
-        selectedItem_->release();
-    }
+    if (selectedItem_) selectedItem_->unselected();
     selectedItem_ = item;
-    if (item) {
-        item->retain();
-        item->selected();
-    }
+    if (item) item->selected();
 }
 
 void Menu::onTouchEnded(Touch* t) {
     if (!tracking_) return;
     tracking_ = false;
-    MenuItem* item = selectedItem_;
-    selectedItem_ = nullptr;
+    const RefPtr<MenuItem> item = std::move(selectedItem_);
     if (!item) return;
-    RefPtr<MenuItem> keep(item);
-    item->release();
     item->unselected();
     // Released still inside: the action runs.
     if (item->hitTest(t->getLocation()) && enabled_) item->activate();
@@ -128,12 +115,7 @@ void Menu::onTouchEnded(Touch* t) {
 
 void Menu::onTouchCancelled(Touch*) {
     tracking_ = false;
-    if (selectedItem_) {
-        RefPtr<MenuItem> keep(selectedItem_);
-        selectedItem_->release();
-        selectedItem_ = nullptr;
-        keep->unselected();
-    }
+    if (const RefPtr<MenuItem> item = std::move(selectedItem_)) item->unselected();
 }
 
 } // namespace eng

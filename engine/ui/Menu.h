@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 
 namespace eng {
@@ -43,8 +44,8 @@ private:
     void onTouchEnded(Touch* t);
     void onTouchCancelled(Touch* t);
 
-    TouchListener* listener_ = nullptr; // retained
-    MenuItem* selectedItem_ = nullptr;   // retained while pressed
+    RefPtr<TouchListener> listener_;
+    RefPtr<MenuItem> selectedItem_;      // while pressed
     bool enabled_ = true;
     bool tracking_ = false;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/base/RefPtr.h"
 #include "game/app/Buttons.h"
 #include "game/app/ScreenClass.h"
 #include "game/content/Language.h"
@@ -135,10 +136,9 @@ void ModalLayer::menuCloseCallback(eng::MenuItem*) { removeFromParent(true); }
 
 void ModalLayer::resultDelegate(eng::MenuItem*) {
     // Keep the dialog alive through the delegate's work, which may rebuild the scene.
-    retain();
+    const eng::RefPtr<ModalLayer> keep(this);
     if (delegate_) delegate_->result();
     removeFromParent(true);
-    release();
 }
 
 } // namespace yomineko
