@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/platform/Calendar.h"
@@ -43,7 +44,12 @@ constexpr int kGuideZ = 350, kGuideTag = 2000;
 constexpr float kGuideOffsetFactor = 0.8f;
 constexpr const char* kBadgeFormat = "menu%d.png";
 constexpr float kBadgeScale = 0.6f;
+constexpr float kBadgeRight = 35.f;               // its centre from the visible right edge
+constexpr float kTopRowDrop = 25.f;               // the top row under the visible top, + topOffset / 5
+constexpr float kTopRowOffsetShare = 5.f;
 constexpr const char* kBackButton = "btn_back.png";
+constexpr float kNarrowBackX = 35.f;              // narrow: + half its width from the left
+constexpr float kNarrowBackDrop = 8.f;            // narrow: under the visible top, - topOffset / 5
 constexpr const char* kSkipButton = "btn_skip.png";
 constexpr float kSkipMenuScale = 0.8f;
 // Spot inside the scaled menu on the design screen: 10 in from the right edge, 10 + 0.3 x
@@ -53,6 +59,8 @@ constexpr float kSkipRight = 10.f, kSkipDrop = 10.f, kSkipOffsetShare = 0.3f;
 constexpr int kButtonZ = 100;
 constexpr const char* kTimerBar = "timeback.png";
 constexpr int kTimerBarZ = 80;
+constexpr float kTimerBarDrop = 67.f;             // under the visible top, + topOffset / 2
+constexpr float kTimerBarOffsetShare = 2.f;
 constexpr float kNarrowTimerScale = 0.7f;
 constexpr const char* kBell = "bell2.png";
 constexpr const char* kBellBack = "bell1.png";
@@ -62,18 +70,26 @@ const eng::Color3B kRestingBellTint(150, 170, 200);               // gentle mode
 constexpr float kRestingBellTilt = -25.f;
 constexpr float kNarrowBellStart = 53.f, kNarrowBellStep = 16.f;
 constexpr float kWordFontSize = 45.f;
+constexpr float kWordRise = 135.f, kWordOffsetShare = 0.08f;  // above the middle, + topOffset x share
 constexpr int kLabelZ = 310;
 constexpr float kReadingFontSize = 20.f;
+// Its top this far above the middle; on the shortest screens (class 1) a little lower.
+constexpr float kReadingRise = 185.f, kShortReadingRise = 175.f;
+constexpr int kShortScreenClass = 1;
 constexpr float kNoteFontSize = 17.f, kNarrowNoteFontSize = 12.f;
+constexpr float kNoteWidthShare = 3.f / 4.f;      // of the design width, at most
 constexpr float kNoteMargin = 8.f;                // kept free at each side of a narrow screen
 constexpr float kNoteRise = 70.f;                 // the first line's centre above the middle
 constexpr int kNoteZ = 250;
 constexpr const char* kSmallCloud = "cloud4.png";
+constexpr float kSmallCloudShift = 34.f, kNarrowSmallCloudShift = 10.f;  // right of the middle, in the top row
 constexpr int kSmallCloudZ = 80;
 constexpr float kCounterFontSize = 15.f;
+constexpr float kCounterShift = 13.f;             // its centre right of the small cloud's, less half its width
 constexpr int kCounterZ = 100;
 constexpr const char* kCatFrames = "Untitled-0001-default.plist";
 constexpr const char* kCatFrame = "nekoanime1_00.png";
+constexpr float kCatOffsetShare = 6.f;            // the cat's row: + topOffset / 6
 constexpr int kCatZ = 311, kSadCatZ = 251;
 
 // ---- decoration ----
@@ -94,6 +110,7 @@ const eng::Color3B kFishTextTint(169, 221, 243);
 const eng::Vec2 kFishLabelOffset(-5.f, 1.f);
 constexpr int kFishX[kFishPerQuestion] = {77, 182, 55, 160, 270, 72, 175, 260, 55, 158};
 constexpr int kFishY[kFishPerQuestion] = {305, 300, 365, 350, 365, 420, 407, 447, 472, 467};
+constexpr float kFishRowsOffsetShare = 1.5f, kFishRowsLift = 10.f;  // the first row: + topOffset x share - lift
 constexpr float kFishStartBeyond = 200.f;
 constexpr float kFishScale = 0.9f, kNarrowFishScale = 0.7f;
 constexpr float kFishXFactor = 0.8f, kNarrowFishXFactor = 0.7f, kNarrowFishShift = -20.f;
@@ -105,9 +122,11 @@ constexpr int kSwimActionTag = 1;   // the swim to the rest spot, stopped when t
 
 // ---- timing (frames of 1/60 s, one-shots in seconds) ----
 constexpr int kArrivalFrame = 20;            // arrival sound; fish every 2nd frame after it
+constexpr int kFramesPerFish = 2;
 constexpr int kTimerStartFrame = 90;         // bells count from here; skip accepted after it
 constexpr int kFramesPerBell = 60;
 constexpr int kTimeOverBell = 11;
+constexpr int kFirstBellOutAt = 2;           // bell i goes out at second i + this of the timer
 constexpr float kGuideFadeSeconds = 0.2f, kGuideDeleteDelay = 0.5f;
 constexpr float kCatEatDelay = 2.f, kNextAfterClear = 2.5f;
 constexpr float kDeleteAfterMiss = 2.f, kNextAfterMiss = 2.5f;
@@ -144,6 +163,7 @@ constexpr int kParticleTag = 2000;
 constexpr const char* kParticleFormat = "particle%d.plist";
 constexpr float kParticleAboveTop = 10.f;
 constexpr const char* kScoreCatFormat = "neko_score%d.png";
+constexpr int kScoreCatOfStamp[curriculum::kTopLevel + 1] = {0, 3, 2, 1};   // the happier, the smaller
 constexpr float kScoreCatShift = -100.f;
 constexpr const char* kCloseButton = "btn_close2.png";
 constexpr const char* kOneMoreButton = "btn_onemore.png";
@@ -164,6 +184,7 @@ constexpr const char* kScoreWord = "score.png";
 
 // ---- review result ----
 constexpr const char* kReviewCat = "neko_score1.png";             // the cheering cat
+constexpr float kReviewCatJumpSeconds = 0.6f, kReviewCatJumpHeight = 12.f, kReviewCatRestSeconds = 0.4f;
 constexpr const char* kReviewParticles = "particle3.plist";
 constexpr float kReviewTextFontSize = 20.f;
 constexpr float kReviewTextY = 0.72f;                              // share of the visible height
@@ -182,9 +203,10 @@ constexpr const char* kSadCatSound = "Cat_Reeaarrr_1.mp3";
 constexpr const char* kCatchSound = "fish_gowing_away.mp3";
 constexpr const char* kEatSound = "CatGrowlEating_42.mp3";
 constexpr const char* kResultSound = "achieve-score_announcement.mp3";
-constexpr const char* kStampSounds[4] = {"", "game_app_-_game_over.mp3", "sound_-_success.mp3",
+constexpr const char* kStampSounds[curriculum::kTopLevel + 1] = {"", "game_app_-_game_over.mp3", "sound_-_success.mp3",
                                          "8bit_App_Game_Success.mp3"};
 constexpr const char* kCloseSound = "Cat_Meow_5.mp3";
+constexpr float kFadeSeconds = 0.5f;         // to the drill menu
 
 void playEffect(const char* file) { eng::AudioEngine::getInstance().playEffect(file, false, 1.f, 0.f, 1.f); }
 
@@ -238,10 +260,9 @@ bool DetailScene::init() {
         eng::log("review of grade %d: %d words due", grade, static_cast<int>(reviewWords.size()));
     }
 
-    frameCount = fishState = answeredCount = clearedCount = 0;
-    bellCount = 1;
+    resetQuestion();
+    clearedCount = 0;
     acceptingAnswers = true;
-    skipping = false;
     questionNo = nextQuestion(1);
     makeInterface();
     // Escape or the phone's back button leaves the quiz like its back and close buttons.
@@ -254,7 +275,7 @@ bool DetailScene::init() {
     }
     if (questionNo > kQuestionsPerDrill) {
         counterLabel->setString(counterText(kQuestionsPerDrill));
-        for (int i = 0; i < kFishPerQuestion; ++i) clearObject(kFishTag + i);
+        for (int i = 0; i < kFishPerQuestion; ++i) clearHeld(fishMenus[i], kFishTag + i);
         skipping = false;
         unscheduleUpdate();
         scheduleOnce(&DetailScene::goal, kGoalDelay);
@@ -266,8 +287,7 @@ bool DetailScene::init() {
         scheduleOnce(&DetailScene::leaveUnplayable, 0.f);
         return true;
     }
-    counterLabel->setString(counterText(questionNo));
-    scheduleUpdate();
+    beginQuestionPlay();
     NativeLauncher::showAd(false);
     NativeLauncher::showCenterAd(false);
     startMusic();
@@ -299,7 +319,7 @@ float DetailScene::playMiddleY() const { return visibleOrigin.y + visibleSize.he
 // the rows close up just enough for every fish to stay whole and clear of the button.
 float DetailScene::fishRowY(int k, const eng::Size& fishSize) const {
     const int lowest = *std::min_element(std::begin(kFishY), std::end(kFishY));
-    const float firstRow = visibleOrigin.y + visibleSize.height - lowest + topOffset * 3 / 2 - 10;
+    const float firstRow = visibleOrigin.y + visibleSize.height - lowest + topOffset * kFishRowsOffsetShare - kFishRowsLift;
     float squeeze = 1.f;
     for (int j = 0; j < kFishPerQuestion; ++j) {
         const float drop = static_cast<float>(kFishY[j] - lowest);
@@ -333,15 +353,17 @@ void DetailScene::makeInterface() {
     }
 
     auto* badge = eng::Sprite::create(eng::format(kBadgeFormat, grade));
-    const float badgeY = oy + h - 25 + off / 5;
-    badge->setPosition(ox + w - 35, badgeY);
+    const float badgeY = oy + h - kTopRowDrop + off / kTopRowOffsetShare;
+    badge->setPosition(ox + w - kBadgeRight, badgeY);
     badge->setScale(kBadgeScale);
     addChild(badge, kButtonZ);
 
     auto* back = eng::ImageMenuItem::create(kBackButton, kBackButton,
                                             [this](eng::MenuItem* s) { closeDetail(s); });
     const float backW = back->getContentSize().width;
-    if (narrow) back->setPosition(insideVisible(backW / 2 + 35, backW, ox, w), oy + h - 8 - off / 5);
+    if (narrow)
+        back->setPosition(insideVisible(backW / 2 + kNarrowBackX, backW, ox, w),
+                          oy + h - kNarrowBackDrop - off / kTopRowOffsetShare);
     else back->setPosition(insideVisible(backW / 2, backW, ox, w), badgeY);
     addButton(this, back, kButtonZ);
 
@@ -358,11 +380,11 @@ void DetailScene::makeInterface() {
     addChild(skipMenu, kButtonZ);
 
     auto* bar = eng::Sprite::create(kTimerBar);
-    bar->setPosition(ox + w / 2, oy + h - 67 + off / 2);
+    bar->setPosition(ox + w / 2, oy + h - kTimerBarDrop + off / kTimerBarOffsetShare);
     if (narrow) bar->setScale(kNarrowTimerScale);
     addChild(bar, kTimerBarZ);
     const float barLeft = bar->getPositionX() - bar->getContentSize().width / 2;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kBells; ++i) {
         const float x = narrow ? barLeft + kNarrowBellStart + kNarrowBellStep * i : barLeft + kBellStart + kBellStep * i;
         const eng::Vec2 at(x, bar->getPositionY());
         auto* bell = eng::Sprite::create(kBell);
@@ -373,6 +395,7 @@ void DetailScene::makeInterface() {
             bell->setRotation(kRestingBellTilt);
         }
         addChild(bell, kBellZ, kBellTag + i);
+        bells[i] = bell;
         auto* bellBack = eng::Sprite::create(kBellBack);
         bellBack->setPosition(at);
         if (narrow) bellBack->setScale(kNarrowTimerScale);
@@ -380,39 +403,39 @@ void DetailScene::makeInterface() {
     }
 
     wordLabel = eng::Label::createWithTTF("", kFont, kWordFontSize);
-    wordLabel->setPosition(ox + w / 2, middle + 135 + off * 0.08f);
+    wordLabel->setPosition(ox + w / 2, middle + kWordRise + off * kWordOffsetShare);
     wordLabel->setColor(kDarkBrown);
     wordLabel->setHorizontalAlignment(eng::TextHAlignment::Center);
     addChild(wordLabel, kLabelZ);
 
     readingLabel = eng::Label::createWithTTF("", kFont, kReadingFontSize);
     readingLabel->setTextColor(kReadingColor);
-    readingLabel->setPosition(ox + w / 2, middle - readingLabel->getContentSize().height + 185);
-    if (SaveData::loadInt(keys::kNot568) == 1)
-        readingLabel->setPosition(ox + w / 2, middle - readingLabel->getContentSize().height + 175);
+    readingLabel->setPosition(ox + w / 2, middle - readingLabel->getContentSize().height + kReadingRise);
+    if (SaveData::loadInt(keys::kNot568) == kShortScreenClass)
+        readingLabel->setPosition(ox + w / 2, middle - readingLabel->getContentSize().height + kShortReadingRise);
     addChild(readingLabel, kLabelZ);
 
     noteLabel = eng::Label::createWithTTF("", kFont, narrow ? kNarrowNoteFontSize : kNoteFontSize);
     noteLabel->setPosition(ox + w / 2, middle + kNoteRise);
     noteLabel->setColor(kDarkBrown);
-    noteLabel->setDimensions(std::min(eng::Director::getInstance().getWinSize().width * 3 / 4, w - 2 * kNoteMargin), 0);
+    noteLabel->setDimensions(std::min(designWidth() * kNoteWidthShare, w - 2 * kNoteMargin), 0);
     noteLabel->setHorizontalAlignment(eng::TextHAlignment::Center);
     addChild(noteLabel, kNoteZ);
 
     auto* smallCloud = eng::Sprite::create(kSmallCloud);
-    smallCloud->setPosition(narrow ? ox + w / 2 + 10 : ox + w / 2 + 34, badgeY);
+    smallCloud->setPosition(narrow ? ox + w / 2 + kNarrowSmallCloudShift : ox + w / 2 + kSmallCloudShift, badgeY);
     addChild(smallCloud, kSmallCloudZ);
 
     counterLabel = eng::Label::createWithTTF(counterText(questionNo), kFont, kCounterFontSize);
     counterLabel->setColor(kDarkBrown);
-    counterLabel->setPosition(smallCloud->getPositionX() - counterLabel->getContentSize().width / 2 + 13,
+    counterLabel->setPosition(smallCloud->getPositionX() - counterLabel->getContentSize().width / 2 + kCounterShift,
                               oy + h - counterLabel->getContentSize().height);
     addChild(counterLabel, kCounterZ);
 
     frameCache = &eng::SpriteFrameCache::getInstance();
     frameCache->addSpriteFramesWithFile(kCatFrames);
     catSprite = eng::Sprite::createWithSpriteFrameName(kCatFrame);
-    const eng::Vec2 catAt(catRestX(), middle + kCatY + off / 6);
+    const eng::Vec2 catAt(catRestX(), middle + kCatY + off / kCatOffsetShare);
     catSprite->setPosition(catAt);
     addChild(catSprite, kCatZ);
 
@@ -482,18 +505,19 @@ bool DetailScene::dataSetUp() {
     }
     eng::log("text:%s", value);
     const auto fields = quiz::recordFields(value);
-    wordLabel->setString(fields[0]);
-    eng::log("text1:%s", fields[0].c_str());
-    reading = eachChar(fields[1]);
-    eng::log("text2:%s", fields[1].c_str());
-    eng::log("text3:%s", fields[2].c_str());
-    choices = eachChar(fields[2]);
-    // The second line: the sentence (field 4), or the English meaning (field 5, where the
-    // record has one) for a player whose language is not Japanese.
-    if (fields.size() > 3) {
-        const bool meaning = fields.size() > 4 && !isJapanese(languageValue());
-        noteLabel->setString(fields[meaning ? 4 : 3]);
-        eng::log("text4:%s", fields[meaning ? 4 : 3].c_str());
+    wordLabel->setString(fields[quiz::kWordField]);
+    eng::log("text1:%s", fields[quiz::kWordField].c_str());
+    reading = eachChar(fields[quiz::kReadingField]);
+    eng::log("text2:%s", fields[quiz::kReadingField].c_str());
+    eng::log("text3:%s", fields[quiz::kChoicesField].c_str());
+    choices = eachChar(fields[quiz::kChoicesField]);
+    // The second line: the sentence, or the English meaning (where the record has one) for
+    // a player whose language is not Japanese.
+    if (fields.size() > quiz::kSentenceField) {
+        const bool meaning = fields.size() > quiz::kMeaningField && !isJapanese(languageValue());
+        const std::string& line = fields[meaning ? quiz::kMeaningField : quiz::kSentenceField];
+        noteLabel->setString(line);
+        eng::log("text4:%s", line.c_str());
         // A second line grows the text upwards, keeping it clear of the card's lower edge.
         const size_t lines = noteLabel->getLines().size();
         const float perLine = lines ? noteLabel->getContentSize().height / static_cast<float>(lines) : 0.f;
@@ -534,7 +558,7 @@ void DetailScene::update(float) {
     if (eng::Random::rand() % kBirdChance == 0) addBird(static_cast<int>(visibleSize.width));
 
     if (frameCount == kArrivalFrame && fishState == 0) playEffect(kArrivalSound);
-    if (frameCount > kArrivalFrame && frameCount % 2 == 0 && fishState == 0) {
+    if (frameCount > kArrivalFrame && frameCount % kFramesPerFish == 0 && fishState == 0) {
         fishReady();
         ++fishCount;
         eng::log("fishTmp %d", fishCount);
@@ -548,7 +572,8 @@ void DetailScene::update(float) {
         if (bellCount < t) {
             bellCount = t;
             eng::log("cuTime %d", bellCount);
-            if (auto* bell = getChildByTag(kBellTag - 2 + t)) bell->setOpacity(0);
+            const int out = t - kFirstBellOutAt;
+            if (out >= 0 && out < kBells && bells[out]) bells[out]->setOpacity(0);
             playEffect(kBellSound);
             if (bellCount == kTimeOverBell) {
                 acceptingAnswers = false;
@@ -565,7 +590,7 @@ void DetailScene::update(float) {
 void DetailScene::fishReady() {
     const int k = fishCount;
     const int tag = kFishTag + k;
-    if (auto* old = getChildByTag(tag)) removeChild(old, true);
+    if (eng::Menu* old = std::exchange(fishMenus[k], nullptr)) old->removeFromParent(true);
 
     auto onTap = [this](eng::MenuItem* s) { answer(s); };
     auto* picture = eng::ImageMenuItem::create(kFishPicture, kFishPicture, onTap);
@@ -584,6 +609,7 @@ void DetailScene::fishReady() {
     const float y = fishRowY(k, fishSize);
     fish->setPosition(visibleSize.width + kFishStartBeyond, y);
     addChild(fish, kFishZ, tag);
+    fishMenus[k] = fish;
     fish->setScale(scale);
     const float restX = fishRestX(k, fishSize.width, narrow, visibleOrigin.x);
     auto* swim = eng::EaseElasticOut::create(eng::MoveTo::create(kFishSwimSeconds, eng::Vec2(restX, y)),
@@ -603,9 +629,9 @@ void DetailScene::answer(eng::MenuItem* sender) {
     }
     const int tag = sender->getTag();
     eng::log("cuNum %d", tag);
-    auto* fish = getChildByTag(tag);
     const int k = tag - kFishTag;
-    if (!fish || k < 0 || k >= kFishPerQuestion) return;
+    eng::Menu* fish = k >= 0 && k < kFishPerQuestion ? fishMenus[k] : nullptr;
+    if (!fish) return;
     const std::string& picked = choices[static_cast<size_t>(random(orderRow, k))];
 
     const bool correct = static_cast<size_t>(answeredCount) < reading.size() &&
@@ -682,13 +708,35 @@ float DetailScene::catRestX() const {
 
 void DetailScene::deleteData(float) { readingLabel->setString(joined(reading, reading.size())); }
 
+void DetailScene::resetQuestion() {
+    fishState = frameCount = answeredCount = fishCount = 0;
+    bellCount = 1;
+    skipping = false;
+}
+
+void DetailScene::showCalmCat() {
+    catSprite->setVisible(true);
+    sadCatSprite->setVisible(false);
+}
+
+void DetailScene::beginQuestionPlay() {
+    readingLabel->setString("");
+    readingLabel->setTextColor(kReadingColor);
+    for (eng::Sprite* bell : bells)
+        if (bell) bell->setOpacity(255);
+    counterLabel->setString(counterText(questionNo));
+    showCalmCat();
+    acceptingAnswers = true;
+    scheduleUpdate();
+}
+
 void DetailScene::endQuestion() {
     unschedule(&DetailScene::deleteData);
     unschedule(&DetailScene::catAnimation);
 }
 
 void DetailScene::catAnimation(float) {
-    const float y = playMiddleY() + kCatY + topOffset / 6;
+    const float y = playMiddleY() + kCatY + topOffset / kCatOffsetShare;
     eatFrameCache = &eng::SpriteFrameCache::getInstance();
 
     auto* eat = eng::Animation::create();
@@ -715,34 +763,26 @@ void DetailScene::goNext(float) {
     endQuestion();
     questionNo = nextQuestion(questionNo + 1);
     if (setUpPlayableQuestion()) {
-        readingLabel->setString("");
-        readingLabel->setTextColor(kReadingColor);
+        // Caught fish vanish, the others swim off; the next question's fish replace them.
         for (int i = 0; i < kFishPerQuestion; ++i) {
-            if (auto* fish = getChildByTag(kFishTag + i)) {
-                if (SaveData::loadIntf(keys::kFishSelectedFormat, kFishTag + i) == 1) {
-                    fish->setVisible(false);
-                } else {
-                    fish->stopActionByTag(kSwimActionTag);
-                    fish->runAction(eng::MoveTo::create(
-                        kFishLeaveSeconds, eng::Vec2(-fish->getContentSize().width, fish->getPositionY())));
-                }
+            eng::Menu* fish = fishMenus[i];
+            if (!fish) continue;
+            if (SaveData::loadIntf(keys::kFishSelectedFormat, kFishTag + i) == 1) {
+                fish->setVisible(false);
+            } else {
+                fish->stopActionByTag(kSwimActionTag);
+                fish->runAction(eng::MoveTo::create(kFishLeaveSeconds,
+                                                    eng::Vec2(-fish->getContentSize().width, fish->getPositionY())));
             }
-            if (auto* bell = getChildByTag(kBellTag + i)) bell->setOpacity(255);
         }
-        fishState = frameCount = answeredCount = fishCount = 0;
-        bellCount = 1;
-        counterLabel->setString(counterText(questionNo));
-        catSprite->setVisible(true);
-        sadCatSprite->setVisible(false);
-        acceptingAnswers = true;
-        skipping = false;
-        scheduleUpdate();
+        resetQuestion();
+        beginQuestionPlay();
         return;
     }
     eng::log("clear10");
     questionNo = kQuestionsPerDrill;
     for (int i = 0; i < kFishPerQuestion; ++i) {
-        auto* fish = getChildByTag(kFishTag + i);
+        eng::Menu* fish = fishMenus[i];
         if (fish && SaveData::loadIntf(keys::kFishSelectedFormat, kFishTag + i) == 1) fish->setVisible(false);
     }
     unscheduleUpdate();
@@ -766,8 +806,9 @@ void DetailScene::goal(float dt) {
     const float off = topOffset;
     // Covers the whole visible area (also where a narrow screen's origin is shifted), so no
     // play button under it can be reached while the result is shown.
-    resultTouchItem = touchCatcher(visibleOrigin, visibleSize, [this](eng::MenuItem* s) { touchBackGround(s); });
-    addButton(this, resultTouchItem, kCatcherZ, kCatcherTag);
+    result.catcher = addButton(
+        this, touchCatcher(visibleOrigin, visibleSize, [this](eng::MenuItem* s) { touchBackGround(s); }), kCatcherZ,
+        kCatcherTag);
 
     NativeLauncher::showAd(false);
     NativeLauncher::showCenterAd(true);
@@ -775,7 +816,8 @@ void DetailScene::goal(float dt) {
     const int stamp = quiz::stampFor(clearedCount);
     SaveData::saveIntf(stamp, keys::kDrillLevelFormat, grade, drill);
 
-    addChild(eng::ColorLayer::create(kDimColor), kDimZ, kDimTag);
+    result.dim = eng::ColorLayer::create(kDimColor);
+    addChild(result.dim, kDimZ, kDimTag);
 
     resultParticles = eng::ParticleSystem::create(eng::format(kParticleFormat, stamp));
     resultParticles->resetSystem();
@@ -785,10 +827,11 @@ void DetailScene::goal(float dt) {
 
     scoreAnimation(clearedCount);
 
-    auto* cat = eng::Sprite::create(eng::format(kScoreCatFormat, 4 - stamp));
+    auto* cat = eng::Sprite::create(eng::format(kScoreCatFormat, kScoreCatOfStamp[stamp]));
     cat->setPosition(insideVisible(ox + w / 2 + kScoreCatShift, cat->getContentSize().width, ox, w),
                      oy + cat->getContentSize().height / 2);
     addChild(cat, kScoreCatZ, kScoreCatTag);
+    result.cat = cat;
 
     const bool narrow = isNarrow();
     // The cat stands on the visible bottom; the buttons keep the design screen's height above
@@ -798,11 +841,11 @@ void DetailScene::goal(float dt) {
     auto* close = eng::ImageMenuItem::create(kCloseButton, kCloseButton, [this](eng::MenuItem* s) { closeDetail(s); });
     close->setPosition(insideVisible(middleX + (narrow ? kNarrowCloseX : kCloseX), close->getContentSize().width, ox, w),
                        buttonY);
-    addButton(this, close, kResultButtonZ, kCloseTag);
+    result.close = addButton(this, close, kResultButtonZ, kCloseTag);
     auto* oneMore = eng::ImageMenuItem::create(kOneMoreButton, kOneMoreButton, [this](eng::MenuItem* s) { retry(s); });
     oneMore->setPosition(
         insideVisible(middleX + (narrow ? kNarrowOneMoreX : kOneMoreX), oneMore->getContentSize().width, ox, w), buttonY);
-    addButton(this, oneMore, kResultButtonZ, kOneMoreTag);
+    result.oneMore = addButton(this, oneMore, kResultButtonZ, kOneMoreTag);
 
     playEffect(kStampSounds[stamp]);
 }
@@ -814,16 +857,18 @@ void DetailScene::reviewGoal(float) {
     eng::AudioEngine::getInstance().stopBackgroundMusic(false);
     playEffect(kResultSound);
     const float ox = visibleOrigin.x, oy = visibleOrigin.y, w = visibleSize.width, h = visibleSize.height;
-    resultTouchItem = touchCatcher(visibleOrigin, visibleSize, [this](eng::MenuItem* s) { touchBackGround(s); });
-    addButton(this, resultTouchItem, kCatcherZ, kCatcherTag);
+    result.catcher = addButton(
+        this, touchCatcher(visibleOrigin, visibleSize, [this](eng::MenuItem* s) { touchBackGround(s); }), kCatcherZ,
+        kCatcherTag);
     NativeLauncher::showAd(false);
     NativeLauncher::showCenterAd(true);
-    addChild(eng::ColorLayer::create(kDimColor), kDimZ, kDimTag);
+    result.dim = eng::ColorLayer::create(kDimColor);
+    addChild(result.dim, kDimZ, kDimTag);
 
-    auto* particle = eng::ParticleSystem::create(kReviewParticles);
-    particle->resetSystem();
-    particle->setPosition(getContentSize().width / 2, getContentSize().height / 2);
-    addChild(particle, kParticleZ, kParticleTag);
+    resultParticles = eng::ParticleSystem::create(kReviewParticles);
+    resultParticles->resetSystem();
+    resultParticles->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    addChild(resultParticles, kParticleZ, kParticleTag);
 
     const int words = static_cast<int>(reviewWords.size());
     const char* format = isJapanese(languageValue()) ? kReviewTextJa : kReviewTextOther;
@@ -832,29 +877,33 @@ void DetailScene::reviewGoal(float) {
     text->setHorizontalAlignment(eng::TextHAlignment::Center);
     text->setPosition(ox + w / 2, oy + h * kReviewTextY);
     addChild(text, kScoreZ, kScoreTag);
+    result.reviewText = text;
 
     auto* cat = eng::Sprite::create(kReviewCat);
     cat->setPosition(insideVisible(ox + w / 2 + kScoreCatShift, cat->getContentSize().width, ox, w),
                      oy + cat->getContentSize().height / 2);
     addChild(cat, kScoreCatZ, kScoreCatTag);
+    result.cat = cat;
     cat->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::JumpBy::create(0.6f, eng::Vec2::ZERO, 12.f, 1), eng::DelayTime::create(0.4f))));
+        eng::Sequence::create(eng::JumpBy::create(kReviewCatJumpSeconds, eng::Vec2::ZERO, kReviewCatJumpHeight, 1),
+                              eng::DelayTime::create(kReviewCatRestSeconds))));
 
     auto* close = eng::ImageMenuItem::create(kCloseButton, kCloseButton, [this](eng::MenuItem* s) { closeDetail(s); });
     close->setPosition(ox + w / 2, oy + h / 2 + kResultButtonY + 2 * topOffset);
-    addButton(this, close, kResultButtonZ, kCloseTag);
+    result.close = addButton(this, close, kResultButtonZ, kCloseTag);
     playEffect(kReviewSound);
 }
 
 void DetailScene::scoreAnimation(int score) {
-    std::array<eng::Sprite*, 4> pieces = {
+    std::array<eng::Sprite*, kScorePieces>& pieces = result.score;
+    pieces = {
         score == kQuestionsPerDrill ? eng::Sprite::create(kScoreOne) : eng::Sprite::create(),
         score != 0 ? eng::Sprite::create(eng::format(kScoreDigitFormat, score % 10)) : eng::Sprite::create(),
         eng::Sprite::create(kScoreZero),
         eng::Sprite::create(kScoreWord),
     };
-    std::array<eng::Size, 4> sizes;
-    for (int i = 0; i < 4; ++i) {
+    std::array<eng::Size, kScorePieces> sizes;
+    for (int i = 0; i < kScorePieces; ++i) {
         pieces[i]->setScale(0.f);
         addChild(pieces[i], kScoreZ, kScoreTag + i);
         sizes[i] = pieces[i]->getContentSize();
@@ -863,36 +912,34 @@ void DetailScene::scoreAnimation(int score) {
     const auto layout = quiz::layoutScore(score, sizes, visibleOrigin.x + visibleSize.width / 2,
                                           visibleOrigin.y + visibleSize.height - designHeight() * kScoreLineDrop,
                                           kScoreScale);
-    for (int i = 0; i < 4; ++i) pieces[i]->setPosition(layout.positions[i]);
-    for (int i = 0; i < 4; ++i) {
-        if (auto* piece = getChildByTag(kScoreTag + i))
-            piece->runAction(eng::ScaleTo::create((i + 1) * kScoreGrowStep, kScoreScale));
-    }
+    for (int i = 0; i < kScorePieces; ++i) pieces[i]->setPosition(layout.positions[i]);
+    for (int i = 0; i < kScorePieces; ++i) pieces[i]->runAction(eng::ScaleTo::create((i + 1) * kScoreGrowStep, kScoreScale));
 }
 
 void DetailScene::retry(eng::MenuItem*) {
-    for (int tag = kCatcherTag; tag <= kOneMoreTag; ++tag) clearObject(tag);
-    for (int tag = kScoreTag; tag < kScoreTag + 4; ++tag) clearObject(tag);
+    clearHeld(result.catcher, kCatcherTag);
+    clearHeld(result.dim, kDimTag);
+    clearHeld(result.cat, kScoreCatTag);
+    clearHeld(result.close, kCloseTag);
+    clearHeld(result.oneMore, kOneMoreTag);
+    for (int i = 0; i < kScorePieces; ++i) clearHeld(result.score[i], kScoreTag + i);
     if (resultParticles) {
         eng::log("clear::%d", kParticleTag);
         resultParticles->removeFromParent(true);
         resultParticles = nullptr;
     }
-    for (int i = 0; i < kFishPerQuestion; ++i) clearObject(kFishTag + i);
-    resultTouchItem = nullptr;
+    for (int i = 0; i < kFishPerQuestion; ++i) clearHeld(fishMenus[i], kFishTag + i);
     endQuestion();
 
     if (SaveData::loadIntf(keys::kDrillLevelFormat, grade, drill) == curriculum::kTopLevel) {
         SaveData::saveIntf(0, keys::kDrillLevelFormat, grade, drill);
         for (int q = 1; q <= kQuestionsPerDrill; ++q) SaveData::saveIntf(0, keys::kQuestionClearFormat, grade, drill, q);
     }
-    sadCatSprite->setVisible(false);
-    catSprite->setVisible(true);
+    showCalmCat();
     NativeLauncher::showCenterAd(false);
 
-    fishState = frameCount = answeredCount = fishCount = clearedCount = 0;
-    bellCount = 1;
-    skipping = false;
+    resetQuestion();
+    clearedCount = 0;
     resultPending = false;
     questionNo = nextQuestion(1);
     if (!setUpPlayableQuestion()) {
@@ -900,15 +947,8 @@ void DetailScene::retry(eng::MenuItem*) {
         leaveUnplayable(0.f);
         return;
     }
-    readingLabel->setTextColor(kReadingColor);
-    readingLabel->setString("");
-    for (int i = 0; i < 10; ++i) {
-        if (auto* bell = getChildByTag(kBellTag + i)) bell->setOpacity(255);
-    }
+    beginQuestionPlay();
     startMusic();
-    counterLabel->setString(counterText(questionNo));
-    acceptingAnswers = true;
-    scheduleUpdate();
     NativeLauncher::showAd(false);
 }
 
@@ -924,7 +964,7 @@ void DetailScene::closeDetail(eng::MenuItem*) {
     NativeLauncher::showAd(false);
     NativeLauncher::showCenterAd(false);
     if (auto* menu = MenuScene::createScene())
-        eng::Director::getInstance().replaceScene(eng::FadeTransition::create(0.5f, menu));
+        eng::Director::getInstance().replaceScene(eng::FadeTransition::create(kFadeSeconds, menu));
 }
 
 } // namespace yomineko

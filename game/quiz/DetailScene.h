@@ -1,14 +1,18 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "game/app/Curriculum.h"
 #include "game/review/ReviewBook.h"
 
 namespace eng {
+class ColorLayer;
 class Label;
+class Menu;
 class MenuItem;
 class ParticleSystem;
 class Scene;
@@ -113,8 +117,12 @@ private:
     void endQuestion();
     // Loads questionNo, passing over unplayable records like skips. False when none is left.
     bool setUpPlayableQuestion();
-    // Starts the play of the loaded question (music only when startMusic).
+    // A question's play from its start: no fish out, no bell rung, nothing answered, no skip.
+    void resetQuestion();
+    // The loaded question on screen from its start (the reading empty in its colour, every
+    // bell back, the counter, the calm cat), answers accepted and the frame callback running.
     void beginQuestionPlay();
+    void showCalmCat();
     // Shared by the time-out and a miss: sad cat, miss mark, reading in red.
     void showMiss();
     // One-shot: leaves for the drill menu when no question of the drill can be played.
@@ -152,7 +160,21 @@ private:
     bool acceptingAnswers = false;
     bool skipping = false;
     float topOffset = 0.f;
-    eng::MenuItem* resultTouchItem = nullptr;
+    // What the scene changes or removes later, held here rather than found by tag: the bells,
+    // the fish of the question (null until made), and the result's nodes (null while none).
+    static constexpr int kBells = 10;          // the timer's; the last bell ends the question
+    static constexpr int kScorePieces = 4;     // hundreds "1", tens, the "0", the score word
+    std::array<eng::Sprite*, kBells> bells{};
+    std::array<eng::Menu*, curriculum::kFishPerQuestion> fishMenus{};
+    struct {
+        eng::Menu* catcher = nullptr;
+        eng::ColorLayer* dim = nullptr;
+        eng::Sprite* cat = nullptr;
+        eng::Menu* close = nullptr;
+        eng::Menu* oneMore = nullptr;
+        std::array<eng::Sprite*, kScorePieces> score{};
+        eng::Label* reviewText = nullptr;
+    } result;
     // The first-time guide and the result's particles, each removed by its own handle
     // (null once gone).
     eng::Sprite* guideBalloon = nullptr;

@@ -51,12 +51,12 @@ std::vector<std::string> recordFields(const std::string& value) {
 std::string recordProblem(const char* value) {
     if (!value) return "no record";
     const auto fields = recordFields(value);
-    if (fields.size() < 2 || fields[1].empty()) return "empty reading";
-    if (fields.size() < 3) return "no choice characters";
-    const auto choices = eachChar(fields[2]);
+    if (fields.size() <= kReadingField || fields[kReadingField].empty()) return "empty reading";
+    if (fields.size() <= kChoicesField) return "no choice characters";
+    const auto choices = eachChar(fields[kChoicesField]);
     if (choices.size() < static_cast<size_t>(kFishPerQuestion)) return "fewer than ten choice characters";
     const auto shown = choices.begin() + kFishPerQuestion;
-    for (const auto& c : eachChar(fields[1])) {
+    for (const auto& c : eachChar(fields[kReadingField])) {
         if (std::find(choices.begin(), shown, c) == shown) return "reading character " + c + " not on a fish";
     }
     return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ std::vector<std::string> eachChar(const std::string& text);
 
 // Number n of the record key "q%d" of a question: 10 x drill + 1 - question.
 int recordNumber(int drill, int question);
+
+// The fields of a question record, in order: the word, its reading, the choice characters,
+// the sentence, the English meaning (the last two only in some records).
+enum RecordField : size_t { kWordField, kReadingField, kChoicesField, kSentenceField, kMeaningField };
 
 // Fields of a question record, each ending at the next "," or the end; a trailing comma
 // starts no further field, two commas in a row give an empty one.
