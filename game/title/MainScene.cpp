@@ -109,6 +109,7 @@ bool MainScene::init() {
         cover->makeInterface();
         cover->setPosition(eng::Vec2::ZERO);
         addChild(cover, kCoverZ, kCoverTag);
+        coverLayer = cover;
     }
     scheduleOnce(&MainScene::coverHide, kCoverSeconds);
     return true;
@@ -154,6 +155,7 @@ void MainScene::makeInterface() {
             auto* stampMenu = menuWith(stamp);
             stampMenu->setName(kStampName);
             addChild(stampMenu, kButtonZ, g);
+            stampMenus.push_back(stampMenu);
         }
     }
 
@@ -173,7 +175,7 @@ void MainScene::makeGentleButton(float rightEdge, float y) {
     const char* picture = ReviewRecords::gentleMode() ? kGentleOn : kGentleOff;
     auto* gentle = eng::ImageMenuItem::create(picture, picture, [this](eng::MenuItem* item) { toggleGentle(item); });
     gentle->setPosition(rightEdge - kGentleGap - gentle->getContentSize().width / 2, y);
-    addButton(this, gentle, kButtonZ, kGentleTag);
+    gentleMenu = addButton(this, gentle, kButtonZ, kGentleTag);
 }
 
 void MainScene::toggleGentle(eng::MenuItem* sender) {
@@ -184,12 +186,12 @@ void MainScene::toggleGentle(eng::MenuItem* sender) {
     eng::AudioEngine::getInstance().playEffect(kGentleSound, false, 1.f, 0.f, 1.f);
     const eng::Vec2 at = sender->getPosition();
     const float rightEdge = at.x + sender->getContentSize().width / 2 + kGentleGap;
-    clearObject(kGentleTag);
+    clearHeld(gentleMenu, kGentleTag);
     makeGentleButton(rightEdge, at.y);
 }
 
 void MainScene::coverHide(float) {
-    clearObject(kCoverTag);
+    clearHeld(coverLayer, kCoverTag);
     auto& audio = eng::AudioEngine::getInstance();
     audio.playBackgroundMusic(kMusic, true);
     audio.setBackgroundMusicVolume(kMusicVolume);
@@ -227,10 +229,8 @@ void MainScene::reset(eng::MenuItem*) {
 void MainScene::result() {
     SaveData::resetAllGrades();
     // The records are gone, so are their stamps; the grade buttons stay.
-    std::vector<eng::Node*> stamps;
-    for (auto* child : getChildren())
-        if (child->getName() == kStampName) stamps.push_back(child);
-    for (auto* stamp : stamps) removeChild(stamp, true);
+    for (eng::Menu* stamp : stampMenus) stamp->removeFromParent(true);
+    stampMenus.clear();
 }
 
 void MainScene::openWeb(eng::MenuItem*) {

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 #include "game/overlays/ModalLayerDelegate.h"
 
 namespace eng {
 class Action;
+class Menu;
 class MenuItem;
 class Scene;
 class Sprite;
 } // namespace eng
 
 namespace yomineko {
+
+class CoverLayer;
 
 // The home screen: six grade buttons (stamped when the grade is complete), the cat whose
 // eyes move now and then, delete-all behind a yes/no dialog, and the brand button that
@@ -55,6 +60,11 @@ private:
     float classOffset = 0.f;
     eng::Sprite* catSprite = nullptr;
     eng::Action* eyeAnimation = nullptr;
+    // What the scene removes later, held here: the cover overlay (null once gone), the
+    // cleared grades' stamps (their menus share the grade buttons' tags), the gentle bell.
+    CoverLayer* coverLayer = nullptr;
+    std::vector<eng::Menu*> stampMenus;
+    eng::Menu* gentleMenu = nullptr;
 };
 
 } // namespace yomineko
