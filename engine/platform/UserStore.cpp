@@ -350,7 +350,7 @@ UserStore::Transaction::Transaction(UserStore& store) : store_(store) {
 }
 
 UserStore::Transaction::~Transaction() {
-    if (!done_) commit();
+    if (!done_) abandon();
 }
 
 void UserStore::Transaction::commit() {

@@ -45,8 +45,9 @@ public:
     // Called after every write that reached the store, in order (tests, the QA event log).
     void setWriteObserver(std::function<void(const std::string& key, const Value& value)> observer);
 
-    // Groups writes into one atomic commit; nests (only the outermost commits). Rolled back
-    // when destroyed without commit() only if abandon() was called.
+    // Groups writes into one atomic commit; nests (only the outermost commits). Its writes
+    // are kept only when commit() is called: a scope left without it (an early return, an
+    // exception) is rolled back as abandon() would.
     class Transaction {
     public:
         explicit Transaction(UserStore& store);

@@ -72,7 +72,8 @@ struct SaveData::Batch::Scope {
     eng::UserStore::Transaction transaction{store()};
 };
 SaveData::Batch::Batch() : scope_(std::make_unique<Scope>()) {}
-SaveData::Batch::~Batch() { scope_->transaction.commit(); }
+SaveData::Batch::~Batch() = default;
+void SaveData::Batch::commit() { scope_->transaction.commit(); }
 
 void SaveData::resetAllGrades() {
     eng::UserStore::Transaction t(store());

@@ -34,11 +34,13 @@ public:
     static void resetAllGrades();
 
     // Groups the saves made while it lives into one atomic commit (nests; the outermost
-    // commits when destroyed), so a record of several keys never lands half.
+    // commits), so a record of several keys never lands half. Its saves are kept only when
+    // commit() is called; a batch left without it throws them away.
     class Batch {
     public:
         Batch();
         ~Batch();
+        void commit();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 

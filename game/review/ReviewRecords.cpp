@@ -31,6 +31,7 @@ void ReviewRecords::saveCard(int g, int d, int q, const review::Card& c) {
     SaveData::saveIntf(c.lastMissDay, keys::kReviewLastMissFormat, g, d, q);
     SaveData::saveIntf(c.box, keys::kReviewBoxFormat, g, d, q);
     SaveData::saveIntf(c.boxDay, keys::kReviewBoxDayFormat, g, d, q);
+    batch.commit();
 }
 
 void ReviewRecords::recordMiss(int g, int d, int q, int day) {
@@ -41,7 +42,11 @@ void ReviewRecords::recordClear(int g, int d, int q, bool inReview, int day) {
     SaveData::Batch batch;
     const bool wasCleared = SaveData::loadIntf(keys::kQuestionClearFormat, g, d, q) == 1;
     SaveData::saveIntf(1, keys::kQuestionClearFormat, g, d, q);
-    if (!inReview) return;
+    if (inReview) recordReviewClear(g, d, q, wasCleared, day);
+    batch.commit();
+}
+
+void ReviewRecords::recordReviewClear(int g, int d, int q, bool wasCleared, int day) {
     const review::Card card = loadCard(g, d, q);
     const review::Card next = review::afterReviewClear(card, day);
     if (!(next == card)) saveCard(g, d, q, next);

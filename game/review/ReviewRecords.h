@@ -26,6 +26,10 @@ public:
 
     static bool gentleMode();
     static void setGentleMode(bool on);
+
+private:
+    // recordClear's part in a review, inside its batch: the box and the drill's level.
+    static void recordReviewClear(int grade, int drill, int question, bool wasCleared, int day);
 };
 
 } // namespace yomineko

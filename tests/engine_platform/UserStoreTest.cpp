@@ -137,13 +137,37 @@ TEST_F(UserStoreTest, ACommittedTransactionSurvivesAKillRightAfter) {
     EXPECT_EQ(keysAfterReopen(), 50u);
 }
 
-TEST_F(UserStoreTest, TransactionScopeCommitsWhenItEnds) {
-    {
+TEST_F(UserStoreTest, ATransactionKeepsItsWritesOnlyWhenCommitted) {
+    // A scope left early (the return in the middle of a reset) must not land half a record.
+    const auto resetHalf = [&](bool finish) {
         eng::UserStore::Transaction t(store);
-        store.setIntegerForKey("scoped", 3);
+        store.setIntegerForKey("first", 0);
+        if (!finish) return;
+        store.setIntegerForKey("second", 0);
+        t.commit();
+    };
+    store.setIntegerForKey("first", 1);
+    store.setIntegerForKey("second", 1);
+    resetHalf(false);
+    EXPECT_EQ(store.getIntegerForKey("first"), 1);
+    {
+        eng::UserStore::Transaction outer(store);
+        store.setIntegerForKey("outer", 2);
+        {
+            eng::UserStore::Transaction inner(store);
+            store.setIntegerForKey("inner", 2);
+        } // left without commit: only its own writes go
+        outer.commit();
     }
     reopen();
-    EXPECT_EQ(store.getIntegerForKey("scoped"), 3);
+    EXPECT_EQ(store.getIntegerForKey("first"), 1);
+    EXPECT_EQ(store.getIntegerForKey("second"), 1);
+    EXPECT_EQ(store.getIntegerForKey("outer"), 2);
+    EXPECT_EQ(store.getIntegerForKey("inner"), 0);
+    resetHalf(true);
+    reopen();
+    EXPECT_EQ(store.getIntegerForKey("first"), 0);
+    EXPECT_EQ(store.getIntegerForKey("second"), 0);
 }
 
 TEST_F(UserStoreTest, AbandonThrowsAwayOnlyTheWritesInside) {

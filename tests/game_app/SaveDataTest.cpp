@@ -42,6 +42,7 @@ protected:
     void fillGrade(int g) {
         eng::UserStore::Transaction t(store);
         for (const auto& k : gradeRecordKeys(g)) store.setIntegerForKey(k, 1);
+        t.commit();
     }
 
     TempDir dir;
@@ -91,6 +92,22 @@ TEST_F(SaveDataTest, SavesLandAtOnceAndAbsentKeysReadZero) {
     // Case matters: two different keys.
     SaveData::saveIntf(5, keys::kOldTotalFormat, 1);
     EXPECT_EQ(SaveData::loadIntf(keys::kOldTotalScoreFormat, 1), 0);
+}
+
+TEST_F(SaveDataTest, ABatchKeepsItsSavesOnlyWhenCommitted) {
+    {
+        SaveData::Batch left;
+        SaveData::saveIntf(3, keys::kReviewBoxFormat, 1, 2, 3);
+    }
+    EXPECT_EQ(SaveData::loadIntf(keys::kReviewBoxFormat, 1, 2, 3), 0);
+    {
+        SaveData::Batch committed;
+        SaveData::saveIntf(3, keys::kReviewBoxFormat, 1, 2, 3);
+        committed.commit();
+    }
+    store.close();
+    ASSERT_TRUE(store.open(dir.path()));
+    EXPECT_EQ(SaveData::loadIntf(keys::kReviewBoxFormat, 1, 2, 3), 3);
 }
 
 TEST_F(SaveDataTest, GradeResetWritesItsKeysInTheFixedOrder) {
