@@ -228,6 +228,26 @@ UserStore& UserStore::getInstance() {
     return *store;
 }
 
+bool UserStore::removeStoreIn(const std::string& dir) {
+    if (dir.empty()) return false;
+    const std::string path = (std::filesystem::path(dir) / kFileName).string();
+    std::error_code ec;
+    if (isOpen() && std::filesystem::equivalent(path, impl_->path, ec)) {
+        logTagged("engine", "store: %s is open, not removed", path.c_str());
+        return false;
+    }
+    bool gone = true;
+    for (const char* extra : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(path + extra, ec);
+        if (ec) {
+            logTagged("engine", "store: cannot remove %s%s: %s", path.c_str(), extra, ec.message().c_str());
+            gone = false;
+        }
+    }
+    std::filesystem::remove(dir, ec); // only when empty: anything else in it stays
+    return gone;
+}
+
 bool UserStore::open(const std::string& dir) {
     close();
     std::string folder = dir;

@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
+#include "game/family/Family.h"
 #include "game/title/Cover.h"
 
 namespace yomineko {
@@ -44,6 +45,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     eng::FileUtils& files = eng::FileUtils::getInstance();
     for (const char* path : kSearchPaths) files.addSearchPath(path);
+    // The child who played last plays on (a device with one child changes nothing).
+    Family::attach();
 
     if (eng::Scene* scene = createFirstScene())
         director.runWithScene(scene);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "engine/base/StringFormat.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/UserStore.h"
 #include "game/app/SaveKeys.h"
 
@@ -59,6 +60,11 @@ int32_t SaveData::loadIntf(const char* keyFormat, ...) {
     std::string key = eng::formatV(keyFormat, args);
     va_end(args);
     return store().getIntegerForKey(key);
+}
+
+void SaveData::countAnswerToday() {
+    const std::string key = eng::format(keys::kAnsweredOnDayFormat, eng::Calendar::today());
+    store().setIntegerForKey(key, store().getIntegerForKey(key) + 1);
 }
 
 void SaveData::resetGrade(int grade) {

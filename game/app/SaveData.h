@@ -28,6 +28,9 @@ public:
     // catstatus, grade_isclear, then per drill its level and its ten question flags (334
     // writes), all in one atomic commit.
     static void resetGrade(int grade);
+    // One more question answered (right or wrong) today, on the calendar's day.
+    static void countAnswerToday();
+
     // resetGrade for 1..6 in one atomic commit (2,004 writes).
     static void resetAllGrades();
 };

@@ -447,6 +447,7 @@ void DetailScene::update(float) {
             playEffect(kBellSound);
             if (bellCount == kTimeOverBell) {
                 acceptingAnswers = false;
+                SaveData::countAnswerToday();
                 unscheduleUpdate();
                 showMiss();
                 fishState = 2;
@@ -532,6 +533,7 @@ void DetailScene::answer(eng::MenuItem* sender) {
         if (static_cast<size_t>(answeredCount) == reading.size()) {
             acceptingAnswers = false;
             SaveData::saveIntf(1, keys::kQuestionClearFormat, grade, drill, questionNo);
+            SaveData::countAnswerToday();
             unscheduleUpdate();
             ++clearedCount;
             scheduleOnce(&DetailScene::catAnimation, kCatEatDelay);
@@ -542,6 +544,7 @@ void DetailScene::answer(eng::MenuItem* sender) {
 
     acceptingAnswers = false;
     unscheduleUpdate();
+    SaveData::countAnswerToday();
     fish->setScale(kMissFishScale);
     showMiss();
     fish->runAction(eng::EaseBounceOut::create(eng::ScaleTo::create(kMissFishSeconds, 1.f)));

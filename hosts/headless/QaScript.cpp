@@ -1,5 +1,7 @@
 #include "hosts/headless/QaScript.h"
 
+#include "engine/platform/Calendar.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -9,7 +11,7 @@
 namespace yomineko::qa {
 namespace {
 
-enum class Arg { Int, Number, Text, Scene };
+enum class Arg { Int, Number, Text, Scene, Date };
 
 struct Grammar {
     const char* name;
@@ -37,6 +39,10 @@ const std::vector<Grammar>& grammar() {
         {"tree", {Arg::Text}},
         {"store", {Arg::Text}},
         {"expect-key", {Arg::Text, Arg::Int}},
+        {"date", {Arg::Date}},
+        {"type", {Arg::Text}, true},
+        {"type-erase", {}},
+        {"type-done", {}},
     };
     return table;
 }
@@ -61,7 +67,7 @@ std::string check(QaCommand& cmd) {
     if (cmd.args.size() != g->args.size()) {
         std::string usage = cmd.name;
         for (Arg a : g->args)
-            usage += a == Arg::Int ? " INT" : a == Arg::Number ? " NUMBER" : a == Arg::Scene ? " main|menu|quiz" : " TEXT";
+            usage += a == Arg::Int ? " INT" : a == Arg::Number ? " NUMBER" : a == Arg::Scene ? " main|menu|quiz" : a == Arg::Date ? " YYYY-MM-DD" : " TEXT";
         return "expected: " + usage;
     }
     for (size_t i = 0; i < g->args.size(); ++i) {
@@ -83,6 +89,11 @@ std::string check(QaCommand& cmd) {
         case Arg::Text:
             if (a.empty()) return "empty argument";
             break;
+        case Arg::Date: {
+            int day = 0;
+            if (!eng::Calendar::parse(a.c_str(), day)) return "'" + a + "' is not a date YYYY-MM-DD";
+            break;
+        }
         }
     }
     return {};

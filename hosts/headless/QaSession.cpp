@@ -13,10 +13,13 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/EmbeddedWebView.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/TextInput.h"
 #include "engine/platform/UserStore.h"
+#include "engine/platform/recording/RecordingTextInputBackend.h"
 #include "engine/platform/recording/RecordingWebViewBackend.h"
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlOffscreenSurface.h"
@@ -135,6 +138,7 @@ struct QaSession::Impl {
     std::shared_ptr<eng::LogSink> logSink;
     std::unique_ptr<host::HostAppDelegate> app;
     bool launched = false;
+    int today = 0;
 
     void emit(const std::string& type, const std::string& name, json args);
     EmitFn emitter() {
@@ -199,6 +203,10 @@ bool QaSession::Impl::setUp() {
     files.setSearchPaths({});
     eng::Device::setLanguageCode(options.language);
     InfoPage::setBaseUrl(options.infoBaseUrl);
+    if (!eng::Calendar::parse(options.date.c_str(), today)) return fail("'" + options.date + "' is not a date YYYY-MM-DD");
+    eng::Calendar::setSource([this] { return today; });
+    eng::TextInput::install(std::make_unique<eng::RecordingTextInputBackend>(
+        [this](const std::string& what) { emit("text", what, json::array()); }));
     // The store's own lines name the (temporary) folder; they stay out of the event log.
     if (!eng::UserStore::getInstance().open(dataDir)) return fail("cannot open the progress store in " + dataDir);
 
@@ -274,6 +282,9 @@ void QaSession::Impl::tearDown() {
     webJournal.reset();
     eng::AudioEngine::install(nullptr);
     eng::Random::install(nullptr);
+    eng::TextInput::end();
+    eng::TextInput::install(nullptr);
+    eng::Calendar::setSource({});
     eng::UserStore::getInstance().close();
     eng::FileUtils::getInstance().setSearchPaths({});
     InfoPage::setBaseUrl("");
@@ -341,6 +352,10 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
         if (have != intArg(1)) return "expected " + a[0] + " = " + a[1] + ", the store holds " + std::to_string(have);
         return {};
     }
+    if (name == "date") {
+        eng::Calendar::parse(a[0].c_str(), today);
+        return {};
+    }
     if (name == "store") {
         if (!writeText(a[0], storeJson().dump(2))) return "cannot write " + a[0];
         return {};
@@ -387,6 +402,18 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
                           wanted + "'";
         const eng::Size& size = item->getContentSize();
         tapAt(item->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f)));
+    } else if (name == "type") {
+        if (!eng::TextInput::isActive()) return "no text entry is open";
+        eng::TextInput::deliverText(a[0]);
+        step(1);
+    } else if (name == "type-erase") {
+        if (!eng::TextInput::isActive()) return "no text entry is open";
+        eng::TextInput::deliverBackspace();
+        step(1);
+    } else if (name == "type-done") {
+        if (!eng::TextInput::isActive()) return "no text entry is open";
+        eng::TextInput::deliverDone();
+        step(1);
     } else if (name == "background") {
         app->applicationDidEnterBackground();
     } else if (name == "foreground") {

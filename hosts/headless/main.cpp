@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", options.seed, "Seed of every random choice (default 1)");
     cli.add_option("--events", options.eventsFile, "Write the event log here, one JSON object a line");
     cli.add_option("--info-base-url", options.infoBaseUrl, "Base address of the information page");
+    cli.add_option("--date", options.date, "Local date the game sees, YYYY-MM-DD (default 2024-04-01)");
     cli.add_option("-e", inline_scripts, "Script text (commands separated by newlines or ';'); may repeat");
     cli.add_option("script", scriptFile, "Script file");
     try {
