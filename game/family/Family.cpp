@@ -205,7 +205,7 @@ bool Family::remove(int slot) {
 }
 
 std::string Family::defaultName(int slot) {
-    return std::string(LocalizedString("childDefaultName", "Child")) + std::to_string(slot + 1);
+    return std::string(LocalizedString("childDefaultName", "Child")) + " " + std::to_string(slot + 1);
 }
 
 int Family::freeColour() {
