@@ -383,6 +383,7 @@ TEST(ProgressPicture, Screenshots) {
     for (const char* language : {"ja", "en"})
         for (Screen screen : {Screen{640, 960}, Screen{1080, 1920}, Screen{1080, 2340}, Screen{1536, 2048}}) {
             const std::string name = std::string(language) + "-" + std::to_string(screen.width) + "x" + std::to_string(screen.height);
+            resetLocalizedStringTable(); // the texts are read once per process: read them in this language
             auto s = session("", screen, language);
             ASSERT_TRUE(s->run("set question2-1 2\nset question2_1_1_is_clear 1\nset question2_1_2_is_clear 1\n"
                                "set question2-2 3\nset question2_2_1_is_clear 1\nset question2_2_2_is_clear 1\n"
