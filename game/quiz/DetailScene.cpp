@@ -12,6 +12,7 @@
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
 #include "game/content/DataString.h"
+#include "game/content/Language.h"
 #include "game/menu/MenuScene.h"
 #include "game/quiz/QuizRules.h"
 #include "game/quiz/ScoreLayout.h"
@@ -50,6 +51,8 @@ constexpr float kWordFontSize = 45.f;
 constexpr int kLabelZ = 310;
 constexpr float kReadingFontSize = 20.f;
 constexpr float kNoteFontSize = 17.f, kNarrowNoteFontSize = 12.f;
+constexpr float kNoteMargin = 8.f;                // kept free at each side of a narrow screen
+constexpr float kNoteRise = 70.f;                 // the first line's centre above the middle
 constexpr int kNoteZ = 250;
 constexpr const char* kSmallCloud = "cloud4.png";
 constexpr int kSmallCloudZ = 80;
@@ -302,9 +305,9 @@ void DetailScene::makeInterface() {
     addChild(readingLabel, kLabelZ);
 
     noteLabel = eng::Label::createWithTTF("", kFont, narrow ? kNarrowNoteFontSize : kNoteFontSize);
-    noteLabel->setPosition(ox + w / 2, oy + h / 2 + 70);
+    noteLabel->setPosition(ox + w / 2, oy + h / 2 + kNoteRise);
     noteLabel->setColor(kDarkBrown);
-    noteLabel->setDimensions(eng::Director::getInstance().getWinSize().width * 3 / 4, 0);
+    noteLabel->setDimensions(std::min(eng::Director::getInstance().getWinSize().width * 3 / 4, w - 2 * kNoteMargin), 0);
     noteLabel->setHorizontalAlignment(eng::TextHAlignment::Center);
     addChild(noteLabel, kNoteZ);
 
@@ -391,9 +394,17 @@ bool DetailScene::dataSetUp() {
     eng::log("text2:%s", fields[1].c_str());
     eng::log("text3:%s", fields[2].c_str());
     choices = eachChar(fields[2]);
+    // The second line: the sentence (field 4), or the English meaning (field 5, where the
+    // record has one) for a player whose language is not Japanese.
     if (fields.size() > 3) {
-        noteLabel->setString(fields[3]);
-        eng::log("text4:%s", fields[3].c_str());
+        const bool meaning = fields.size() > 4 && !isJapanese(languageValue());
+        noteLabel->setString(fields[meaning ? 4 : 3]);
+        eng::log("text4:%s", fields[meaning ? 4 : 3].c_str());
+        // A second line grows the text upwards, keeping it clear of the card's lower edge.
+        const size_t lines = noteLabel->getLines().size();
+        const float perLine = lines ? noteLabel->getContentSize().height / static_cast<float>(lines) : 0.f;
+        noteLabel->setPositionY(visibleOrigin.y + visibleSize.height / 2 + kNoteRise +
+                                perLine * static_cast<float>(lines > 1 ? lines - 1 : 0) / 2);
     }
     return true;
 }
