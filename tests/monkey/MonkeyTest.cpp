@@ -511,6 +511,7 @@ private:
             else if (std::sscanf(key.c_str(), "oldTotalScore%d", &a) == 1) within(0, 90);
             else if (std::sscanf(key.c_str(), "oldtotal%d", &a) == 1) within(0, 9);
             else if (std::sscanf(key.c_str(), "%disselecte%c", &a, &tail) == 2) within(0, 1);
+            else if (std::sscanf(key.c_str(), "answeredOnDay%d", &a) == 1) within(1, 1000000);
             else ADD_FAILURE() << "a key outside the catalogue: " << key;
             if (key.rfind("question", 0) == 0 && key.find("_is_clear") != std::string::npos && v == 1 &&
                 cleared_.insert(key).second)

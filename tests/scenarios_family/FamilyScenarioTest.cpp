@@ -223,12 +223,24 @@ TEST(ProgressPicture, TheChartCountsTheLast14DaysAcrossAMonthChange) {
 }
 
 TEST(ProgressPicture, AnsweredQuestionsAreCountedOnTheirDay) {
-    // Grade 2 drill 1: question 1 (地, ち) right, question 2 (戸) missed on て.
+    // Grade 2 drill 1: question 1 (record q10) read right, question 2 left to the tenth bell;
+    // both count on the day they were answered, not on the day the run ends.
     auto s = session("", {640, 960}, "ja", "2024-04-01");
-    ASSERT_TRUE(s->run("set whereFrom 2\nset selectedGrade 2\nset selectedDrill 1\nstart quiz\nwait 3\ntap-text ち\n"
-                       "wait 5.5\ntap-text て\nwait 1\ndate 2024-04-02\nwait 3"))
+    const GradeContent content = gradeContent(2);
+    ASSERT_FALSE(content.words.empty());
+    const std::string reading = content.words.front().reading;
+    std::string taps;
+    for (size_t i = 0; i < reading.size();) {
+        const auto b = static_cast<unsigned char>(reading[i]);
+        const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        taps += "tap-text " + reading.substr(i, n) + "\n";
+        i += n;
+    }
+    ASSERT_TRUE(s->run("set whereFrom 2\nset selectedGrade 2\nset selectedDrill 1\nstart quiz\nwait 3\n" + taps +
+                       "wait 25\ndate 2024-04-02\nwait 1"))
         << s->error();
     EXPECT_EQ(s->key("answeredOnDay19814"), 2);
+    EXPECT_EQ(s->key("answeredOnDay19815"), 0);
 }
 
 // ---------------------------------------------------------------- the door
