@@ -17,7 +17,8 @@ namespace yomineko {
 namespace {
 constexpr float kDoorInset = 4.f;                 // from the visible top-left corner
 constexpr const char* kBadgeFont = "Droid Sans";
-constexpr float kBadgeFontSize = 10.f, kBadgePadding = 4.f, kBadgeInset = 5.f;
+// No taller than the brand button (17 points), so the badge stays in its band under the grades.
+constexpr float kBadgeFontSize = 10.f, kBadgePadding = 4.f, kBadgeRise = 2.f, kBadgeInset = 5.f;
 constexpr float kBadgeMaxWidth = 0.5f;            // of the visible width: clear of the brand button
 constexpr eng::Color4B kBadgeInk{61, 27, 15, 255};
 constexpr const char* kSwitchSound = "Cat_Meow.mp3";
@@ -54,8 +55,8 @@ void addHomeButtons(eng::Node* home, const eng::Vec2& o, const eng::Size& v, flo
     const eng::Size ls = label->getContentSize();
     const eng::Color3B c = childColour(who.colour);
     auto* pill = eng::ColorLayer::create(eng::Color4B(c.r, c.g, c.b, 255), ls.width + 2 * kBadgePadding,
-                                         ls.height + 2 * kBadgePadding);
-    pill->setPosition(-kBadgePadding, -kBadgePadding);
+                                         ls.height + 2 * kBadgeRise);
+    pill->setPosition(-kBadgePadding, -kBadgeRise);
     label->addChild(pill, -1);
     auto* badge = eng::LabelMenuItem::create(label, [](eng::MenuItem*) { nextChild(); });
     const float width = ls.width + 2 * kBadgePadding;
