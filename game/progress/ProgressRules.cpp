@@ -2,18 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/base/StringFormat.h"
 #include "engine/platform/Calendar.h"
+#include "game/review/ReviewBook.h"
 
 namespace yomineko {
 
+bool missedRecently(const review::Card& card, int today) {
+    if (card.box < review::kFirstBox || card.box >= review::kLearnedBox) return false;
+    return today - card.lastMissDay < kRecentMissDays;
+}
+
 Mastery wordMastery(const WordEvidence& w) {
     if (w.missedRecently) return Mastery::Missed;
-    if (w.reviewBox >= kLearnedReviewBox) return Mastery::Learned;
-    if (w.cleared) return (w.reviewBox < 0 && w.drillLevel == 3) ? Mastery::Learned : Mastery::ReadRight;
+    if (w.reviewBox >= review::kLearnedBox) return Mastery::Learned;
+    if (w.cleared) return (w.reviewBox == 0 && w.drillLevel == 3) ? Mastery::Learned : Mastery::ReadRight;
     if (w.drillLevel > 0) return Mastery::Missed;
-    if (w.drillStarted || w.reviewBox >= 0) return Mastery::Met;
+    if (w.drillStarted || w.reviewBox > 0) return Mastery::Met;
     return Mastery::NotMet;
 }
 
@@ -43,8 +50,8 @@ std::vector<ChartDay> chartDays(int today, int n) {
     for (int i = n - 1; i >= 0; --i) {
         ChartDay c;
         c.day = today - i;
-        int y, m, d;
-        eng::Calendar::dateOf(c.day, y, m, d);
+        const std::string date = eng::Calendar::dateText(c.day);   // "YYYY-MM-DD"
+        const int m = std::stoi(date.substr(5, 2)), d = std::stoi(date.substr(8, 2));
         c.label = (days.empty() || d == 1) ? eng::format("%d/%d", m, d) : eng::format("%d", d);
         days.push_back(std::move(c));
     }

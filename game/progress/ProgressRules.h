@@ -5,27 +5,35 @@
 
 namespace yomineko {
 
+namespace review {
+struct Card;
+}
+
 // What the store says about one question (one word) of a grade.
 struct WordEvidence {
     bool cleared = false;        // "question%d_%d_%d_is_clear" is 1
     int drillLevel = 0;          // the drill's stamp 0-3
     bool drillStarted = false;   // the drill has a stamp or a cleared question
-    // Review records, where a store has them: the word's review box (-1 = no record) and
-    // whether its last miss is recent. Without them the two stay as they are here.
-    int reviewBox = -1;
+    // The word's remembered misses (ReviewRecords): its review box (0 = never missed, 1-5
+    // waiting, review::kLearnedBox = learned) and whether it was missed recently.
+    int reviewBox = 0;
     bool missedRecently = false;
 };
 
 // How far a child has got with a word, and with a kanji (its tile's colour).
 enum class Mastery { NotMet, Met, ReadRight, Missed, Learned };
 
-// The review box from which a word counts as learned.
-inline constexpr int kLearnedReviewBox = 4;
+// A miss stays recent for this many days, today included (the chart's two weeks).
+inline constexpr int kRecentMissDays = 14;
 
-// A word: a recent miss (from review records, or a finished drill that left it unread)
-// counts first; learned from a review box at kLearnedReviewBox or more, or, without review
-// records, when read right in a drill stamped 3 (the whole drill read right); read right
-// when cleared; met when its drill was started; else not met.
+// Whether the card's last miss is recent on day today: a word in a review box (not learned)
+// last missed less than kRecentMissDays days ago (or on a later day, the clock set back).
+bool missedRecently(const review::Card& card, int today);
+
+// A word: a recent miss counts first; learned past the review's last box, or, for a word
+// never missed, when read right in a drill stamped 3 (the whole drill read right); read
+// right when cleared; missed when a finished drill left it unread; met when its drill was
+// started or it was ever missed; else not met.
 Mastery wordMastery(const WordEvidence& word);
 
 // A kanji from its words: missed when any is missed, learned when all are, read right when

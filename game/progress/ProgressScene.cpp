@@ -10,6 +10,7 @@
 #include "game/content/LocalizedString.h"
 #include "game/family/ChildrenLayer.h"
 #include "game/family/Family.h"
+#include "game/review/ReviewRecords.h"
 #include "game/title/MainScene.h"
 
 namespace yomineko {
@@ -188,6 +189,9 @@ void ProgressScene::readStore() {
         e.cleared = SaveData::loadIntf(keys::kQuestionClearFormat, grade_, w.drill, w.question) == 1;
         e.drillLevel = level[static_cast<size_t>(w.drill)];
         e.drillStarted = started[static_cast<size_t>(w.drill)];
+        const review::Card card = ReviewRecords::loadCard(grade_, w.drill, w.question);
+        e.reviewBox = card.box;
+        e.missedRecently = missedRecently(card, today_);
         words_.push_back(wordMastery(e));
     }
     for (const GradeKanji& k : content_.kanji) {

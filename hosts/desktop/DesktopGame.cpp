@@ -13,11 +13,13 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/EmbeddedWebView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextInput.h"
 #include "engine/platform/UserStore.h"
+#include "engine/platform/desktop/LocalCalendar.h"
 #include "engine/platform/sdl/SdlTextInputBackend.h"
 #include "engine/platform/desktop/XdgOpenWebViewBackend.h"
 #include "engine/render/View.h"
@@ -130,6 +132,7 @@ bool DesktopGame::Impl::start() {
 
     applyAppIdentity();
     eng::FileUtils::getInstance().setResourceRoot(options.resourceDir);
+    eng::Calendar::install(std::make_unique<eng::LocalCalendar>());
     eng::Device::setLanguageCode(options.language.empty() ? eng::Device::languageFromEnvironment()
                                                           : options.language);
     if (!eng::UserStore::getInstance().open(options.dataDir))

@@ -1,12 +1,12 @@
 #include "hosts/headless/QaScript.h"
 
-#include "engine/platform/Calendar.h"
-
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+
+#include "engine/platform/Calendar.h"
 
 namespace yomineko::qa {
 namespace {
@@ -31,6 +31,8 @@ const std::vector<Grammar>& grammar() {
         {"move", {Arg::Number, Arg::Number}},
         {"up", {Arg::Number, Arg::Number}},
         {"back", {}},
+        {"date", {Arg::Date}},
+        {"days", {Arg::Int}},
         {"tap-text", {Arg::Text}, true},
         {"tap-picture", {Arg::Text}},
         {"background", {}},
@@ -39,7 +41,6 @@ const std::vector<Grammar>& grammar() {
         {"tree", {Arg::Text}},
         {"store", {Arg::Text}},
         {"expect-key", {Arg::Text, Arg::Int}},
-        {"date", {Arg::Date}},
         {"type", {Arg::Text}, true},
         {"type-erase", {}},
         {"type-done", {}},
@@ -67,7 +68,9 @@ std::string check(QaCommand& cmd) {
     if (cmd.args.size() != g->args.size()) {
         std::string usage = cmd.name;
         for (Arg a : g->args)
-            usage += a == Arg::Int ? " INT" : a == Arg::Number ? " NUMBER" : a == Arg::Scene ? " main|menu|quiz" : a == Arg::Date ? " YYYY-MM-DD" : " TEXT";
+            usage += a == Arg::Int ? " INT" : a == Arg::Number ? " NUMBER" : a == Arg::Scene ? " main|menu|quiz"
+                     : a == Arg::Date  ? " YYYY-MM-DD"
+                                       : " TEXT";
         return "expected: " + usage;
     }
     for (size_t i = 0; i < g->args.size(); ++i) {
@@ -83,17 +86,17 @@ std::string check(QaCommand& cmd) {
             if (!parseNumber(a, dv)) return "'" + a + "' is not a number";
             if (cmd.name == "wait" && dv < 0) return "wait must not be negative";
             break;
+        case Arg::Date: {
+            int day = 0;
+            if (!eng::Calendar::parseDate(a, day)) return "'" + a + "' is not a date YYYY-MM-DD";
+            break;
+        }
         case Arg::Scene:
             if (a != "main" && a != "menu" && a != "quiz") return "unknown scene '" + a + "' (main, menu or quiz)";
             break;
         case Arg::Text:
             if (a.empty()) return "empty argument";
             break;
-        case Arg::Date: {
-            int day = 0;
-            if (!eng::Calendar::parse(a.c_str(), day)) return "'" + a + "' is not a date YYYY-MM-DD";
-            break;
-        }
         }
     }
     return {};

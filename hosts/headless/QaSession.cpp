@@ -19,6 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextInput.h"
 #include "engine/platform/UserStore.h"
+#include "engine/platform/fixed/FixedCalendar.h"
 #include "engine/platform/recording/RecordingTextInputBackend.h"
 #include "engine/platform/recording/RecordingWebViewBackend.h"
 #include "engine/render/View.h"
@@ -138,7 +139,7 @@ struct QaSession::Impl {
     std::shared_ptr<eng::LogSink> logSink;
     std::unique_ptr<host::HostAppDelegate> app;
     bool launched = false;
-    int today = 0;
+    eng::FixedCalendar* calendar = nullptr;   // owned by eng::Calendar while the session lives
 
     void emit(const std::string& type, const std::string& name, json args);
     EmitFn emitter() {
@@ -198,13 +199,14 @@ bool QaSession::Impl::setUp() {
 
     applyAppIdentity();
     eng::Random::install(std::make_unique<eng::SeededRandom>(options.seed));
+    auto fixedCalendar = std::make_unique<eng::FixedCalendar>(options.day);
+    calendar = fixedCalendar.get();
+    eng::Calendar::install(std::move(fixedCalendar));
     eng::FileUtils& files = eng::FileUtils::getInstance();
     files.setResourceRoot(options.resourceDir);
     files.setSearchPaths({});
     eng::Device::setLanguageCode(options.language);
     InfoPage::setBaseUrl(options.infoBaseUrl);
-    if (!eng::Calendar::parse(options.date.c_str(), today)) return fail("'" + options.date + "' is not a date YYYY-MM-DD");
-    eng::Calendar::setSource([this] { return today; });
     eng::TextInput::install(std::make_unique<eng::RecordingTextInputBackend>(
         [this](const std::string& what) { emit("text", what, json::array()); }));
     // The store's own lines name the (temporary) folder; they stay out of the event log.
@@ -284,7 +286,8 @@ void QaSession::Impl::tearDown() {
     eng::Random::install(nullptr);
     eng::TextInput::end();
     eng::TextInput::install(nullptr);
-    eng::Calendar::setSource({});
+    eng::Calendar::install(nullptr);
+    calendar = nullptr;
     eng::UserStore::getInstance().close();
     eng::FileUtils::getInstance().setSearchPaths({});
     InfoPage::setBaseUrl("");
@@ -352,12 +355,15 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
         if (have != intArg(1)) return "expected " + a[0] + " = " + a[1] + ", the store holds " + std::to_string(have);
         return {};
     }
-    if (name == "date") {
-        eng::Calendar::parse(a[0].c_str(), today);
-        return {};
-    }
     if (name == "store") {
         if (!writeText(a[0], storeJson().dump(2))) return "cannot write " + a[0];
+        return {};
+    }
+    if (name == "date" || name == "days") {
+        int day = 0;
+        if (name == "date") eng::Calendar::parseDate(a[0], day);
+        else day = eng::Calendar::today() + intArg(0);
+        if (calendar) calendar->setDay(day);
         return {};
     }
     if (name == "launch") {

@@ -28,14 +28,16 @@ struct Screen {
 };
 
 std::unique_ptr<qa::QaSession> session(const std::string& dataDir = "", Screen s = {640, 960},
-                                       const std::string& language = "ja", const std::string& date = "2024-04-01") {
+                                       const std::string& language = "ja", const std::string& date = "") {
     qa::QaOptions o;
     o.frameWidth = s.width;
     o.frameHeight = s.height;
     o.dataDir = dataDir;
     o.resourceDir = YK_RESOURCE_DIR;
     o.language = language;
-    o.date = date;
+    if (!date.empty()) {   // "" = the driver's own day
+        EXPECT_TRUE(eng::Calendar::parseDate(date, o.day)) << date;
+    }
     return std::make_unique<qa::QaSession>(o);
 }
 
@@ -80,7 +82,18 @@ std::string setKey(const char* format, int a, int b, int c = -1) {
 
 TEST(ProgressPicture, TileColoursFollowPreparedStores) {
     // The first kanji of grade 2 and its words; each case prepares the store for those words.
-    enum class Prep { Nothing, OneClearedOpenDrill, AllClearedDrillsAt3, FinishedDrillLeftOneUnread, DrillStartedOnly };
+    enum class Prep {
+        Nothing,
+        OneClearedOpenDrill,
+        AllClearedDrillsAt3,
+        FinishedDrillLeftOneUnread,
+        DrillStartedOnly,
+        // The remembered misses (the driver's day is 2025-04-07, day 20185).
+        AllClearedAt3OneMissedTwoDaysAgo,
+        AllPastTheLastBox,
+        AllClearedAt3OneMissedLongAgoNowInBox4,
+        OneMissedLongAgoNeverReadRight,
+    };
     const struct {
         const char* what;
         Prep prep;
@@ -91,6 +104,11 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
         {"one word read in an open drill", Prep::OneClearedOpenDrill, Mastery::ReadRight},
         {"every word read in drills stamped 3", Prep::AllClearedDrillsAt3, Mastery::Learned},
         {"a finished drill left a word unread", Prep::FinishedDrillLeftOneUnread, Mastery::Missed},
+        {"drills stamped 3, one word missed two days ago", Prep::AllClearedAt3OneMissedTwoDaysAgo, Mastery::Missed},
+        {"every word past the last review box", Prep::AllPastTheLastBox, Mastery::Learned},
+        {"drills stamped 3, one word missed long ago, in box 4", Prep::AllClearedAt3OneMissedLongAgoNowInBox4,
+         Mastery::ReadRight},
+        {"one word missed long ago, never read right", Prep::OneMissedLongAgoNeverReadRight, Mastery::Met},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,6 +125,15 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
             const GradeWord& w = content.words[static_cast<size_t>(k.words[i])];
             const std::string clear = setKey("question%d_%d_%d_is_clear", 2, w.drill, w.question);
             const std::string level = setKey("question%d-%d", 2, w.drill);
+            // The word's review card as the quiz writes it.
+            auto card = [&](int misses, int lastMiss, int box, int boxDay) {
+                const auto key = [&](const char* part) {
+                    return "set " + setKey("review%d_%d_%d_", 2, w.drill, w.question) + part + " ";
+                };
+                return key("misses") + std::to_string(misses) + "\n" + key("lastmiss") + std::to_string(lastMiss) +
+                       "\n" + key("box") + std::to_string(box) + "\n" + key("boxday") + std::to_string(boxDay) + "\n";
+            };
+            constexpr int kToday = 20185;
             switch (c.prep) {
             case Prep::Nothing: break;
             case Prep::DrillStartedOnly: {
@@ -128,6 +155,18 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
                 script += "set " + level + " 2\n";
                 if (i > 0) script += "set " + clear + " 1\n";
                 break;
+            case Prep::AllClearedAt3OneMissedTwoDaysAgo:
+                script += "set " + clear + " 1\nset " + level + " 3\n";
+                if (i == 0) script += card(1, kToday - 2, 1, kToday - 2);
+                break;
+            case Prep::AllPastTheLastBox: script += card(1, kToday - 40, 6, kToday - 1); break;
+            case Prep::AllClearedAt3OneMissedLongAgoNowInBox4:
+                script += "set " + clear + " 1\nset " + level + " 3\n";
+                if (i == 0) script += card(2, kToday - 30, 4, kToday - 5);
+                break;
+            case Prep::OneMissedLongAgoNeverReadRight:
+                if (i == 0) script += card(1, kToday - 20, 1, kToday - 20);
+                break;
             }
         }
         ASSERT_TRUE(s->run(script)) << s->error();
@@ -146,6 +185,42 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
         for (const json& l : layers)
             if (l["size"][0] == 8 && l["size"][1] == 8 && l["color"] == tile["color"]) matched = true;
         EXPECT_TRUE(matched) << "the tile's colour is a legend colour";
+    }
+}
+
+TEST(ProgressPicture, AMissInTheQuizShowsAsRecentForTwoWeeks) {
+    // Grade 2 drill 1 question 1 left to the tenth bell on 2025-04-07; its kanji's tile on
+    // later days, in later launches on the same store.
+    yktest::TempDir dir;
+    int word = -1, tile = -1;
+    {
+        auto s = session(dir.path(), {640, 960}, "ja", "2025-04-07");
+        const GradeContent content = gradeContent(2);   // read from the session's resources
+        for (size_t i = 0; i < content.words.size() && word < 0; ++i)
+            if (content.words[i].drill == 1 && content.words[i].question == 1) word = static_cast<int>(i);
+        ASSERT_GE(word, 0);
+        for (size_t k = 0; k < content.kanji.size() && tile < 0; ++k)
+            for (int i : content.kanji[k].words)
+                if (i == word) tile = static_cast<int>(k);
+        ASSERT_GE(tile, 0);
+        ASSERT_TRUE(s->run("set whereFrom 2\nset selectedGrade 2\nset selectedDrill 1\nstart quiz\nwait 20"))
+            << s->error();
+        ASSERT_EQ(s->key("review2_1_1_box"), 1);
+        ASSERT_EQ(s->key("review2_1_1_lastmiss"), 20185);
+    }
+    const struct {
+        const char* date;
+        Mastery want;
+    } days[] = {{"2025-04-07", Mastery::Missed}, {"2025-04-20", Mastery::Missed}, {"2025-04-21", Mastery::Met}};
+    for (const auto& d : days) {
+        SCOPED_TRACE(d.date);
+        auto s = session(dir.path(), {640, 960}, "ja", d.date);
+        ASSERT_TRUE(s->startScene([] { return ProgressScene::createScene(2); }));
+        ASSERT_TRUE(s->run("frames 1")) << s->error();
+        auto* picture = layerOf<ProgressScene>(*s);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->words()[static_cast<size_t>(word)], d.want);
+        EXPECT_EQ(picture->tiles()[static_cast<size_t>(tile)], d.want);
     }
 }
 
@@ -203,7 +278,7 @@ TEST(ProgressPicture, TheChartCountsTheLast14DaysAcrossAMonthChange) {
     std::string script;
     for (const auto& d : days) {
         int n = 0;
-        ASSERT_TRUE(eng::Calendar::parse(d.date, n));
+        ASSERT_TRUE(eng::Calendar::parseDate(d.date, n));
         script += "set answeredOnDay" + std::to_string(n) + " " + std::to_string(d.count) + "\n";
         if (d.bar >= 0) want[static_cast<size_t>(d.bar)] = d.count;
     }
@@ -225,7 +300,7 @@ TEST(ProgressPicture, TheChartCountsTheLast14DaysAcrossAMonthChange) {
 TEST(ProgressPicture, AnsweredQuestionsAreCountedOnTheirDay) {
     // Grade 2 drill 1: question 1 (record q10) read right, question 2 left to the tenth bell;
     // both count on the day they were answered, not on the day the run ends.
-    auto s = session("", {640, 960}, "ja", "2024-04-01");
+    auto s = session("", {640, 960}, "ja", "2025-04-07");
     const GradeContent content = gradeContent(2);
     ASSERT_FALSE(content.words.empty());
     const std::string reading = content.words.front().reading;
@@ -237,10 +312,10 @@ TEST(ProgressPicture, AnsweredQuestionsAreCountedOnTheirDay) {
         i += n;
     }
     ASSERT_TRUE(s->run("set whereFrom 2\nset selectedGrade 2\nset selectedDrill 1\nstart quiz\nwait 3\n" + taps +
-                       "wait 25\ndate 2024-04-02\nwait 1"))
+                       "wait 25\ndate 2025-04-08\nwait 1"))
         << s->error();
-    EXPECT_EQ(s->key("answeredOnDay19814"), 2);
-    EXPECT_EQ(s->key("answeredOnDay19815"), 0);
+    EXPECT_EQ(s->key("answeredOnDay20185"), 2);
+    EXPECT_EQ(s->key("answeredOnDay20186"), 0);
 }
 
 // ---------------------------------------------------------------- the door
@@ -399,7 +474,7 @@ TEST(ProgressPicture, Screenshots) {
             auto s = session("", screen, language);
             ASSERT_TRUE(s->run("set question2-1 2\nset question2_1_1_is_clear 1\nset question2_1_2_is_clear 1\n"
                                "set question2-2 3\nset question2_2_1_is_clear 1\nset question2_2_2_is_clear 1\n"
-                               "set question2_3_1_is_clear 1\nset answeredOnDay19810 8\nset answeredOnDay19814 10"));
+                               "set question2_3_1_is_clear 1\nset answeredOnDay20181 8\nset answeredOnDay20185 10"));
             ASSERT_TRUE(s->startScene([] { return ProgressScene::createScene(2); }));
             ASSERT_TRUE(s->run("frames 1\nscreenshot " + (out / (name + ".png")).string())) << s->error();
             auto* picture = layerOf<ProgressScene>(*s);

@@ -6,6 +6,7 @@
 #include "game/family/ChildName.h"
 #include "game/progress/GradeKanji.h"
 #include "game/progress/ProgressRules.h"
+#include "game/review/ReviewBook.h"
 
 namespace yomineko {
 namespace {
@@ -26,13 +27,35 @@ TEST(ProgressRules, WordMasteryFromTheStore) {
         {"cleared, drill stamped 2", {true, 2, true}, M::ReadRight},
         {"cleared, drill stamped 3", {true, 3, true}, M::Learned},
         {"left unread by a finished drill", {false, 1, true}, M::Missed},
-        // Review records, where the store has them, decide over the flags.
-        {"review box 4", {false, 0, false, 4, false}, M::Learned},
-        {"review box 2, cleared, drill 3", {true, 3, true, 2, false}, M::ReadRight},
-        {"review box 1, not cleared", {false, 0, false, 1, false}, M::Met},
-        {"recent miss beats a cleared flag", {true, 3, true, 4, true}, M::Missed},
+        // The remembered misses decide over the flags.
+        {"past the last review box", {false, 0, false, 6, false}, M::Learned},
+        {"past the last review box, drill stamped 3", {true, 3, true, 6, false}, M::Learned},
+        {"review box 5 is not yet learned", {true, 0, true, 5, false}, M::ReadRight},
+        {"once missed, cleared, drill 3: not learned before box 6", {true, 3, true, 2, false}, M::ReadRight},
+        {"missed long ago, never read right", {false, 0, false, 1, false}, M::Met},
+        {"missed long ago, a finished drill left it unread", {false, 2, true, 1, false}, M::Missed},
+        {"recent miss beats a cleared flag in a drill stamped 3", {true, 3, true, 1, true}, M::Missed},
+        {"recent miss, then read right in a review", {true, 1, true, 2, true}, M::Missed},
     };
     for (const WordCase& c : cases) EXPECT_EQ(wordMastery(c.evidence), c.want) << c.what;
+}
+
+TEST(ProgressRules, AMissIsRecentForTwoWeeksWhileTheWordIsInABox) {
+    constexpr int kToday = 20185;
+    const struct {
+        const char* what;
+        review::Card card;   // misses, last miss day, box, box day
+        bool want;
+    } cases[] = {
+        {"never missed", {0, 0, 0, 0}, false},
+        {"missed today", {1, kToday, 1, kToday}, true},
+        {"missed 13 days ago, in box 4", {1, kToday - 13, 4, kToday - 6}, true},
+        {"missed 14 days ago", {2, kToday - 14, 1, kToday - 14}, false},
+        {"missed 40 days ago, in box 5", {1, kToday - 40, 5, kToday - 9}, false},
+        {"learned since", {3, kToday - 2, 6, kToday}, false},
+        {"missed on a later day (the clock set back)", {1, kToday + 3, 1, kToday + 3}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(missedRecently(c.card, kToday), c.want) << c.what;
 }
 
 TEST(ProgressRules, KanjiMasteryFromItsWords) {
@@ -54,7 +77,7 @@ TEST(ProgressRules, KanjiMasteryFromItsWords) {
 
 TEST(ProgressRules, ChartDaysLabelTheFirstBarAndEveryFirstOfAMonth) {
     int today = 0;
-    ASSERT_TRUE(eng::Calendar::parse("2024-03-05", today));
+    ASSERT_TRUE(eng::Calendar::parseDate("2024-03-05", today));
     const auto days = chartDays(today, 14);
     ASSERT_EQ(days.size(), 14u);
     EXPECT_EQ(days.front().day, today - 13);
@@ -65,25 +88,6 @@ TEST(ProgressRules, ChartDaysLabelTheFirstBarAndEveryFirstOfAMonth) {
     const std::vector<std::string> want = {"2/21", "22", "23", "24", "25", "26", "27",
                                            "28",   "29", "3/1", "2", "3", "4", "5"};
     EXPECT_EQ(labels, want);
-}
-
-TEST(ProgressRules, CalendarDatesRoundTrip) {
-    const struct {
-        const char* text;
-        bool ok;
-        int day;
-    } cases[] = {
-        {"1970-01-01", true, 0}, {"2024-04-01", true, 19814}, {"2000-02-29", true, 11016},
-        {"2023-02-29", false, 0}, {"2024-13-01", false, 0}, {"2024-4-1", false, 0}, {"yesterday", false, 0},
-        {"2024-04-01x", false, 0},
-    };
-    for (const auto& c : cases) {
-        int day = -1;
-        EXPECT_EQ(eng::Calendar::parse(c.text, day), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(day, c.day) << c.text;
-        }
-    }
 }
 
 TEST(ProgressRules, GridColumnsGiveTheLargestSquareTiles) {
