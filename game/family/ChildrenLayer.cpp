@@ -19,7 +19,7 @@ constexpr eng::Color4B kInk{61, 27, 15, 255};
 constexpr eng::Color4B kPlain{230, 225, 215, 255}, kChosen{255, 232, 160, 255};
 constexpr const char* kFont = "Droid Sans";
 constexpr float kPanelWidth = 250.f, kRowHeight = 30.f, kPadding = 10.f, kFontSize = 11.f, kPillPadding = 4.f;
-constexpr float kSwatch = 18.f;
+constexpr float kSwatch = 18.f, kColumnGap = 6.f;
 constexpr int kContentZ = 1, kDialogZ = 1000, kNameZ = 1000;
 constexpr int kPanelTag = 1;
 
@@ -90,20 +90,28 @@ void ChildrenLayer::build() {
                             kSwatch);
         swatch->setPosition(px + kPadding + kSwatch / 2, y);
         addButton(panel, swatch, 1);
-        const std::string name = c.name.empty() ? Family::defaultName(slot) : c.name;
-        auto* who = pill(name, slot == Family::activeSlot() ? kChosen : kPaper, [this, slot](eng::MenuItem*) { pick(slot); });
-        who->setPosition(px + kPadding + kSwatch + 8 + who->getContentSize().width / 2 + kPillPadding, y);
-        addButton(panel, who, 1);
+        // The buttons from the right, in the same columns on every row (the first child, who
+        // cannot be removed, leaves the Remove column empty); the name gets the room left.
         float right = px + pw - kPadding;
+        auto* remove = pill(LocalizedString("childrenRemove", "Remove"), kPlain, [this, slot](eng::MenuItem*) { askRemove(slot); });
         if (slot > 0) {
-            auto* remove = pill(LocalizedString("childrenRemove", "Remove"), kPlain, [this, slot](eng::MenuItem*) { askRemove(slot); });
             remove->setPosition(right - remove->getContentSize().width / 2 - kPillPadding, y);
             addButton(panel, remove, 1);
-            right -= remove->getContentSize().width + 2 * kPillPadding + 6;
         }
+        right -= remove->getContentSize().width + 2 * kPillPadding + kColumnGap;
         auto* rename = pill(LocalizedString("childrenRename", "Rename"), kPlain, [this, slot](eng::MenuItem*) { askRename(slot); });
         rename->setPosition(right - rename->getContentSize().width / 2 - kPillPadding, y);
         addButton(panel, rename, 1);
+        right -= rename->getContentSize().width + 2 * kPillPadding + kColumnGap;
+
+        const std::string name = c.name.empty() ? Family::defaultName(slot) : c.name;
+        auto* who = pill(name, slot == Family::activeSlot() ? kChosen : kPaper, [this, slot](eng::MenuItem*) { pick(slot); });
+        const float left = px + kPadding + kSwatch + kColumnGap;
+        const float width = who->getContentSize().width + 2 * kPillPadding;
+        const float scale = std::min(1.f, (right - left) / width);   // a long name shrinks, never under a button
+        who->setScale(scale);
+        who->setPosition(left + width * scale / 2, y);
+        addButton(panel, who, 1);
     }
     if (n < kMaxChildren) {
         y -= kRowHeight;

@@ -11,7 +11,7 @@ constexpr float kPressedScale = 0.9f;
 constexpr const char* kNoteFont = "Droid Sans";
 constexpr float kNoteFontSize = 9.f;
 constexpr float kNoteWidth = 150.f;
-constexpr float kNoteGap = 4.f;                // right of the door
+constexpr float kNoteGap = 4.f;                // under the door
 constexpr eng::Color4B kNoteText{61, 27, 15, 255};
 constexpr eng::Color4B kNoteBack{255, 255, 255, 220};
 constexpr float kNotePadding = 4.f;
@@ -99,9 +99,9 @@ void ParentsDoor::showNote() {
     auto* box = eng::ColorLayer::create(kNoteBack, ts.width + 2 * kNotePadding, ts.height + 2 * kNotePadding);
     text->setPosition(ts.width / 2 + kNotePadding, ts.height / 2 + kNotePadding);
     box->addChild(text);
-    // Right of the door, top edges level, so it stays on screen in the top-left corner.
-    const eng::Size s = getContentSize();
-    box->setPosition(s.width + kNoteGap, s.height - box->getContentSize().height);
+    // Under the door, left edges level: on screen from the top-left corner and clear of the
+    // buttons along the top edge, which on a narrow screen start right of a note beside it.
+    box->setPosition(0, -kNoteGap - box->getContentSize().height);
     addChild(box, 1, kNoteTag);
     box->runAction(eng::Sequence::create(eng::DelayTime::create(kNoteSeconds), eng::FadeOut::create(kNoteFadeSeconds),
                                          eng::RemoveSelf::create()));

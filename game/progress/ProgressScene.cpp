@@ -26,6 +26,7 @@ constexpr const char* kKanjiFont = "BRONSAFONT_B.ttf"; // the quiz's own letters
 constexpr float kMargin = 6.f;
 constexpr float kHeaderY = 14.f;                  // below the top edge
 constexpr float kHeaderFontSize = 11.f, kTitleFontSize = 12.f;
+constexpr float kSmallestTitle = 0.7f;            // of the title's size: smaller is left out
 constexpr float kPillPadding = 3.f;
 constexpr float kTabsY = 36.f;                    // below the top edge
 constexpr float kTabSize = 20.f, kTabGap = 4.f, kTabFontSize = 11.f;
@@ -60,6 +61,7 @@ constexpr int kDetailTag = 100;
 constexpr eng::Color4B kDim{0, 0, 0, 120};
 constexpr float kPanelWidth = 260.f, kPanelPadding = 10.f;
 constexpr float kBigKanjiSize = 40.f, kLineHeight = 16.f, kWordFontSize = 11.f, kStateFontSize = 8.f;
+constexpr float kBadgeBorder = 8.f;               // the big kanji's tile round the letter
 constexpr int kMostWords = 16;
 
 // ---- overlays, sounds ----
@@ -146,12 +148,15 @@ void ProgressScene::buildHeader() {
     children->setPosition(ox + vw - kMargin - children->getContentSize().width / 2 - kPillPadding, top - kHeaderY);
     addButton(this, children, 2);
 
-    // The title between the two buttons, or under the tabs' label when there is no room.
+    // The title between the two buttons, smaller where they leave little room; left out
+    // where it would come out too small to read.
     auto* title = uiLabel(text("progressTitle", "Progress"), kTitleFontSize);
     const float left = back->getPositionX() + back->getContentSize().width / 2 + kPillPadding;
     const float right = children->getPositionX() - children->getContentSize().width / 2 - kPillPadding;
     title->setPosition((left + right) / 2, top - kHeaderY);
-    title->setVisible(title->getContentSize().width <= right - left - 4);
+    const float fit = (right - left - 2 * kMargin) / title->getContentSize().width;
+    if (fit < 1.f) title->setScale(fit);
+    title->setVisible(fit >= kSmallestTitle);
     addChild(title, 1);
 
     auto* gradeLabel = uiLabel(text("progressGrade", "Grade"), kTabFontSize);
@@ -310,8 +315,9 @@ void ProgressScene::buildTotals(eng::Node* page) {
                              std::to_string(cleared) + "/" + std::to_string(content_.words.size()) + "   " +
                              text("progressWordsLearned", "Words learned") + " " + std::to_string(learned);
     auto* totals = uiLabel(line, kTotalsFontSize);
-    totals->setWidth(visibleSize.width - 2 * kMargin);
-    totals->setHorizontalAlignment(eng::TextHAlignment::Center);
+    // One line, smaller where the screen is narrow: a wrapped line would break a total in two.
+    const float room = visibleSize.width - 4 * kMargin, width = totals->getContentSize().width;
+    if (width > room) totals->setScale(room / width);
     totals->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + kTotalsY);
     totals->setName("totals");
     page->addChild(totals);
@@ -346,22 +352,22 @@ void ProgressScene::showDetail(int k) {
     const size_t shown = std::min(kanji.words.size(), static_cast<size_t>(kMostWords));
     const bool more = kanji.words.size() > shown;
     const float pw = std::min(kPanelWidth, vw - 2 * kMargin);
-    const float ph = kPanelPadding * 3 + kBigKanjiSize + kLineHeight * (shown + (more ? 1 : 0)) + kLineHeight;
+    const float ph = kPanelPadding * 3 + kBigKanjiSize + kBadgeBorder + kLineHeight * (shown + (more ? 1 : 0)) + kLineHeight;
     auto* panel = eng::ColorLayer::create(kPaper, pw, ph);
     panel->setPosition(ox + (vw - pw) / 2, oy + (vh - ph) / 2);
     layer->addChild(panel);
 
     const Mastery state = tiles_[static_cast<size_t>(k)];
-    auto* badge = eng::ColorLayer::create(lookOf(state).back, kBigKanjiSize + 8, kBigKanjiSize + 8);
+    auto* badge = eng::ColorLayer::create(lookOf(state).back, kBigKanjiSize + kBadgeBorder, kBigKanjiSize + kBadgeBorder);
     badge->setPosition(kPanelPadding, ph - kPanelPadding - kBigKanjiSize - 8);
     panel->addChild(badge);
     auto* big = eng::Label::createWithTTF(kanji.kanji, kKanjiFont, kBigKanjiSize);
     big->setTextColor(lookOf(state).text);
-    big->setPosition((kBigKanjiSize + 8) / 2, (kBigKanjiSize + 8) / 2);
+    big->setPosition((kBigKanjiSize + kBadgeBorder) / 2, (kBigKanjiSize + kBadgeBorder) / 2);
     badge->addChild(big);
     auto* stateName = uiLabel(text(masteryKey(state), masteryFallback(state)), kWordFontSize);
     stateName->setAnchorPoint(eng::Vec2(0, 0.5f));
-    stateName->setPosition(kPanelPadding * 2 + kBigKanjiSize + 8, badge->getPositionY() + (kBigKanjiSize + 8) / 2);
+    stateName->setPosition(kPanelPadding * 2 + kBigKanjiSize + kBadgeBorder, badge->getPositionY() + (kBigKanjiSize + kBadgeBorder) / 2);
     panel->addChild(stateName);
 
     float y = badge->getPositionY() - kPanelPadding - kLineHeight / 2;

@@ -340,7 +340,16 @@ TEST(ParentsDoor, OpensOnlyAfterATwoSecondHoldAndCoversNothing) {
         // A short touch: a note, no door.
         ASSERT_TRUE(s->run("tap " + at + "\nwait 0.5"));
         EXPECT_EQ(s->eventsOf("scene").size(), 1u);
-        EXPECT_TRUE(findWithText(s->tree(), "ColorLayer", LocalizedString("parentsDoorNote", "")).is_object());
+        const json note = findWithText(s->tree(), "ColorLayer", LocalizedString("parentsDoorNote", ""));
+        ASSERT_TRUE(note.is_object());
+        // The note covers no button either (on a narrow screen they start close to the door).
+        const json& n = note["bounds"];
+        for (const json& it : items) {
+            const json& b = it["bounds"];
+            const bool apart = n[2] <= b[0] || b[2] <= n[0] || n[3] <= b[1] || b[3] <= n[1];
+            EXPECT_TRUE(apart) << "the note covers " << it["picture"];
+        }
+        EXPECT_GE(n[0].get<double>(), d[0].get<double>()) << "on screen";
         // 1.9 s is not enough, 2 s is.
         ASSERT_TRUE(s->run("down " + at + "\nwait 1.9\nup " + at + "\nwait 1"));
         EXPECT_EQ(s->eventsOf("scene").size(), 1u);
@@ -437,6 +446,7 @@ TEST(Children, RemovingAChildAsksAndRemovesOnlyThatStore) {
             << s->error();
         const fs::path gone = fs::path(dir.path()) / ("child" + std::to_string(before[static_cast<size_t>(c.removedSlot)].id));
         EXPECT_EQ(fs::exists(gone / "progress.sqlite"), !c.yes);
+        EXPECT_EQ(fs::exists(gone), !c.yes) << "no WAL or other file of the store left in its folder";
         EXPECT_EQ(Family::children().size(), c.yes ? 2u : 3u);
         EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "progress.sqlite"));
         // Every remaining child keeps its own progress.
@@ -447,6 +457,40 @@ TEST(Children, RemovingAChildAsksAndRemovesOnlyThatStore) {
             const std::string key = id == 1 ? "question1-1" : "question1-" + std::to_string(id);
             EXPECT_EQ(s->key(key), want) << "child id " << id;
         }
+    }
+}
+
+TEST(Children, DeleteAllOnTheHomeScreenErasesOnlyThePlayingChild) {
+    for (int playing : {0, 1}) {
+        SCOPED_TRACE("child " + std::to_string(playing + 1) + " plays");
+        yktest::TempDir dir;
+        auto s = session(dir.path());
+        ASSERT_TRUE(s->run("set whereFrom 2\nset guide 1\nstart main\nframes 1"));
+        ASSERT_TRUE(Family::add("Ken", 1));
+        const std::string progress =
+            "set question1-1 3\nset question1_1_1_is_clear 1\nset grade1_isclear 1\nset catstatus1 2\n"
+            "set review1_1_2_misses 1\nset review1_1_2_lastmiss 20184\nset review1_1_2_box 1\n"
+            "set review1_1_2_boxday 20184\nset answeredOnDay20184 7";
+        for (int slot : {0, 1}) {
+            ASSERT_TRUE(Family::switchTo(slot));
+            ASSERT_TRUE(s->run(progress));
+        }
+        ASSERT_TRUE(Family::switchTo(playing));
+        ASSERT_TRUE(s->run("tap-picture icon-reset.png\nframes 1\ntap-picture util/btn_yes_ja.png\nframes 2"))
+            << s->error();
+        EXPECT_EQ(Family::activeSlot(), playing);
+        for (int slot : {0, 1}) {
+            SCOPED_TRACE("child " + std::to_string(slot + 1));
+            ASSERT_TRUE(Family::switchTo(slot));
+            const int kept = slot == playing ? 0 : 1;
+            EXPECT_EQ(s->key("question1-1"), kept * 3);
+            EXPECT_EQ(s->key("question1_1_1_is_clear"), kept);
+            EXPECT_EQ(s->key("grade1_isclear"), kept);
+            EXPECT_EQ(s->key("review1_1_2_box"), kept);
+            EXPECT_EQ(s->key("review1_1_2_misses"), kept);
+        }
+        ASSERT_EQ(Family::children().size(), 2u) << "the children stay";
+        EXPECT_EQ(Family::children()[1].name, "Ken");
     }
 }
 
@@ -465,6 +509,23 @@ TEST(Children, ASingleChildStoreShowsNothingNewAndGainsNoKeys) {
 
 // ---------------------------------------------------------------- pictures
 
+// Remembered misses of grade 2 for the pictures: the words of the first kanji missed
+// yesterday, those of the second learned past the last box (the driver's day is 20185).
+std::string reviewPreset() {
+    const GradeContent content = gradeContent(2);
+    std::string script;
+    for (size_t k = 0; k < 2 && k < content.kanji.size(); ++k)
+        for (int i : content.kanji[k].words) {
+            const GradeWord& w = content.words[static_cast<size_t>(i)];
+            const std::string card = setKey("review%d_%d_%d_", 2, w.drill, w.question);
+            const bool missed = k == 0;
+            script += "set " + card + "misses " + (missed ? "2" : "1") + "\nset " + card + "lastmiss " +
+                      (missed ? "20184" : "20140") + "\nset " + card + "box " + (missed ? "1" : "6") + "\nset " +
+                      card + "boxday " + (missed ? "20184" : "20180") + "\n";
+        }
+    return script;
+}
+
 TEST(ProgressPicture, Screenshots) {
     const fs::path out = fs::path(YK_BINARY_DIR) / "screenshots" / "progress";
     for (const char* language : {"ja", "en"})
@@ -474,7 +535,8 @@ TEST(ProgressPicture, Screenshots) {
             auto s = session("", screen, language);
             ASSERT_TRUE(s->run("set question2-1 2\nset question2_1_1_is_clear 1\nset question2_1_2_is_clear 1\n"
                                "set question2-2 3\nset question2_2_1_is_clear 1\nset question2_2_2_is_clear 1\n"
-                               "set question2_3_1_is_clear 1\nset answeredOnDay20181 8\nset answeredOnDay20185 10"));
+                               "set question2_3_1_is_clear 1\nset answeredOnDay20181 8\nset answeredOnDay20185 10\n" +
+                               reviewPreset()));
             ASSERT_TRUE(s->startScene([] { return ProgressScene::createScene(2); }));
             ASSERT_TRUE(s->run("frames 1\nscreenshot " + (out / (name + ".png")).string())) << s->error();
             auto* picture = layerOf<ProgressScene>(*s);
@@ -482,6 +544,45 @@ TEST(ProgressPicture, Screenshots) {
             picture->showDetail(0);
             ASSERT_TRUE(s->run("frames 1\nscreenshot " + (out / (name + "-detail.png")).string()));
         }
+    resetLocalizedStringTable(); // the next test reads its own language
+}
+
+TEST(FamilyScreens, Screenshots) {
+    const fs::path out = fs::path(YK_BINARY_DIR) / "screenshots" / "family";
+    for (const char* language : {"ja", "en"})
+        for (Screen screen : {Screen{640, 960}, Screen{1080, 1920}, Screen{1080, 2340}, Screen{1536, 2048}}) {
+            const std::string name = std::string(language) + "-" + std::to_string(screen.width) + "x" + std::to_string(screen.height);
+            auto shot = [&](qa::QaSession& s, const std::string& what) {
+                ASSERT_TRUE(s.run("screenshot " + (out / (name + "-" + what + ".png")).string())) << s.error();
+            };
+            resetLocalizedStringTable();
+            yktest::TempDir dir;
+            {
+                auto s = session(dir.path(), screen, language);
+                ASSERT_TRUE(s->run("set whereFrom 2\nset guide 1\nset question1-1 3\nset question2-1 2\nstart main\nwait 1"));
+                shot(*s, "home-one-child");
+                std::vector<json> doors;
+                collect(s->tree(), "ParentsDoor", doors);
+                ASSERT_EQ(doors.size(), 1u);
+                ASSERT_TRUE(s->run("tap " + centre(doors[0]) + "\nwait 0.5"));
+                shot(*s, "door-note");
+                ASSERT_TRUE(Family::add(std::string(language) == "ja" ? "はなこ" : "Hannah", 1));
+            }
+            auto s = session(dir.path(), screen, language);
+            ASSERT_TRUE(s->run("set whereFrom 2\nstart main\nwait 1"));
+            shot(*s, "home-two-children");
+            ASSERT_TRUE(Family::add(std::string(language) == "ja" ? "けんたろう" : "Alexander", 2));
+            // Through the door, as a parent goes.
+            std::vector<json> doors;
+            collect(s->tree(), "ParentsDoor", doors);
+            ASSERT_EQ(doors.size(), 1u);
+            ASSERT_TRUE(s->run("down " + centre(doors[0]) + "\nwait 2.1\nup " + centre(doors[0]) + "\nwait 1"));
+            ASSERT_NE(layerOf<ProgressScene>(*s), nullptr);
+            const std::string who = Family::active().name + " ▾";
+            ASSERT_TRUE(s->run("tap-text " + who + "\nwait 0.3")) << s->error();
+            shot(*s, "children-list");
+        }
+    resetLocalizedStringTable(); // the next test reads its own language
 }
 
 } // namespace
