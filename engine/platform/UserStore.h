@@ -28,6 +28,10 @@ public:
     static void setPerUserFolder(const std::string& organisation, const std::string& application);
     void close();
     bool isOpen() const;
+    // Deletes the store file of dir with every file named after it (WAL, shared memory,
+    // journal, damaged copies kept aside) and dir itself when that leaves it empty. Refuses
+    // (false) the store that is open; true when none of those files is left.
+    bool removeStoreIn(const std::string& dir);
     const std::string& getPath() const;
 
     void setIntegerForKey(const std::string& key, int32_t v);

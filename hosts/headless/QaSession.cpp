@@ -17,8 +17,10 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/EmbeddedWebView.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/TextInput.h"
 #include "engine/platform/UserStore.h"
 #include "engine/platform/fixed/FixedCalendar.h"
+#include "engine/platform/recording/RecordingTextInputBackend.h"
 #include "engine/platform/recording/RecordingWebViewBackend.h"
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlOffscreenSurface.h"
@@ -205,6 +207,8 @@ bool QaSession::Impl::setUp() {
     files.setSearchPaths({});
     eng::Device::setLanguageCode(options.language);
     InfoPage::setBaseUrl(options.infoBaseUrl);
+    eng::TextInput::install(std::make_unique<eng::RecordingTextInputBackend>(
+        [this](const std::string& what) { emit("text", what, json::array()); }));
     // The store's own lines name the (temporary) folder; they stay out of the event log.
     if (!eng::UserStore::getInstance().open(dataDir)) return fail("cannot open the progress store in " + dataDir);
 
@@ -280,6 +284,8 @@ void QaSession::Impl::tearDown() {
     webJournal.reset();
     eng::AudioEngine::install(nullptr);
     eng::Random::install(nullptr);
+    eng::TextInput::end();
+    eng::TextInput::install(nullptr);
     eng::Calendar::install(nullptr);
     calendar = nullptr;
     eng::UserStore::getInstance().close();
@@ -402,6 +408,18 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
                           wanted + "'";
         const eng::Size& size = item->getContentSize();
         tapAt(item->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f)));
+    } else if (name == "type") {
+        if (!eng::TextInput::isActive()) return "no text entry is open";
+        eng::TextInput::deliverText(a[0]);
+        step(1);
+    } else if (name == "type-erase") {
+        if (!eng::TextInput::isActive()) return "no text entry is open";
+        eng::TextInput::deliverBackspace();
+        step(1);
+    } else if (name == "type-done") {
+        if (!eng::TextInput::isActive()) return "no text entry is open";
+        eng::TextInput::deliverDone();
+        step(1);
     } else if (name == "background") {
         app->applicationDidEnterBackground();
     } else if (name == "foreground") {

@@ -14,7 +14,8 @@ class Scene;
 
 namespace yomineko::qa {
 
-// One line of the event log: host calls, sounds, music, log lines, scene changes, web view calls.
+// One line of the event log: host calls, sounds, music, log lines, scene changes, web view
+// calls, text entry ("text": "start"/"stop").
 struct Event {
     unsigned long frame = 0;
     std::string type; // "host", "sound", "music", "log", "scene", "web"
