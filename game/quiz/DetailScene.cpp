@@ -663,6 +663,7 @@ void DetailScene::answer(eng::MenuItem* sender) {
                 SaveData::Batch batch;   // the clear and the day's answered count land together
                 ReviewRecords::recordClear(grade, wordDrill(), wordQuestion(), reviewing, today);
                 SaveData::countAnswerToday(today);
+                batch.commit();
             }
             unscheduleUpdate();
             ++clearedCount;
@@ -687,6 +688,7 @@ void DetailScene::showMiss() {
         SaveData::Batch batch;   // the remembered miss and the day's answered count land together
         ReviewRecords::recordMiss(grade, wordDrill(), wordQuestion(), today);
         SaveData::countAnswerToday(today);
+        batch.commit();
     }
     playEffect(kBadSound);
     sadCatSprite->setTexture(kSadCatPicture);
