@@ -15,6 +15,12 @@ inline constexpr int kFishPerQuestion = 10;
 // are the sum of its levels.
 inline constexpr int kTopLevel = 3;
 inline constexpr int kPointsPerGrade = kTopLevel * kDrillsPerGrade;
+// A play's stamp for its cleared questions: 3 for all ten, 2 from this many, else 1.
+inline constexpr int kSecondStampFrom = 8;
+constexpr int stampFor(int clearedCount) {
+    if (clearedCount >= kQuestionsPerDrill) return kTopLevel;
+    return clearedCount >= kSecondStampFrom ? 2 : 1;
+}
 
 constexpr bool isGrade(int grade) { return grade >= kFirstGrade && grade <= kLastGrade; }
 // Drills of grade (0 for a number that is no grade).

@@ -71,10 +71,4 @@ int nextUncleared(int start, const std::function<int(int)>& flag, int& clearedCo
     return kNoQuestionLeft;
 }
 
-int stampFor(int clearedCount) {
-    if (clearedCount >= kQuestionsPerDrill) return curriculum::kTopLevel;
-    if (clearedCount <= 7) return 1;
-    return 2;
-}
-
 } // namespace yomineko::quiz

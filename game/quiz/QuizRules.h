@@ -46,6 +46,6 @@ std::string recordProblem(const char* value);
 int nextUncleared(int start, const std::function<int(int)>& flag, int& clearedCount);
 
 // Drill level for the cleared questions at the end of a play: 3 for 10, 2 for 8-9, else 1.
-int stampFor(int clearedCount);
+using curriculum::stampFor;
 
 } // namespace yomineko::quiz

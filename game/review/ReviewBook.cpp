@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/app/Curriculum.h"
-#include "game/quiz/QuizRules.h"
 
 namespace yomineko::review {
 
@@ -52,7 +51,7 @@ std::vector<DueWord> dueWords(const std::function<Card(int, int)>& card, int dri
 
 int levelAfterReviewClear(int level, int clearedInDrill) {
     if (level <= 0) return level;
-    return std::max(level, quiz::stampFor(clearedInDrill));
+    return std::max(level, curriculum::stampFor(clearedInDrill));
 }
 
 } // namespace yomineko::review
