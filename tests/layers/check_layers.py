@@ -5,7 +5,9 @@ The layers, lowest first: engine/ (its folders in the order of the table in
 engine/README.md), game/ (its folders in the order of the table in game/README.md),
 then hosts/ (hosts/common under every other host). A file may include its own folder
 and any layer below it; folders that share a row are side by side and may not include
-each other. Includes are the quoted ones from the source root ("engine/scene/Node.h").
+each other. Hosts stand on the game's roof and floor only (game/app, game/common): the
+scenes are theirs to start through the routes, not to include. Includes are the quoted
+ones from the source root ("engine/scene/Node.h").
 
 Usage: check_layers.py SOURCE_DIR
 """
@@ -16,6 +18,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SOURCES = (".h", ".hpp", ".cpp", ".cc")
+GAME_FOR_HOSTS = ("game/app", "game/common")
 
 
 def layer_table(readme):
@@ -100,6 +103,9 @@ def main():
                     problems.append(f"{relative}:{line}: includes {included}, whose folder is in no layer table")
                     continue
                 if target[2] == own[2]:
+                    continue
+                if own[2].startswith("hosts/") and target[2].startswith("game/") and target[2] not in GAME_FOR_HOSTS:
+                    problems.append(f"{relative}:{line}: includes {included}: hosts use the game's roof and floor only")
                     continue
                 if target[0] == -1:   # engine/Engine.h and the like: the whole part
                     target = (max(v[0] for k, v in layers.rank.items() if k.startswith(target[1] + "/")), "", target[1])
