@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/MutedAudioEngine.h"
 #include "engine/audio/sdl/SdlAudioEngine.h"
@@ -22,6 +26,7 @@
 #include "game/app/SaveKeys.h"
 #include "hosts/common/HostAppDelegate.h"
 #include "hosts/common/SceneStarter.h"
+#include "hosts/common/StoreProblem.h"
 #include "hosts/desktop/DesktopHostBridge.h"
 #include "hosts/desktop/FixedStepClock.h"
 
@@ -35,6 +40,18 @@ constexpr const char* kAppId = "jp.orvik.yomineko.desktop";
 // Steps made up at most in one pass after a stall; the rest of the lag is dropped.
 constexpr int kMaxCatchUpSteps = 8;
 constexpr int kMouseTouchId = 0;
+
+// Dummy and offscreen drivers have no screen to show a window on.
+bool hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+// The game cannot start on this store: said on stderr, and in a window where there is a screen.
+void tellStoreProblem(const std::string& text) {
+    std::fprintf(stderr, "yomineko: %s\n", text.c_str());
+    if (hasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, text.c_str(), nullptr);
+}
 
 } // namespace
 
@@ -88,8 +105,11 @@ bool DesktopGame::Impl::start() {
     eng::FileUtils::getInstance().setResourceRoot(options.resourceDir);
     eng::Device::setLanguageCode(options.language.empty() ? eng::Device::languageFromEnvironment()
                                                           : options.language);
-    if (!eng::UserStore::getInstance().open(options.dataDir))
-        eng::logTagged(kTag, "progress store unavailable; playing without saving");
+    eng::UserStore& store = eng::UserStore::getInstance();
+    if (!store.open(options.dataDir)) {
+        tellStoreProblem(host::storeProblemText(store));
+        return false;
+    }
     if (options.grade > 0) SaveData::saveInt(keys::kSelectedGrade, options.grade);
     if (options.drill > 0) SaveData::saveInt(keys::kSelectedDrill, options.drill);
     InfoPage::setBaseUrl(options.infoBaseUrl);

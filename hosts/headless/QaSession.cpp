@@ -31,6 +31,7 @@
 #include "game/app/recording/RecordingHostBridge.h"
 #include "hosts/common/HostAppDelegate.h"
 #include "hosts/common/SceneStarter.h"
+#include "hosts/common/StoreProblem.h"
 #include "hosts/headless/QaScript.h"
 
 namespace fs = std::filesystem;
@@ -126,6 +127,7 @@ private:
 struct QaSession::Impl {
     QaOptions options;
     bool ok = true;
+    bool storeUnavailable = false;
     std::string error;
     std::string dataDir;
     bool ownsDataDir = false;
@@ -203,7 +205,11 @@ bool QaSession::Impl::setUp() {
     eng::Device::setLanguageCode(options.language);
     InfoPage::setBaseUrl(options.infoBaseUrl);
     // The store's own lines name the (temporary) folder; they stay out of the event log.
-    if (!eng::UserStore::getInstance().open(dataDir)) return fail("cannot open the progress store in " + dataDir);
+    // Nothing runs on a store that is not open: the game would play with every write lost.
+    if (!eng::UserStore::getInstance().open(dataDir)) {
+        storeUnavailable = true;
+        return fail(host::storeProblemText(eng::UserStore::getInstance()));
+    }
 
     auto audio = std::make_unique<eng::RecordingAudioEngine>();
     audio->setObserver([this](const eng::RecordingAudioEngine::Call& c) {
@@ -462,6 +468,8 @@ QaSession::QaSession(const QaOptions& options) : impl_(std::make_unique<Impl>())
 QaSession::~QaSession() { impl_->tearDown(); }
 
 bool QaSession::ok() const { return impl_->ok; }
+
+bool QaSession::storeUnavailable() const { return impl_->storeUnavailable; }
 
 bool QaSession::launch() { return impl_->launchWith({}); }
 
