@@ -51,12 +51,19 @@ double tidy(float v) {
     return r == 0.0 ? 0.0 : r; // no "-0.0"
 }
 
+// JSON text of a dump. Texts from the store, the content files or log lines may hold bytes
+// that are not UTF-8; they are written as U+FFFD rather than stopping the run.
+template <class Json>
+std::string dumpText(const Json& j, int indent = -1) {
+    return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 ordered_json eventJson(const Event& e) {
     ordered_json j;
     j["frame"] = e.frame;
     j["type"] = e.type;
     j["name"] = e.name;
-    j["args"] = ordered_json::parse(e.args.dump());
+    j["args"] = ordered_json::parse(dumpText(e.args));
     return j;
 }
 
@@ -113,7 +120,7 @@ using EmitFn = std::function<void(const std::string&, const std::string&, json)>
 
 } // namespace
 
-json Event::toJson() const { return json::parse(eventJson(*this).dump()); }
+json Event::toJson() const { return json::parse(dumpText(eventJson(*this))); }
 
 class EventLogSink : public eng::LogSink {
 public:
@@ -163,7 +170,7 @@ void QaSession::Impl::emit(const std::string& type, const std::string& name, jso
     e.name = name;
     e.args = std::move(args);
     if (eventsOut.is_open()) {
-        eventsOut << eventJson(e).dump() << '\n';
+        eventsOut << dumpText(eventJson(e)) << '\n';
         eventsOut.flush();
     }
     events.push_back(std::move(e));
@@ -351,7 +358,7 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
         return {};
     }
     if (name == "store") {
-        if (!writeText(a[0], storeJson().dump(2))) return "cannot write " + a[0];
+        if (!writeText(a[0], dumpText(storeJson(), 2))) return "cannot write " + a[0];
         return {};
     }
     if (name == "launch") {
@@ -404,7 +411,7 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
         eng::Director::getInstance().drawFrame();
         if (!surface->savePNG(a[0])) return "cannot write " + a[0];
     } else if (name == "tree") {
-        if (!writeText(a[0], treeJson().dump(2))) return "cannot write " + a[0];
+        if (!writeText(a[0], dumpText(treeJson(), 2))) return "cannot write " + a[0];
     } else {
         return "unknown command '" + name + "'";
     }
@@ -501,9 +508,9 @@ std::vector<Event> QaSession::eventsOf(const std::string& type, const std::strin
     return out;
 }
 
-json QaSession::tree() const { return json::parse(impl_->treeJson().dump()); }
+json QaSession::tree() const { return json::parse(dumpText(impl_->treeJson())); }
 
-json QaSession::store() const { return json::parse(impl_->storeJson().dump()); }
+json QaSession::store() const { return json::parse(dumpText(impl_->storeJson())); }
 
 int32_t QaSession::key(const std::string& name) const {
     return eng::UserStore::getInstance().getIntegerForKey(name);
