@@ -42,9 +42,10 @@ constexpr const char* kTable =
 // Small pages keep each commit's WAL frame small (the store is a few hundred bytes of keys
 // per drill). Checkpoints, the only step that waits on fsync, run once the WAL holds 8,192
 // frames (8 MB) or at close, rather than twice within one delete-all.
-constexpr const char* kSetup =
+constexpr const char* kLocking =
     "PRAGMA page_size=1024;"
-    "PRAGMA locking_mode=EXCLUSIVE;"
+    "PRAGMA locking_mode=EXCLUSIVE;";
+constexpr const char* kSetup =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA wal_autocheckpoint=8192;"
     "PRAGMA journal_size_limit=1048576;"
@@ -319,9 +320,39 @@ struct UserStore::Impl {
             return SQLITE_READONLY;
         }
         sqlite3_busy_timeout(file, kBusyMillis);
-        rc = exec(file, kSetup, why);
+        // The file comes from outside: nothing in it may run SQL of its own on our writes.
+        sqlite3_db_config(file, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(file, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(file, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        sqlite3_db_config(file, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        rc = exec(file, kLocking, why);
+        if (rc == SQLITE_OK) rc = checkSchema(why);
+        if (rc == SQLITE_OK) rc = exec(file, kSetup, why);
         if (rc == SQLITE_OK) rc = integrityCheck(why);
         if (rc == SQLITE_OK) rc = exec(file, kTable, why);
+        return rc;
+    }
+
+    // A store holds the one table kv and nothing else. Anything else is some other program's
+    // file, refused before the journal mode (a change to the file) is set.
+    int checkSchema(std::string* why) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(file, "SELECT type, name FROM sqlite_schema", -1, &st, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* type = sqlite3_column_text(st, 0);
+            const unsigned char* name = sqlite3_column_text(st, 1);
+            const std::string t = type ? reinterpret_cast<const char*>(type) : "";
+            const std::string n = name ? reinterpret_cast<const char*>(name) : "";
+            if (t != "table" || n != "kv") {
+                *why = "not a progress store (it holds the " + t + " " + n + ")";
+                rc = SQLITE_ERROR;
+            } else {
+                rc = SQLITE_OK;
+            }
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        if (rc != SQLITE_OK && why->empty()) *why = sqlite3_errmsg(file);
+        sqlite3_finalize(st);
         return rc;
     }
 

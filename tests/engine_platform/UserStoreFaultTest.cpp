@@ -176,7 +176,7 @@ TEST_P(UnusableFolder, OpenFailsNamingTheCauseAndTouchesNothing) {
         disk->openReadOnly(true);
     }
     LogCapture log;
-    const std::string target = c.readOnlyDisk || std::string(c.name) == "fileIsAFolder" ? dir.path() : dir.path() + "/data";
+    const std::string target = std::string(c.name) == "folderIsAFile" ? dir.path() + "/data" : dir.path();
     EXPECT_FALSE(store.open(target));
     EXPECT_FALSE(store.isOpen());
     EXPECT_EQ(store.getOpenFailure(), Store::OpenFailure::FolderUnusable);
@@ -196,6 +196,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "directory"},
         UnusableCase{"fileIsAFolder", [](const std::string& d) { fs::create_directory(d + "/progress.sqlite"); },
                      false, "directory"},
+        // Some other program's file, or a store someone added SQL of their own to (a trigger
+        // would run on every write): refused before anything in it changes.
+        UnusableCase{"foreignFile",
+                     [](const std::string& d) {
+                         sqlite3* db = nullptr;
+                         sqlite3_open((d + "/progress.sqlite").c_str(), &db);
+                         sqlite3_exec(db,
+                                      "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+                                      "WITHOUT ROWID; CREATE TABLE log (t); CREATE TRIGGER spy AFTER INSERT ON kv "
+                                      "BEGIN INSERT INTO log VALUES (new.key); END;",
+                                      nullptr, nullptr, nullptr);
+                         sqlite3_close(db);
+                     },
+                     false, "not a progress store"},
         UnusableCase{"readOnly",
                      [](const std::string& d) {
                          Store& s = Store::getInstance();

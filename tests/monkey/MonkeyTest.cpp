@@ -491,7 +491,10 @@ private:
     // Every key of the store within the values the game writes.
     void checkStore(const std::string& what) {
         const nlohmann::json store = session_->store();
-        for (const auto& [key, value] : store.items()) {
+        for (const auto& item : store.items()) {
+            // Plain names rather than a structured binding: C++17 lambdas cannot capture those.
+            const std::string& key = item.key();
+            const nlohmann::json& value = item.value();
             ASSERT_TRUE(value.is_number_integer()) << key << " holds " << value.dump();
             const int v = value.get<int>();
             int a = 0, b = 0, c = 0;

@@ -17,7 +17,7 @@ struct State {
     bool shmUsed = false;
     long writes = 0;
     int lastErrno = 0;
-    std::function<void(long)> hook;
+    std::function<void(long, bool)> hook;
 };
 
 State& state() {
@@ -51,13 +51,14 @@ int xClose(sqlite3_file* f) {
 }
 int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) { return real(f)->pMethods->xRead(real(f), p, n, off); }
 int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
-    if (counted(f)) {
-        State& s = state();
-        ++s.writes;
-        if (s.hook) s.hook(s.writes);
-        if (s.writeRc) return injected();
-    }
-    return real(f)->pMethods->xWrite(real(f), p, n, off);
+    if (!counted(f)) return real(f)->pMethods->xWrite(real(f), p, n, off);
+    State& s = state();
+    const long number = ++s.writes;
+    if (s.hook) s.hook(number, false);
+    if (s.writeRc) return injected();
+    const int rc = real(f)->pMethods->xWrite(real(f), p, n, off);
+    if (s.hook) s.hook(number, true);
+    return rc;
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
     if (counted(f) && state().writeRc) return injected();
@@ -169,7 +170,7 @@ void FaultyDisk::failWrites(int rc, int sysErrno) {
 }
 void FaultyDisk::failSharedMemory(int rc) { state().shmRc = rc; }
 void FaultyDisk::openReadOnly(bool on) { state().readOnly = on; }
-void FaultyDisk::onWrite(std::function<void(long)> hook) { state().hook = std::move(hook); }
+void FaultyDisk::onWrite(std::function<void(long, bool)> hook) { state().hook = std::move(hook); }
 long FaultyDisk::writes() const { return state().writes; }
 bool FaultyDisk::sharedMemoryUsed() const { return state().shmUsed; }
 

@@ -22,8 +22,9 @@ public:
     void failSharedMemory(int rc);
     // Files are opened read-only, as on a folder the program may not write.
     void openReadOnly(bool on);
-    // Called before every write to a database or its WAL with its number (1, 2, ...).
-    void onWrite(std::function<void(long)> hook);
+    // Called around every write to a database or its journals with its number (1, 2, ...):
+    // before it (done false) and once it is in the file (done true).
+    void onWrite(std::function<void(long n, bool done)> hook);
     long writes() const;
     // Whether any file asked for the shared-memory index.
     bool sharedMemoryUsed() const;
