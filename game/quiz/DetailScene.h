@@ -9,6 +9,7 @@
 namespace eng {
 class Label;
 class MenuItem;
+class ParticleSystem;
 class Scene;
 class Sprite;
 class SpriteFrameCache;
@@ -34,7 +35,7 @@ public:
     void addCloud(int x);
     // Adds one bird that crosses the sky in 40 s; x is the far end of its flight.
     void addBird(int x);
-    // One-shot: removes the guide balloon (tag 2000).
+    // One-shot: removes the guide balloon, when it is still there.
     void guideDelete(float dt);
     // Result screen's full-screen touch catcher: only logs.
     void touchBackGround(eng::MenuItem* sender);
@@ -95,6 +96,15 @@ protected:
 private:
     // x of the cat's resting spot, kept inside the visible area.
     float catRestX() const;
+    // y of the design area's middle row, measured down from the visible top edge. The play
+    // screen hangs from the top: where a screen is cut at the top and bottom (4:3), the rows
+    // under the timer bar keep their distances to it and the sea floor is what is cut.
+    float playMiddleY() const;
+    // Rest height of fish k (at the given displayed size, points).
+    float fishRowY(int k, const eng::Size& fishSize) const;
+    // Unschedules what the current question scheduled for itself (the miss's redraw of the
+    // reading, the cat's meal): none of it may fire in the next question or round.
+    void endQuestion();
     // Loads questionNo, passing over unplayable records like skips. False when none is left.
     bool setUpPlayableQuestion();
     // Starts the play of the loaded question (music only when startMusic).
@@ -129,6 +139,12 @@ private:
     bool skipping = false;
     float topOffset = 0.f;
     eng::MenuItem* resultTouchItem = nullptr;
+    // The first-time guide and the result's particles, each removed by its own handle
+    // (null once gone).
+    eng::Sprite* guideBalloon = nullptr;
+    eng::ParticleSystem* resultParticles = nullptr;
+    // The skip button's box in world points, which the fish rows stay clear of.
+    eng::Rect skipBox;
     std::vector<std::string> choices;
     std::vector<std::string> reading;
     // The drill has ended: the result is due or shown, so a skip must not start it again.

@@ -35,7 +35,11 @@ constexpr const char* kGradeButtonFormat = "menu%d.png";
 constexpr const char* kGradePressedFormat = "menu%d_2.png";
 constexpr int kButtonZ = 1;
 constexpr const char* kStamp = "stamp1.png";
-constexpr float kStampRise = 0.1f;                // of the button's height
+// A cleared grade's stamp is a small rosette on the plate's free right end: the label
+// ("N年生") fills the middle 62 of the plate's 110 points, and a stamp over it would hide the
+// grade's digit. Shares are of the button's shown width, from its centre.
+constexpr float kStampWidthShare = 0.2f;
+constexpr float kStampAcross = 0.39f;             // the stamp spans 0.29 to 0.49 of the width
 constexpr const char* kStampName = "gradeStamp";
 constexpr const char* kResetButton = "icon-reset.png";
 constexpr const char* kBrandButton = "icon-orvik.png";
@@ -134,8 +138,9 @@ void MainScene::makeInterface() {
 
         if (SaveData::loadIntf(keys::kGradeClearFormat, g) == 1) {
             auto* stamp = eng::ImageMenuItem::create(kStamp, kStamp, [this](eng::MenuItem* item) { openMenu(item); });
-            stamp->setScale(button->getScaleX());
-            stamp->setPosition(at.x, at.y + kStampRise * h);
+            const float stampWidth = stamp->getContentSize().width;
+            if (stampWidth > 0) stamp->setScale(w * kStampWidthShare / stampWidth);
+            stamp->setPosition(at.x + kStampAcross * w, at.y);
             stamp->setTag(g);
             auto* stampMenu = menuWith(stamp);
             stampMenu->setName(kStampName);
