@@ -45,9 +45,11 @@ TEST_P(MenuDoubleTap, OnlyTheFirstTapOfTheFrameActs) {
     EXPECT_EQ(scenes.back().name, c.endsIn);
     // The scene that was never shown started no music of its own over the one that is.
     const auto music = stage.session->eventsOf("music");
-    for (size_t i = musicBefore; i < music.size(); ++i)
-        if (music[i].name != "volume" && music[i].name != "stopMusic")
+    for (size_t i = musicBefore; i < music.size(); ++i) {
+        if (music[i].name != "volume" && music[i].name != "stopMusic") {
             EXPECT_EQ(std::string(c.endsIn), "DetailScene") << "music " << music[i].name << " for a scene not shown";
+        }
+    }
     if (std::string(c.endsIn) == "DetailScene") {
         EXPECT_EQ(stage.key("selectedDrill"), 5);
         EXPECT_EQ(stage.key("whereFrom"), 3);
