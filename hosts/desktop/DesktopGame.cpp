@@ -72,7 +72,9 @@ bool hasDisplay() {
 
 // The game cannot start on this store: said on stderr, and in a window where there is a screen.
 void tellStoreProblem(const std::string& text) {
-    std::fprintf(stderr, "yomineko: %s\n", text.c_str());
+    std::string oneLine = text;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    std::fprintf(stderr, "yomineko: %s\n", oneLine.c_str());
     if (hasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, text.c_str(), nullptr);
 }
 

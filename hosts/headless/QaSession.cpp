@@ -1,5 +1,6 @@
 #include "hosts/headless/QaSession.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -212,7 +213,9 @@ bool QaSession::Impl::setUp() {
     // Nothing runs on a store that is not open: the game would play with every write lost.
     if (!eng::UserStore::getInstance().open(dataDir)) {
         storeUnavailable = true;
-        return fail(host::storeProblemText(eng::UserStore::getInstance()));
+        std::string text = host::storeProblemText(eng::UserStore::getInstance());
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return fail(text);
     }
 
     auto audio = std::make_unique<eng::RecordingAudioEngine>();
