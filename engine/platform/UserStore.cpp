@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -625,6 +626,33 @@ void UserStore::setPerUserFolder(const std::string& organisation, const std::str
 UserStore& UserStore::getInstance() {
     static UserStore* store = new UserStore();
     return *store;
+}
+
+bool UserStore::removeStoreIn(const std::string& dir) {
+    if (dir.empty()) return false;
+    namespace fs = std::filesystem;
+    const std::string path = (fs::path(dir) / kFileName).string();
+    std::error_code ec;
+    if (isOpen() && fs::equivalent(path, impl_->path, ec)) {
+        logTagged("engine", "store: %s is open, not removed", path.c_str());
+        return false;
+    }
+    // Every file named after the store: itself, its WAL, shared-memory and journal files
+    // (left by a process that was killed), and damaged copies kept aside with theirs.
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
+        if (e.path().filename().string().rfind(kFileName, 0) == 0) files.push_back(e.path());
+    bool gone = true;
+    for (const fs::path& f : files) {
+        std::error_code failed;
+        fs::remove(f, failed);
+        if (failed) {
+            logTagged("engine", "store: cannot remove %s: %s", f.string().c_str(), failed.message().c_str());
+            gone = false;
+        }
+    }
+    fs::remove(dir, ec); // only when empty: anything else in it stays
+    return gone;
 }
 
 bool UserStore::open(const std::string& dir) {

@@ -53,6 +53,10 @@ public:
     // The cause of the last failed open in a few words ("in use by another copy of the game",
     // "read-only", "permission denied"); "" after a successful one.
     const std::string& getOpenFailureCause() const;
+    // Deletes the store file of dir with every file named after it (WAL, shared memory,
+    // journal, damaged copies kept aside) and dir itself when that leaves it empty. Refuses
+    // (false) the store that is open; true when none of those files is left.
+    bool removeStoreIn(const std::string& dir);
     const std::string& getPath() const;
 
     void setIntegerForKey(const std::string& key, int32_t v);

@@ -8,6 +8,7 @@
 #include "engine/platform/UserStore.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
+#include "game/family/Family.h"
 #include "game/title/Cover.h"
 
 namespace yomineko {
@@ -52,6 +53,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     for (const char* path : kSearchPaths) files.addSearchPath(path);
     // The content scale (2, or 4 with the sharper pictures) follows the screen's density.
     PictureSet::apply(*view);
+    // The child who played last plays on (a device with one child changes nothing).
+    Family::attach();
 
     if (eng::Scene* scene = createFirstScene())
         director.runWithScene(scene);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/platform/Calendar.h"
 #include "game/app/Buttons.h"
 #include "game/app/ClearChild.h"
 #include "game/app/NativeLauncher.h"
@@ -16,6 +17,7 @@
 #include "game/menu/PlatePlan.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/quiz/DetailScene.h"
+#include "game/review/ReviewRecords.h"
 #include "game/title/MainScene.h"
 
 namespace yomineko {
@@ -90,6 +92,19 @@ constexpr const char* kBalloonFont = "BRONSAFONT_B.ttf";
 constexpr float kBalloonFontSize = 10.f;
 constexpr Vec2 kBalloonTextAt(159.f, 103.f); // minus half its size, minus bottomOffset
 constexpr eng::Color4B kBalloonTextColor(61, 27, 15, 255);
+
+// Review button: bottom right, on the grass above the ground strip and below the balloon
+// and drill 30 on every screen shape; the badge carries today's due words of the grade.
+constexpr const char* kReviewButton = "btn_review.png";
+constexpr float kReviewRightGap = 4.f;      // from the visible right edge
+constexpr float kReviewAboveGround = 2.f;   // above the ground strip's top
+constexpr int kReviewZ = 200, kReviewTag = 900;
+const eng::Color3B kReviewDimmed(150, 150, 150);
+constexpr const char* kReviewBadge = "review_badge.png";
+constexpr float kReviewFontSize = 10.f;
+constexpr int kReviewBadgeZ = 201, kReviewBadgeTag = 901;
+constexpr int kReviewBadgeMax = 99;
+constexpr const char* kNoReviewText = "きょうは ないにゃ";
 
 constexpr const char* kCat = "nekoanime4_0.png";
 constexpr float kCatRise = 108.f; // above the design area's middle
@@ -379,6 +394,7 @@ void MenuScene::makeInterface() {
     const float groundX = x0 + w / 2.f + (narrow ? kGroundNarrowShift : 0.f);
     ground->setPosition(groundX, ground->getContentSize().height / 2.f + y0 - bottomOffset);
     addChild(ground, kGroundZ);
+    groundSprite = ground;
 
     auto* cornerCat = eng::Sprite::create(kCornerCat);
     cornerCat->setPosition(x0 + kCornerCatAt.x - bottomOffset, y0 + kCornerCatAt.y - bottomOffset);
@@ -442,6 +458,56 @@ void MenuScene::makeInterface() {
     auto* reset = eng::ImageMenuItem::create(kResetButton, kResetButton, [this](eng::MenuItem* s) { this->reset(s); });
     reset->setPosition(x0 + w - reset->getContentSize().width / 2.f, topRowY);
     addButton(this, reset, kResetMenuZ);
+
+    makeReviewButton();
+}
+
+void MenuScene::makeReviewButton() {
+    const int due = static_cast<int>(ReviewRecords::dueWords(grade, eng::Calendar::today(), -1).size());
+    auto* review = eng::ImageMenuItem::create(kReviewButton, kReviewButton, [this](eng::MenuItem* s) { openReview(s); });
+    const eng::Size size = review->getContentSize();
+    const float groundTop = groundSprite ? groundSprite->getPositionY() + groundSprite->getContentSize().height / 2.f
+                                         : visibleOrigin.y;
+    review->setPosition(visibleOrigin.x + visibleSize.width - size.width / 2.f - kReviewRightGap,
+                        groundTop + size.height / 2.f + kReviewAboveGround);
+    review->setTag(due);
+    addButton(this, review, kReviewZ, kReviewTag);
+    if (due == 0) {
+        for (const auto& picture : review->getChildren()) picture->setColor(kReviewDimmed);
+        return;
+    }
+    auto* badge = eng::Sprite::create(kReviewBadge);
+    badge->setPosition(review->getPositionX() + size.width / 2.f - badge->getContentSize().width / 2.f,
+                       review->getPositionY() + size.height / 2.f);
+    addChild(badge, kReviewBadgeZ, kReviewBadgeTag);
+    auto* count = eng::Label::createWithTTF(std::to_string(std::min(due, kReviewBadgeMax)), kBalloonFont, kReviewFontSize);
+    count->setTextColor(eng::Color4B(255, 255, 255, 255));
+    count->setPosition(badge->getContentSize().width / 2.f, badge->getContentSize().height / 2.f);
+    badge->addChild(count);
+}
+
+void MenuScene::openReview(eng::MenuItem* sender) {
+    if (isAnimating || !sender) return;
+    if (sender->getTag() == 0) {
+        // Nothing due: the corner cat says so in its balloon.
+        balloonSprite->stopAllActions();
+        balloonLabel->stopAllActions();
+        balloonSprite->setOpacity(255);
+        balloonLabel->setOpacity(255);
+        balloonLabel->setString(kNoReviewText);
+        balloonSprite->setScale(0.f);
+        balloonLabel->setScale(0.f);
+        balloonSprite->runAction(eng::Sequence::create(eng::ScaleTo::create(kBalloonGrowTime / 2.f, 1.f),
+                                                       eng::DelayTime::create(kBalloonStay), eng::FadeOut::create(0.f)));
+        balloonLabel->runAction(eng::Sequence::create(eng::ScaleTo::create(kBalloonTextGrowTime, 1.f),
+                                                      eng::DelayTime::create(kBalloonStay), eng::FadeOut::create(0.f)));
+        return;
+    }
+    audio().playEffect(kDrillSound);
+    NativeLauncher::showAd(false);
+    eng::log("review, %d due", sender->getTag());
+    SaveData::saveInt(keys::kReviewPlay, 1);
+    leaveFor(DetailScene::createScene());
 }
 
 // ================================================================ drills

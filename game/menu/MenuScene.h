@@ -49,6 +49,9 @@ public:
     void closeMenu(eng::MenuItem* sender);
     void reset(eng::MenuItem* sender);
     void touchBackGround(eng::MenuItem* sender);
+    // Review button: plays the grade's due words (its tag is their number), or, with none
+    // due, lets the balloon say so.
+    void openReview(eng::MenuItem* sender);
 
     // Results and fish on the plate.
     void showResult();
@@ -88,6 +91,8 @@ protected:
 private:
     bool isNarrow() const;
     void hideItems();
+    // The review button at the bottom right with today's due count.
+    void makeReviewButton();
     // How far the plate rises from its place to the big cat's feet (points).
     float plateRise() const;
     // Fades to the next scene (null: stays) with nothing of this scene still scheduled.
@@ -115,6 +120,7 @@ private:
     int catStatus = 0;
     eng::Sprite* balloonSprite = nullptr;
     eng::Label* balloonLabel = nullptr;
+    eng::Sprite* groundSprite = nullptr;
 };
 
 } // namespace yomineko

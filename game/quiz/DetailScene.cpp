@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/Engine.h"
+#include "engine/platform/Calendar.h"
 #include "game/app/Buttons.h"
 #include "game/app/ClearChild.h"
 #include "game/app/NativeLauncher.h"
@@ -17,6 +18,7 @@
 #include "game/menu/MenuScene.h"
 #include "game/quiz/QuizRules.h"
 #include "game/quiz/ScoreLayout.h"
+#include "game/review/ReviewRecords.h"
 
 namespace yomineko {
 
@@ -51,6 +53,8 @@ constexpr const char* kBell = "bell2.png";
 constexpr const char* kBellBack = "bell1.png";
 constexpr int kBellZ = 100, kBellBackZ = 90, kBellTag = 100;
 constexpr float kBellStart = 20.f, kBellStep = 23.f;              // from the bar's left edge
+const eng::Color3B kRestingBellTint(150, 170, 200);               // gentle mode: bells asleep
+constexpr float kRestingBellTilt = -25.f;
 constexpr float kNarrowBellStart = 53.f, kNarrowBellStep = 16.f;
 constexpr float kWordFontSize = 45.f;
 constexpr int kLabelZ = 310;
@@ -153,6 +157,16 @@ constexpr const char* kScoreOne = "score1.png";
 constexpr const char* kScoreZero = "score0.png";
 constexpr const char* kScoreWord = "score.png";
 
+// ---- review result ----
+constexpr const char* kReviewCat = "neko_score1.png";             // the cheering cat
+constexpr const char* kReviewParticles = "particle3.plist";
+constexpr float kReviewTextFontSize = 20.f;
+constexpr float kReviewTextY = 0.72f;                              // share of the visible height
+const eng::Color4B kReviewTextColor(255, 242, 215, 255);
+constexpr const char* kReviewTextJa = "%d/%d こ できたにゃ!";
+constexpr const char* kReviewTextOther = "%d of %d words right!";
+constexpr const char* kReviewSound = "sound_-_success.mp3";
+
 // ---- sounds ----
 constexpr const char* kMusic = "bgm_3.mp3";
 constexpr float kMusicVolume = 0.7f;
@@ -210,6 +224,14 @@ bool DetailScene::init() {
     visibleOrigin = director.getVisibleOrigin();
     grade = loadSelectedGrade();
     drill = SaveData::loadInt(keys::kSelectedDrill);
+    today = eng::Calendar::today();
+    gentle = ReviewRecords::gentleMode();
+    if (SaveData::loadInt(keys::kReviewPlay) == 1) {
+        SaveData::saveInt(keys::kReviewPlay, 0);
+        reviewing = true;
+        reviewWords = ReviewRecords::dueWords(grade, today);
+        eng::log("review of grade %d: %d words due", grade, static_cast<int>(reviewWords.size()));
+    }
 
     frameCount = fishState = answeredCount = clearedCount = 0;
     bellCount = 1;
@@ -220,6 +242,11 @@ bool DetailScene::init() {
     // Escape or the phone's back button leaves the quiz like its back and close buttons.
     onBackKey(this, [this] { closeDetail(nullptr); });
 
+    if (reviewing && reviewWords.empty()) {
+        acceptingAnswers = false;
+        scheduleOnce(&DetailScene::leaveUnplayable, 0.f);
+        return true;
+    }
     if (questionNo > 10) {
         counterLabel->setString(eng::format("%d/10", 10));
         for (int i = 0; i < 10; ++i) clearObject(kFishTag + i);
@@ -234,7 +261,7 @@ bool DetailScene::init() {
         scheduleOnce(&DetailScene::leaveUnplayable, 0.f);
         return true;
     }
-    counterLabel->setString(eng::format("%d/10", questionNo));
+    counterLabel->setString(counterText(questionNo));
     scheduleUpdate();
     NativeLauncher::showAd(false);
     NativeLauncher::showCenterAd(false);
@@ -243,6 +270,22 @@ bool DetailScene::init() {
 }
 
 bool DetailScene::isNarrow() const { return isNarrowScreen(visibleSize.width); }
+
+int DetailScene::wordDrill() const {
+    if (!reviewing) return drill;
+    return questionNo >= 1 && questionNo <= static_cast<int>(reviewWords.size()) ? reviewWords[questionNo - 1].drill : 0;
+}
+
+int DetailScene::wordQuestion() const {
+    if (!reviewing) return questionNo;
+    return questionNo >= 1 && questionNo <= static_cast<int>(reviewWords.size()) ? reviewWords[questionNo - 1].question
+                                                                                  : 0;
+}
+
+std::string DetailScene::counterText(int position) const {
+    if (!reviewing) return eng::format("%d/10", position);
+    return eng::format("%d/%d", position, static_cast<int>(reviewWords.size()));
+}
 
 float DetailScene::playMiddleY() const { return visibleOrigin.y + visibleSize.height - designHeight() / 2; }
 
@@ -320,6 +363,10 @@ void DetailScene::makeInterface() {
         auto* bell = eng::Sprite::create(kBell);
         bell->setPosition(at);
         if (narrow) bell->setScale(kNarrowTimerScale);
+        if (gentle) {
+            bell->setColor(kRestingBellTint);
+            bell->setRotation(kRestingBellTilt);
+        }
         addChild(bell, kBellZ, kBellTag + i);
         auto* bellBack = eng::Sprite::create(kBellBack);
         bellBack->setPosition(at);
@@ -351,7 +398,7 @@ void DetailScene::makeInterface() {
     smallCloud->setPosition(narrow ? ox + w / 2 + 10 : ox + w / 2 + 34, badgeY);
     addChild(smallCloud, kSmallCloudZ);
 
-    counterLabel = eng::Label::createWithTTF(eng::format("%d/10", questionNo), kFont, kCounterFontSize);
+    counterLabel = eng::Label::createWithTTF(counterText(questionNo), kFont, kCounterFontSize);
     counterLabel->setColor(kDarkBrown);
     counterLabel->setPosition(smallCloud->getPositionX() - counterLabel->getContentSize().width / 2 + 13,
                               oy + h - counterLabel->getContentSize().height);
@@ -412,6 +459,7 @@ void DetailScene::clearObject(int tag) { clearChild(this, tag); }
 // ---------------------------------------------------------------- questions
 
 int DetailScene::nextQuestion(int start) {
+    if (reviewing) return start >= 1 && start <= static_cast<int>(reviewWords.size()) ? start : 11;
     return quiz::nextUncleared(
         start, [this](int q) { return SaveData::loadIntf(keys::kQuestionClearFormat, grade, drill, q); },
         clearedCount);
@@ -419,12 +467,12 @@ int DetailScene::nextQuestion(int start) {
 
 bool DetailScene::dataSetUp() {
     orderRow = static_cast<int>(eng::Random::uniform32() % quiz::kChoiceRows);
-    const std::string key = eng::format("q%d", quiz::recordNumber(drill, questionNo));
+    const std::string key = eng::format("q%d", quiz::recordNumber(wordDrill(), wordQuestion()));
     const char* value = DataString(key.c_str(), grade, nullptr);
     const std::string problem = quiz::recordProblem(value);
     if (!problem.empty()) {
-        eng::log("question not playable: grade %d drill %d question %d (%s: %s), passed over", grade, drill,
-                 questionNo, key.c_str(), problem.c_str());
+        eng::log("question not playable: grade %d drill %d question %d (%s: %s), passed over", grade, wordDrill(),
+                 wordQuestion(), key.c_str(), problem.c_str());
         return false;
     }
     eng::log("text:%s", value);
@@ -490,7 +538,7 @@ void DetailScene::update(float) {
             fishCount = 0;
         }
     }
-    if (frameCount > kTimerStartFrame && fishState != 2) {
+    if (frameCount > kTimerStartFrame && fishState != 2 && !gentle) {
         const int t = (frameCount - kTimerStartFrame) / kFramesPerBell;
         if (bellCount < t) {
             bellCount = t;
@@ -580,7 +628,11 @@ void DetailScene::answer(eng::MenuItem* sender) {
         eng::log("yomistr:%s", shown.c_str());
         if (static_cast<size_t>(answeredCount) == reading.size()) {
             acceptingAnswers = false;
-            SaveData::saveIntf(1, keys::kQuestionClearFormat, grade, drill, questionNo);
+            {
+                SaveData::Batch batch;   // the clear and the day's answered count land together
+                ReviewRecords::recordClear(grade, wordDrill(), wordQuestion(), reviewing, today);
+                SaveData::countAnswerToday(today);
+            }
             unscheduleUpdate();
             ++clearedCount;
             scheduleOnce(&DetailScene::catAnimation, kCatEatDelay);
@@ -598,7 +650,13 @@ void DetailScene::answer(eng::MenuItem* sender) {
     scheduleOnce(&DetailScene::goNext, kNextAfterMiss);
 }
 
+// A wrong fish or the last bell: the question was answered (wrongly), once.
 void DetailScene::showMiss() {
+    {
+        SaveData::Batch batch;   // the remembered miss and the day's answered count land together
+        ReviewRecords::recordMiss(grade, wordDrill(), wordQuestion(), today);
+        SaveData::countAnswerToday(today);
+    }
     playEffect(kBadSound);
     sadCatSprite->setTexture(kSadCatPicture);
     sadCatSprite->setVisible(true);
@@ -677,7 +735,7 @@ void DetailScene::goNext(float) {
         }
         fishState = frameCount = answeredCount = fishCount = 0;
         bellCount = 1;
-        counterLabel->setString(eng::format("%d/10", questionNo));
+        counterLabel->setString(counterText(questionNo));
         catSprite->setVisible(true);
         sadCatSprite->setVisible(false);
         acceptingAnswers = true;
@@ -698,7 +756,11 @@ void DetailScene::goNext(float) {
 
 // ---------------------------------------------------------------- result
 
-void DetailScene::goal(float) {
+void DetailScene::goal(float dt) {
+    if (reviewing) {
+        reviewGoal(dt);
+        return;
+    }
     resultPending = true;
     auto& audio = eng::AudioEngine::getInstance();
     audio.stopBackgroundMusic(false);
@@ -747,6 +809,45 @@ void DetailScene::goal(float) {
     addButton(this, oneMore, kResultButtonZ, kOneMoreTag);
 
     playEffect(kStampSounds[stamp]);
+}
+
+// Nothing is saved here: a review earns no stamp and no points; its clears were saved as
+// they were answered.
+void DetailScene::reviewGoal(float) {
+    resultPending = true;
+    eng::AudioEngine::getInstance().stopBackgroundMusic(false);
+    playEffect(kResultSound);
+    const float ox = visibleOrigin.x, oy = visibleOrigin.y, w = visibleSize.width, h = visibleSize.height;
+    resultTouchItem = touchCatcher(visibleOrigin, visibleSize, [this](eng::MenuItem* s) { touchBackGround(s); });
+    addButton(this, resultTouchItem, kCatcherZ, kCatcherTag);
+    NativeLauncher::showAd(false);
+    NativeLauncher::showCenterAd(true);
+    addChild(eng::ColorLayer::create(kDimColor), kDimZ, kDimTag);
+
+    auto* particle = eng::ParticleSystem::create(kReviewParticles);
+    particle->resetSystem();
+    particle->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    addChild(particle, kParticleZ, kParticleTag);
+
+    const int words = static_cast<int>(reviewWords.size());
+    const char* format = isJapanese(languageValue()) ? kReviewTextJa : kReviewTextOther;
+    auto* text = eng::Label::createWithTTF(eng::format(format, clearedCount, words), kFont, kReviewTextFontSize);
+    text->setTextColor(kReviewTextColor);
+    text->setHorizontalAlignment(eng::TextHAlignment::Center);
+    text->setPosition(ox + w / 2, oy + h * kReviewTextY);
+    addChild(text, kScoreZ, kScoreTag);
+
+    auto* cat = eng::Sprite::create(kReviewCat);
+    cat->setPosition(insideVisible(ox + w / 2 + kScoreCatShift, cat->getContentSize().width, ox, w),
+                     oy + cat->getContentSize().height / 2);
+    addChild(cat, kScoreCatZ, kScoreCatTag);
+    cat->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::JumpBy::create(0.6f, eng::Vec2::ZERO, 12.f, 1), eng::DelayTime::create(0.4f))));
+
+    auto* close = eng::ImageMenuItem::create(kCloseButton, kCloseButton, [this](eng::MenuItem* s) { closeDetail(s); });
+    close->setPosition(ox + w / 2, oy + h / 2 + kResultButtonY + 2 * topOffset);
+    addButton(this, close, kResultButtonZ, kCloseTag);
+    playEffect(kReviewSound);
 }
 
 void DetailScene::scoreAnimation(int score) {

@@ -5,6 +5,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "game/review/ReviewBook.h"
 
 namespace eng {
 class Label;
@@ -20,6 +21,8 @@ namespace yomineko {
 // The quiz: one drill of the selected grade, from its first uncleared question to the
 // result screen. Reads "selectedGrade"/"selectedDrill" at creation; writes the question
 // flags, the drill's stamp and "back". Timing counts per-frame callbacks (60 a second).
+// With "reviewPlay" = 1 (consumed) it plays the grade's due words instead and ends on a
+// result without stamp or points; with "gentleMode" = 1 the bells rest and nothing times out.
 class DetailScene : public eng::Layer {
 public:
     // A new scene holding one quiz layer, or null when the layer fails to initialise.
@@ -87,6 +90,9 @@ public:
     const std::vector<std::string>& getReading() const { return reading; }
     eng::Label* getReadingLabel() const { return readingLabel; }
     eng::Label* getCounterLabel() const { return counterLabel; }
+    bool isReview() const { return reviewing; }
+    bool isGentle() const { return gentle; }
+    const std::vector<review::DueWord>& getReviewWords() const { return reviewWords; }
 
 protected:
     DetailScene() = default;
@@ -114,6 +120,14 @@ private:
     // One-shot: leaves for the drill menu when no question of the drill can be played.
     void leaveUnplayable(float dt);
     bool isNarrow() const;
+    // Drill and question of the word on screen: in a review those of the due word at
+    // position questionNo, else drill and questionNo.
+    int wordDrill() const;
+    int wordQuestion() const;
+    // "3/10" in a drill, "3/7" in a review of seven words.
+    std::string counterText(int position) const;
+    // One-shot: the review's result: the cheering cat, the words cleared, the close button.
+    void reviewGoal(float dt);
 
     int grade = 0;
     int answeredCount = 0;
@@ -151,6 +165,11 @@ private:
     bool resultPending = false;
     // closeDetail ran; the scene is fading out.
     bool leaving = false;
+    // A review of the grade's due words (positions 1..size) rather than a drill.
+    bool reviewing = false;
+    std::vector<review::DueWord> reviewWords;
+    bool gentle = false;
+    int today = 0;   // day number of the play (misses and boxes are dated by it)
 };
 
 } // namespace yomineko

@@ -14,10 +14,14 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/EmbeddedWebView.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/TextInput.h"
 #include "engine/platform/UserStore.h"
+#include "engine/platform/desktop/LocalCalendar.h"
+#include "engine/platform/sdl/SdlTextInputBackend.h"
 #include "engine/platform/desktop/XdgOpenWebViewBackend.h"
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlWindowSurface.h"
@@ -118,6 +122,8 @@ DesktopGame::~DesktopGame() {
     eng::Director::reset();
     eng::EmbeddedWebView::setBackendFactory(nullptr);
     HostBridge::install(nullptr);
+    eng::TextInput::end();
+    eng::TextInput::install(nullptr);
     eng::AudioEngine::install(nullptr);
     eng::UserStore::getInstance().close();
     impl_->app.reset();
@@ -142,6 +148,7 @@ bool DesktopGame::Impl::start() {
 
     applyAppIdentity();
     eng::FileUtils::getInstance().setResourceRoot(options.resourceDir);
+    eng::Calendar::install(std::make_unique<eng::LocalCalendar>());
     eng::Device::setLanguageCode(options.language.empty() ? eng::Device::languageFromEnvironment()
                                                           : options.language);
     eng::UserStore& store = eng::UserStore::getInstance();
@@ -163,6 +170,9 @@ bool DesktopGame::Impl::start() {
     bridge = std::make_unique<DesktopHostBridge>(kAppId, YK_APP_VERSION);
     HostBridge::install(bridge.get());
     eng::EmbeddedWebView::setBackendFactory([] { return std::make_unique<eng::XdgOpenWebViewBackend>(); });
+    // SDL may start with text input on; only a name field turns it on.
+    SDL_StopTextInput();
+    eng::TextInput::install(std::make_unique<eng::SdlTextInputBackend>());
 
     app = std::make_unique<host::HostAppDelegate>();
     app->initGLContextAttrs();
@@ -259,6 +269,7 @@ void DesktopGame::Impl::handle(const SDL_Event& e, bool& quit) {
         }
         break;
     case SDL_KEYDOWN: handleKey(e.key); break;
+    case SDL_TEXTINPUT: eng::TextInput::deliverText(e.text.text); break;
     case SDL_MOUSEMOTION:
         lastMouseMoveMs = SDL_GetTicks64();
         if (mouseDown && touches) touches->touchMoved(kMouseTouchId, toDesign(e.motion.x, e.motion.y));
@@ -315,8 +326,13 @@ void DesktopGame::Impl::enterForeground() {
 }
 
 void DesktopGame::Impl::handleKey(const SDL_KeyboardEvent& key) {
-    if (key.repeat) return;
     const SDL_Keycode code = key.keysym.sym;
+    if (eng::TextInput::isActive()) {
+        if (code == SDLK_BACKSPACE) return eng::TextInput::deliverBackspace();
+        if (!key.repeat && (code == SDLK_RETURN || code == SDLK_KP_ENTER) && !(key.keysym.mod & KMOD_ALT))
+            return eng::TextInput::deliverDone();
+    }
+    if (key.repeat) return;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
         setFullscreen(!fullscreen);

@@ -14,10 +14,14 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/EmbeddedWebView.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/TextInput.h"
 #include "engine/platform/UserStore.h"
+#include "engine/platform/fixed/FixedCalendar.h"
+#include "engine/platform/recording/RecordingTextInputBackend.h"
 #include "engine/platform/recording/RecordingWebViewBackend.h"
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlOffscreenSurface.h"
@@ -145,6 +149,7 @@ struct QaSession::Impl {
     std::shared_ptr<eng::LogSink> logSink;
     std::unique_ptr<host::HostAppDelegate> app;
     bool launched = false;
+    eng::FixedCalendar* calendar = nullptr;   // owned by eng::Calendar while the session lives
 
     void emit(const std::string& type, const std::string& name, json args);
     EmitFn emitter() {
@@ -204,11 +209,16 @@ bool QaSession::Impl::setUp() {
 
     applyAppIdentity();
     eng::Random::install(std::make_unique<eng::SeededRandom>(options.seed));
+    auto fixedCalendar = std::make_unique<eng::FixedCalendar>(options.day);
+    calendar = fixedCalendar.get();
+    eng::Calendar::install(std::move(fixedCalendar));
     eng::FileUtils& files = eng::FileUtils::getInstance();
     files.setResourceRoot(options.resourceDir);
     files.setSearchPaths({});
     eng::Device::setLanguageCode(options.language);
     InfoPage::setBaseUrl(options.infoBaseUrl);
+    eng::TextInput::install(std::make_unique<eng::RecordingTextInputBackend>(
+        [this](const std::string& what) { emit("text", what, json::array()); }));
     // The store's own lines name the (temporary) folder; they stay out of the event log.
     // Nothing runs on a store that is not open: the game would play with every write lost.
     if (!eng::UserStore::getInstance().open(dataDir)) {
@@ -290,6 +300,10 @@ void QaSession::Impl::tearDown() {
     webJournal.reset();
     eng::AudioEngine::install(nullptr);
     eng::Random::install(nullptr);
+    eng::TextInput::end();
+    eng::TextInput::install(nullptr);
+    eng::Calendar::install(nullptr);
+    calendar = nullptr;
     eng::UserStore::getInstance().close();
     eng::FileUtils::getInstance().setSearchPaths({});
     InfoPage::setBaseUrl("");
@@ -361,6 +375,13 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
         if (!writeText(a[0], dumpText(storeJson(), 2))) return "cannot write " + a[0];
         return {};
     }
+    if (name == "date" || name == "days") {
+        int day = 0;
+        if (name == "date") eng::Calendar::parseDate(a[0], day);
+        else day = eng::Calendar::today() + intArg(0);
+        if (calendar) calendar->setDay(day);
+        return {};
+    }
     if (name == "launch") {
         if (launched) return "the game is already running";
         launchWith({});
@@ -403,6 +424,18 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
                           wanted + "'";
         const eng::Size& size = item->getContentSize();
         tapAt(item->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f)));
+    } else if (name == "type") {
+        if (!eng::TextInput::isActive()) return "no text entry is open";
+        eng::TextInput::deliverText(a[0]);
+        step(1);
+    } else if (name == "type-erase") {
+        if (!eng::TextInput::isActive()) return "no text entry is open";
+        eng::TextInput::deliverBackspace();
+        step(1);
+    } else if (name == "type-done") {
+        if (!eng::TextInput::isActive()) return "no text entry is open";
+        eng::TextInput::deliverDone();
+        step(1);
     } else if (name == "background") {
         app->applicationDidEnterBackground();
     } else if (name == "foreground") {
