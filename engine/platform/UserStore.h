@@ -23,9 +23,10 @@ namespace eng {
 //   sane are carried into a fresh store, one log line. Nothing else is ever moved aside.
 // - damaged and it cannot be set aside, or the disk is full: the game plays on without
 //   saving (isSaving() false), the file left exactly as it is, said once in the log.
-// A write that fails later because the disk filled up or the file became read-only or
-// unreadable does the same: one log line naming the cause, then every later write lands in
-// a copy in memory, so scenes still hand over through the store for the rest of the session.
+// A write that fails later because the disk filled up (the usual way a full disk shows: an
+// existing store opens without writing) or the file became read-only or unreadable does the
+// same: one log line naming the cause, then every later write lands in a copy in memory, so
+// scenes still hand over through the store; the copy goes with close() or the next open().
 class UserStore {
 public:
     using Value = std::variant<int32_t, float, std::string, bool>;
