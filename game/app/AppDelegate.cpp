@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserStore.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
 #include "game/family/Family.h"
@@ -32,6 +33,12 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::initGLContextAttrs() { eng::View::setContextAttributes(kContextAttributes); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // Scenes hand over through the store: on one that is not open a grade tap would open
+    // grade 1 and every drill bounce back. The host tells the player and leaves.
+    if (!eng::UserStore::getInstance().isOpen()) {
+        eng::log("AppDelegate: the progress store is not open; the game does not start");
+        return false;
+    }
     eng::Director& director = eng::Director::getInstance();
     eng::View* view = director.getView();
     if (!view) {

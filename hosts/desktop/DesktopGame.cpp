@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,7 @@
 #include "hosts/common/Letterbox.h"
 #include "hosts/common/NodeTree.h"
 #include "hosts/common/SceneStarter.h"
+#include "hosts/common/StoreProblem.h"
 #include "hosts/desktop/DesktopHostBridge.h"
 #include "hosts/desktop/FixedStepClock.h"
 #include "hosts/desktop/WindowPlacement.h"
@@ -64,6 +66,20 @@ std::string placementFile(const std::string& dataDir) {
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder + kPlacementFile;
+}
+
+// Dummy and offscreen drivers have no screen to show a window on.
+bool hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+// The game cannot start on this store: said on stderr, and in a window where there is a screen.
+void tellStoreProblem(const std::string& text) {
+    std::string oneLine = text;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    std::fprintf(stderr, "yomineko: %s\n", oneLine.c_str());
+    if (hasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, text.c_str(), nullptr);
 }
 
 } // namespace
@@ -135,8 +151,11 @@ bool DesktopGame::Impl::start() {
     eng::Calendar::install(std::make_unique<eng::LocalCalendar>());
     eng::Device::setLanguageCode(options.language.empty() ? eng::Device::languageFromEnvironment()
                                                           : options.language);
-    if (!eng::UserStore::getInstance().open(options.dataDir))
-        eng::logTagged(kTag, "progress store unavailable; playing without saving");
+    eng::UserStore& store = eng::UserStore::getInstance();
+    if (!store.open(options.dataDir)) {
+        tellStoreProblem(host::storeProblemText(store));
+        return false;
+    }
     if (options.grade > 0) SaveData::saveInt(keys::kSelectedGrade, options.grade);
     if (options.drill > 0) SaveData::saveInt(keys::kSelectedDrill, options.drill);
     InfoPage::setBaseUrl(options.infoBaseUrl);

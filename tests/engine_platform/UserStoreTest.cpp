@@ -336,8 +336,14 @@ TEST(UserStoreSecondInstance, OpenFindsTheStoreInUse) {
     const char* dir = std::getenv("YK_SECOND_INSTANCE_DIR");
     if (!dir) GTEST_SKIP() << "only run as the second process";
     LogCapture log;
-    EXPECT_FALSE(eng::UserStore::getInstance().open(dir));
+    auto& store = eng::UserStore::getInstance();
+    EXPECT_FALSE(store.open(dir));
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(store.getOpenFailure(), eng::UserStore::OpenFailure::InUse);
     EXPECT_EQ(log.count("in use"), 1);
+    // Nothing may be written past a store that is not open.
+    store.setIntegerForKey("live", 99);
+    EXPECT_EQ(store.getIntegerForKey("live"), 0);
 }
 
 TEST_F(UserStoreTest, AStoreInUseByAnotherProcessIsNeverMovedAside) {

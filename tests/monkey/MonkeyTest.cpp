@@ -491,7 +491,10 @@ private:
     // Every key of the store within the values the game writes.
     void checkStore(const std::string& what) {
         const nlohmann::json store = session_->store();
-        for (const auto& [key, value] : store.items()) {
+        for (const auto& item : store.items()) {
+            // Plain names rather than a structured binding: C++17 lambdas cannot capture those.
+            const std::string& key = item.key();
+            const nlohmann::json& value = item.value();
             int a = 0, b = 0, c = 0;
             char tail = 0;
             // The one text key: a child's name (the parents' door can be held open by a long touch).
