@@ -65,6 +65,7 @@ std::map<std::string, int> fullProgress() {
 void writeAll(Store& store, const std::map<std::string, int>& keys) {
     Store::Transaction t(store);
     for (const auto& [key, value] : keys) store.setIntegerForKey(key, value);
+    t.commit();
 }
 
 // The delete-all of the home screen: 2,004 writes in one commit.
@@ -72,6 +73,7 @@ void deleteAll(Store& store) {
     Store::Transaction t(store);
     for (int g = 1; g <= 6; ++g)
         for (int i = 0; i < 334; ++i) store.setIntegerForKey("reset" + std::to_string(g) + "_" + std::to_string(i), 0);
+    t.commit();
 }
 
 // A check run straight on the file as it lies, changing nothing (no WAL, no locks).
@@ -310,6 +312,7 @@ TEST_F(StoreFaults, EveryCommitIsReportedOnceWithWhatItKept) {
         store.setIntegerForKey("two", 2);
         store.setBoolForKey("three", true);
         EXPECT_EQ(commits.size(), 1u) << "nothing reported before the commit";
+        t.commit();
     }
     {
         Store::Transaction t(store);
@@ -424,6 +427,7 @@ TEST_F(StoreFaults, ADamagedFileHandsOverOnlySaneIntegerRows) {
         store.setStringForKey("text", "words");
         store.setIntegerForKey(std::string("bad\xff\xfe", 5), 1);
         store.setIntegerForKey("ctl\x01key", 1);
+        t.commit();
     }
     store.close();
     {

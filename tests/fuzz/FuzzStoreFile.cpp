@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         eng::UserStore::Transaction t(store);
         store.setIntegerForKey("fuzz.t", 8);
+        t.commit();
     }
     if (store.getIntegerForKey("fuzz") != 7 || store.getIntegerForKey("fuzz.t") != 8) std::abort();
     const bool saving = store.isSaving();
