@@ -21,7 +21,6 @@
 #include "engine/core/TouchListener.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/EmbeddedWebView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserStore.h"
 #include "engine/render/View.h"
@@ -36,3 +35,4 @@
 #include "engine/ui/ImageMenuItem.h"
 #include "engine/ui/LabelMenuItem.h"
 #include "engine/ui/Menu.h"
+#include "engine/webview/EmbeddedWebView.h"

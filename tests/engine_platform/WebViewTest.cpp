@@ -1,4 +1,4 @@
-#include "engine/platform/EmbeddedWebView.h"
+#include "engine/webview/EmbeddedWebView.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,11 +15,11 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
-#include "engine/platform/desktop/XdgOpenWebViewBackend.h"
-#include "engine/platform/recording/RecordingWebViewBackend.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/webview/desktop/XdgOpenWebViewBackend.h"
+#include "engine/webview/recording/RecordingWebViewBackend.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/desktop/XdgOpenWebViewBackend.h"
+#include "engine/webview/desktop/XdgOpenWebViewBackend.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "engine/platform/EmbeddedWebView.h"
+#include "engine/webview/EmbeddedWebView.h"
 
 #include <algorithm>
 

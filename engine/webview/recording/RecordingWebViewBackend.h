@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/EmbeddedWebView.h"
+#include "engine/webview/EmbeddedWebView.h"
 
 namespace eng {
 

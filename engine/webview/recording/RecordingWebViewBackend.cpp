@@ -1,4 +1,4 @@
-#include "engine/platform/recording/RecordingWebViewBackend.h"
+#include "engine/webview/recording/RecordingWebViewBackend.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "engine/platform/EmbeddedWebView.h"
+#include "engine/webview/EmbeddedWebView.h"
 
 namespace eng {
 
