@@ -18,7 +18,7 @@
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/SaveData.h"
+#include "game/common/SaveData.h"
 #include "game/menu/MenuScene.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/platform/UserStore.h"
-#include "game/app/Curriculum.h"
-#include "game/app/RecordKeys.h"
-#include "game/app/SaveData.h"
+#include "game/common/Curriculum.h"
+#include "game/common/RecordKeys.h"
+#include "game/common/SaveData.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "game/app/AppDelegate.h"
 
-#include "game/app/AppIdentity.h"
-#include "game/app/PictureSet.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserStore.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
+#include "game/app/AppIdentity.h"
+#include "game/app/PictureSet.h"
+#include "game/common/Routes.h"
 #include "game/family/Family.h"
-#include "game/title/Cover.h"
 
 namespace yomineko {
 
@@ -67,6 +67,6 @@ void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance()
 
 void AppDelegate::applicationWillEnterForeground() { eng::Director::getInstance().startAnimation(); }
 
-eng::Scene* AppDelegate::createFirstScene() { return Cover::createScene(); }
+eng::Scene* AppDelegate::createFirstScene() { return routes::title(); }
 
 } // namespace yomineko

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "game/app/Buttons.h"
+#include "game/common/Buttons.h"
+#include "game/common/Routes.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/Family.h"
 #include "game/family/NameEntryLayer.h"
 #include "game/overlays/ModalLayer.h"
-#include "game/progress/ProgressScene.h"
 
 namespace yomineko {
 
@@ -122,7 +122,7 @@ void ChildrenLayer::build() {
 }
 
 void ChildrenLayer::reload() {
-    if (auto* scene = ProgressScene::createScene(grade_)) eng::Director::getInstance().replaceScene(scene);
+    if (auto* scene = routes::progress(grade_)) eng::Director::getInstance().replaceScene(scene);
 }
 
 void ChildrenLayer::pick(int slot) {

@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/platform/UserStore.h"
-#include "game/app/SaveKeys.h"
+#include "game/common/SaveKeys.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/ChildName.h"
 

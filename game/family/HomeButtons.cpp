@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "game/app/Buttons.h"
-#include "game/app/SaveData.h"
-#include "game/app/SaveKeys.h"
+#include "game/common/Buttons.h"
+#include "game/common/Routes.h"
+#include "game/common/SaveData.h"
+#include "game/common/SaveKeys.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/Family.h"
 #include "game/family/ParentsDoor.h"
-#include "game/progress/ProgressScene.h"
-#include "game/title/MainScene.h"
 
 namespace yomineko {
 
@@ -25,7 +24,7 @@ constexpr const char* kSwitchSound = "Cat_Meow.mp3";
 constexpr float kFadeSeconds = 0.5f;
 
 void openProgress() {
-    if (auto* scene = ProgressScene::createScene())
+    if (auto* scene = routes::progress())
         eng::Director::getInstance().replaceScene(eng::FadeTransition::create(kFadeSeconds, scene));
 }
 
@@ -35,7 +34,7 @@ void nextChild() {
     // The home screen again with the other child's stamps; as when back from the drill
     // menu, without the cover and without starting the music again.
     SaveData::saveInt(keys::kWhereFrom, 2);
-    if (auto* home = MainScene::createScene()) eng::Director::getInstance().replaceScene(home);
+    if (auto* home = routes::home()) eng::Director::getInstance().replaceScene(home);
 }
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/TextInput.h"
-#include "game/app/Buttons.h"
+#include "game/common/Buttons.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/ChildName.h"
 

@@ -7,21 +7,20 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/Calendar.h"
-#include "game/app/Buttons.h"
-#include "game/app/ClearChild.h"
-#include "game/app/Curriculum.h"
-#include "game/app/NativeLauncher.h"
-#include "game/app/SaveData.h"
-#include "game/app/SaveKeys.h"
-#include "game/app/ScreenClass.h"
-#include "game/app/SelectedGrade.h"
-#include "game/app/WhereFrom.h"
+#include "game/common/Buttons.h"
+#include "game/common/ClearChild.h"
+#include "game/common/Curriculum.h"
+#include "game/common/NativeLauncher.h"
+#include "game/common/Routes.h"
+#include "game/common/SaveData.h"
+#include "game/common/SaveKeys.h"
+#include "game/common/ScreenClass.h"
+#include "game/common/SelectedGrade.h"
+#include "game/common/WhereFrom.h"
 #include "game/content/Language.h"
 #include "game/menu/PlatePlan.h"
 #include "game/overlays/ModalLayer.h"
-#include "game/quiz/DetailScene.h"
 #include "game/review/ReviewRecords.h"
-#include "game/title/MainScene.h"
 
 namespace yomineko {
 
@@ -532,7 +531,7 @@ void MenuScene::openReview(eng::MenuItem* sender) {
     NativeLauncher::showAd(false);
     eng::log("review, %d due", sender->getTag());
     SaveData::saveInt(keys::kReviewPlay, 1);
-    leaveFor(DetailScene::createScene());
+    leaveFor(routes::quiz());
 }
 
 // ================================================================ drills
@@ -566,7 +565,7 @@ void MenuScene::moveDetail(eng::MenuItem* sender) {
     const int drill = sender ? sender->getTag() : 0;
     eng::log("Tag,%d", drill);
     SaveData::saveInt(keys::kSelectedDrill, drill);
-    leaveFor(DetailScene::createScene());
+    leaveFor(routes::quiz());
 }
 
 void MenuScene::closeMenu(eng::MenuItem*) {
@@ -574,7 +573,7 @@ void MenuScene::closeMenu(eng::MenuItem*) {
     audio().playEffect(kBackSound);
     NativeLauncher::showAd(false);
     SaveData::saveInt(keys::kWhereFrom, whereFrom::kMenu);
-    leaveFor(MainScene::createScene());
+    leaveFor(routes::home());
 }
 
 void MenuScene::leaveFor(eng::Scene* next) {

@@ -8,7 +8,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/Curriculum.h"
+#include "game/common/Curriculum.h"
 #include "game/menu/PlatePlan.h"
 #include "game/overlays/ModalLayerDelegate.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/Engine.h"
 #include "engine/base/RefPtr.h"
-#include "game/app/Buttons.h"
-#include "game/app/ScreenClass.h"
+#include "game/common/Buttons.h"
+#include "game/common/ScreenClass.h"
 #include "game/content/Language.h"
 #include "game/overlays/ModalLayerDelegate.h"
 

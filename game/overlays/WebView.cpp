@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "game/app/Buttons.h"
-#include "game/app/NativeLauncher.h"
+#include "game/common/Buttons.h"
+#include "game/common/NativeLauncher.h"
 #include "game/content/Language.h"
 
 namespace yomineko {

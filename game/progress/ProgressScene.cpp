@@ -4,14 +4,14 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/Calendar.h"
-#include "game/app/Buttons.h"
-#include "game/app/SaveData.h"
-#include "game/app/SaveKeys.h"
+#include "game/common/Buttons.h"
+#include "game/common/Routes.h"
+#include "game/common/SaveData.h"
+#include "game/common/SaveKeys.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/ChildrenLayer.h"
 #include "game/family/Family.h"
 #include "game/review/ReviewRecords.h"
-#include "game/title/MainScene.h"
 
 namespace yomineko {
 
@@ -414,7 +414,7 @@ void ProgressScene::openChildren() {
 void ProgressScene::close() {
     // Back as if from the drill menu: the home screen skips its cover and keeps the music.
     SaveData::saveInt(keys::kWhereFrom, 2);
-    if (auto* home = MainScene::createScene())
+    if (auto* home = routes::home())
         eng::Director::getInstance().replaceScene(eng::FadeTransition::create(kFadeSeconds, home));
 }
 

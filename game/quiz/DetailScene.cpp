@@ -7,18 +7,18 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/Calendar.h"
-#include "game/app/Buttons.h"
-#include "game/app/ClearChild.h"
-#include "game/app/Curriculum.h"
-#include "game/app/NativeLauncher.h"
-#include "game/app/SaveData.h"
-#include "game/app/SaveKeys.h"
-#include "game/app/ScreenClass.h"
-#include "game/app/SelectedGrade.h"
-#include "game/app/WhereFrom.h"
+#include "game/common/Buttons.h"
+#include "game/common/ClearChild.h"
+#include "game/common/Curriculum.h"
+#include "game/common/NativeLauncher.h"
+#include "game/common/Routes.h"
+#include "game/common/SaveData.h"
+#include "game/common/SaveKeys.h"
+#include "game/common/ScreenClass.h"
+#include "game/common/SelectedGrade.h"
+#include "game/common/WhereFrom.h"
 #include "game/content/DataString.h"
 #include "game/content/Language.h"
-#include "game/menu/MenuScene.h"
 #include "game/quiz/QuizRules.h"
 #include "game/quiz/ScoreLayout.h"
 #include "game/review/ReviewRecords.h"
@@ -974,7 +974,7 @@ void DetailScene::closeDetail(eng::MenuItem*) {
     SaveData::saveInt(keys::kBack, 1);
     NativeLauncher::showAd(false);
     NativeLauncher::showCenterAd(false);
-    if (auto* menu = MenuScene::createScene())
+    if (auto* menu = routes::drillMenu())
         eng::Director::getInstance().replaceScene(eng::FadeTransition::create(kFadeSeconds, menu));
 }
 

@@ -6,7 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
-#include "game/app/Curriculum.h"
+#include "game/common/Curriculum.h"
 #include "game/review/ReviewBook.h"
 
 namespace eng {

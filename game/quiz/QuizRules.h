@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/Curriculum.h"
+#include "game/common/Curriculum.h"
 
 namespace yomineko::quiz {
 

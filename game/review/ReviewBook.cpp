@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/app/Curriculum.h"
+#include "game/common/Curriculum.h"
 
 namespace yomineko::review {
 

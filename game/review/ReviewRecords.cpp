@@ -1,8 +1,8 @@
 #include "game/review/ReviewRecords.h"
 
-#include "game/app/Curriculum.h"
-#include "game/app/SaveData.h"
-#include "game/app/SaveKeys.h"
+#include "game/common/Curriculum.h"
+#include "game/common/SaveData.h"
+#include "game/common/SaveKeys.h"
 
 namespace yomineko {
 

@@ -1,8 +1,8 @@
 #include "game/title/Cover.h"
 
 #include "engine/Engine.h"
-#include "game/app/NativeLauncher.h"
-#include "game/title/MainScene.h"
+#include "game/common/NativeLauncher.h"
+#include "game/common/Routes.h"
 
 namespace yomineko {
 
@@ -34,7 +34,7 @@ bool Cover::init() {
 
 void Cover::goStage() {
     eng::log("START");
-    if (auto* home = MainScene::createScene()) eng::Director::getInstance().replaceScene(home);
+    if (auto* home = routes::home()) eng::Director::getInstance().replaceScene(home);
 }
 
 } // namespace yomineko

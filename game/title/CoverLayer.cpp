@@ -1,10 +1,10 @@
 #include "game/title/CoverLayer.h"
 
 #include "engine/Engine.h"
-#include "game/app/Buttons.h"
-#include "game/app/SaveData.h"
-#include "game/app/SaveKeys.h"
-#include "game/app/ScreenClass.h"
+#include "game/common/Buttons.h"
+#include "game/common/SaveData.h"
+#include "game/common/SaveKeys.h"
+#include "game/common/ScreenClass.h"
 
 namespace yomineko {
 

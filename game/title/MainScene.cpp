@@ -3,19 +3,19 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "game/app/Buttons.h"
-#include "game/app/ClearChild.h"
-#include "game/app/Curriculum.h"
-#include "game/app/InfoPage.h"
-#include "game/app/NativeLauncher.h"
-#include "game/app/Pemko.h"
-#include "game/app/SaveData.h"
-#include "game/app/SaveKeys.h"
-#include "game/app/ScreenClass.h"
-#include "game/app/WhereFrom.h"
+#include "game/common/Buttons.h"
+#include "game/common/ClearChild.h"
+#include "game/common/Curriculum.h"
+#include "game/common/InfoPage.h"
+#include "game/common/NativeLauncher.h"
+#include "game/common/Pemko.h"
+#include "game/common/Routes.h"
+#include "game/common/SaveData.h"
+#include "game/common/SaveKeys.h"
+#include "game/common/ScreenClass.h"
+#include "game/common/WhereFrom.h"
 #include "game/content/Language.h"
 #include "game/family/HomeButtons.h"
-#include "game/menu/MenuScene.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/overlays/WebView.h"
 #include "game/review/ReviewRecords.h"
@@ -217,7 +217,7 @@ void MainScene::openMenu(eng::MenuItem* sender) {
     const int g = sender->getTag();
     eng::log("Tag,%d", g);
     SaveData::saveInt(keys::kSelectedGrade, g);
-    if (auto* menu = MenuScene::createScene())
+    if (auto* menu = routes::drillMenu())
         eng::Director::getInstance().replaceScene(eng::FadeTransition::create(kFadeSeconds, menu));
 }
 

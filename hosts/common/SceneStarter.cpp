@@ -7,17 +7,12 @@
 #include <typeinfo>
 
 #include "engine/scene/Scene.h"
-
-#include "game/menu/MenuScene.h"
-#include "game/quiz/DetailScene.h"
-#include "game/title/MainScene.h"
+#include "game/common/Routes.h"
 
 namespace yomineko::host {
 
 SceneFactory sceneFactoryByName(const std::string& name) {
-    if (name == "main") return [] { return MainScene::createScene(); };
-    if (name == "menu") return [] { return MenuScene::createScene(); };
-    if (name == "quiz") return [] { return DetailScene::createScene(); };
+    if (routes::SceneMaker make = routes::byName(name)) return make;
     return {};
 }
 

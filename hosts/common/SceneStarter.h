@@ -12,8 +12,8 @@ namespace yomineko::host {
 
 using SceneFactory = std::function<eng::Scene*()>;
 
-// The scenes a host can start directly instead of the title: "main", "menu", "quiz".
-// Empty for any other name.
+// The scenes a host can start directly instead of the title, by the routes' names ("main",
+// "menu", "quiz"). Empty for any other name.
 SceneFactory sceneFactoryByName(const std::string& name);
 
 // The class name of a scene as a reader knows it: the scene's own class, or for a plain

@@ -5,7 +5,7 @@
 
 #include <sys/types.h>
 
-#include "game/app/HostBridge.h"
+#include "game/common/HostBridge.h"
 
 namespace yomineko {
 

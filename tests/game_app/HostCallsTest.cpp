@@ -1,10 +1,10 @@
-#include "game/app/NativeLauncher.h"
+#include "game/common/NativeLauncher.h"
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "game/app/HostBridge.h"
-#include "game/app/recording/RecordingHostBridge.h"
+#include "game/common/HostBridge.h"
+#include "game/common/recording/RecordingHostBridge.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "engine/platform/UserStore.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
-#include "game/app/HostBridge.h"
-#include "game/app/recording/RecordingHostBridge.h"
+#include "game/common/HostBridge.h"
+#include "game/common/recording/RecordingHostBridge.h"
 #include "game/title/Cover.h"
 
 namespace {

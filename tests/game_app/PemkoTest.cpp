@@ -1,4 +1,4 @@
-#include "game/app/Pemko.h"
+#include "game/common/Pemko.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/app/SaveData.h"
+#include "game/common/SaveData.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "engine/base/StringFormat.h"
 #include "engine/platform/UserStore.h"
-#include "game/app/SaveKeys.h"
+#include "game/common/SaveKeys.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/app/ScreenClass.h"
+#include "game/common/ScreenClass.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "engine/Engine.h"
-#include "game/app/NativeLauncher.h"
+#include "game/common/NativeLauncher.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

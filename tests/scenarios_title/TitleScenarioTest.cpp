@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "game/app/InfoPage.h"
-#include "game/app/Pemko.h"
+#include "game/common/InfoPage.h"
+#include "game/common/Pemko.h"
 #include "game/content/DataString.h"
 #include "game/content/LocalizedString.h"
 #include "game/overlays/ModalLayer.h"

@@ -1,4 +1,4 @@
-#include "game/app/Buttons.h"
+#include "game/common/Buttons.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "game/app/InfoPage.h"
+#include "game/common/InfoPage.h"
 
 #ifndef YK_INFO_BASE_URL
 #define YK_INFO_BASE_URL "https://apps.orvik.example"

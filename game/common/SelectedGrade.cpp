@@ -1,9 +1,9 @@
-#include "game/app/SelectedGrade.h"
+#include "game/common/SelectedGrade.h"
 
 #include "engine/base/Log.h"
-#include "game/app/Curriculum.h"
-#include "game/app/SaveData.h"
-#include "game/app/SaveKeys.h"
+#include "game/common/Curriculum.h"
+#include "game/common/SaveData.h"
+#include "game/common/SaveKeys.h"
 
 namespace yomineko {
 

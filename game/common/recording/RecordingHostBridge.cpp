@@ -1,4 +1,4 @@
-#include "game/app/recording/RecordingHostBridge.h"
+#include "game/common/recording/RecordingHostBridge.h"
 
 namespace yomineko {
 

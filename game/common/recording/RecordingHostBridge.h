@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/HostBridge.h"
+#include "game/common/HostBridge.h"
 
 namespace yomineko {
 

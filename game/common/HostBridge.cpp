@@ -1,4 +1,4 @@
-#include "game/app/HostBridge.h"
+#include "game/common/HostBridge.h"
 
 namespace yomineko {
 

@@ -1,7 +1,7 @@
-#include "game/app/NativeLauncher.h"
+#include "game/common/NativeLauncher.h"
 
 #include "engine/base/Log.h"
-#include "game/app/HostBridge.h"
+#include "game/common/HostBridge.h"
 
 namespace yomineko {
 

@@ -1,4 +1,4 @@
-#include "game/app/ClearChild.h"
+#include "game/common/ClearChild.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"

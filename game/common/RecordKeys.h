@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/SaveKeys.h"
+#include "game/common/SaveKeys.h"
 
 namespace yomineko::keys {
 

@@ -1,12 +1,12 @@
-#include "game/app/SaveData.h"
+#include "game/common/SaveData.h"
 
 #include <cstdarg>
 
 #include "engine/base/StringFormat.h"
 #include "engine/platform/UserStore.h"
-#include "game/app/Curriculum.h"
-#include "game/app/RecordKeys.h"
-#include "game/app/SaveKeys.h"
+#include "game/common/Curriculum.h"
+#include "game/common/RecordKeys.h"
+#include "game/common/SaveKeys.h"
 
 namespace yomineko {
 

@@ -1,7 +1,7 @@
-#include "game/app/RecordKeys.h"
+#include "game/common/RecordKeys.h"
 
 #include "engine/base/StringFormat.h"
-#include "game/app/Curriculum.h"
+#include "game/common/Curriculum.h"
 
 namespace yomineko::keys {
 
