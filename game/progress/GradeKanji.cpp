@@ -3,14 +3,13 @@
 #include <set>
 
 #include "engine/base/Log.h"
-#include "engine/base/StringFormat.h"
+#include "game/common/Curriculum.h"
 #include "game/content/DataString.h"
+#include "game/content/QuestionRecord.h"
 
 namespace yomineko {
 
 namespace {
-constexpr int kGrades = 6, kDrills = 30, kQuestions = 10;
-constexpr const char* kRecordFormat = "q%d";
 
 // A character and its code point; a broken sequence is one byte of code point 0xFFFD.
 size_t decode(const std::string& s, size_t i, char32_t& cp) {
@@ -37,25 +36,15 @@ bool isKanji(char32_t cp) {
            (cp >= 0x20000 && cp <= 0x2FA1F);
 }
 
-// Field i (0-based) of a comma-separated record.
-std::string field(const std::string& record, int i) {
-    size_t start = 0;
-    for (int k = 0; k < i; ++k) {
-        start = record.find(',', start);
-        if (start == std::string::npos) return {};
-        ++start;
-    }
-    const size_t end = record.find(',', start);
-    return record.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 std::vector<GradeWord> wordsOf(int grade) {
     std::vector<GradeWord> words;
-    for (int d = 1; d <= kDrills; ++d)
-        for (int q = 1; q <= kQuestions; ++q) {
-            const char* record = DataString(eng::format(kRecordFormat, kQuestions * d + 1 - q).c_str(), grade, nullptr);
+    for (int d = 1; d <= curriculum::kDrillsPerGrade; ++d)
+        for (int q = 1; q <= curriculum::kQuestionsPerDrill; ++q) {
+            const char* record = DataString(content::recordKey(d, q).c_str(), grade, nullptr);
             if (!record) continue;
-            GradeWord w{d, q, field(record, 0), field(record, 1)};
+            const std::vector<std::string> fields = content::recordFields(record);
+            const auto field = [&](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
+            GradeWord w{d, q, field(content::kWordField), field(content::kReadingField)};
             if (!w.word.empty()) words.push_back(std::move(w));
         }
     return words;
@@ -79,7 +68,7 @@ std::vector<std::string> kanjiOf(const std::string& text) {
 
 GradeContent gradeContent(int grade) {
     GradeContent content;
-    if (grade < 1 || grade > kGrades) {
+    if (!curriculum::isGrade(grade)) {
         eng::log("progress: no grade %d", grade);
         return content;
     }

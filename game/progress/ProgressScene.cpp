@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/Calendar.h"
 #include "game/common/Buttons.h"
+#include "game/common/Curriculum.h"
 #include "game/common/Routes.h"
 #include "game/common/SaveData.h"
 #include "game/common/SaveKeys.h"
@@ -68,7 +69,8 @@ constexpr int kMostWords = 16;
 constexpr int kChildrenZ = 200;
 constexpr const char* kTapSound = "Cat_Meow.mp3";
 constexpr float kFadeSeconds = 0.5f;
-constexpr int kGrades = 6, kDrills = 30, kQuestions = 10;
+using curriculum::kGrades;
+constexpr int kDrills = curriculum::kDrillsPerGrade, kQuestions = curriculum::kQuestionsPerDrill;
 
 const char* text(const char* key, const char* fallback) { return LocalizedString(key, fallback); }
 

@@ -19,6 +19,7 @@
 #include "game/common/WhereFrom.h"
 #include "game/content/DataString.h"
 #include "game/content/Language.h"
+#include "game/content/QuestionRecord.h"
 #include "game/quiz/QuizRules.h"
 #include "game/quiz/ScoreLayout.h"
 #include "game/review/ReviewRecords.h"
@@ -495,7 +496,7 @@ int DetailScene::nextQuestion(int start) {
 
 bool DetailScene::dataSetUp() {
     orderRow = static_cast<int>(eng::Random::uniform32() % quiz::kChoiceRows);
-    const std::string key = eng::format("q%d", quiz::recordNumber(wordDrill(), wordQuestion()));
+    const std::string key = content::recordKey(wordDrill(), wordQuestion());
     const char* value = DataString(key.c_str(), grade, nullptr);
     const std::string problem = quiz::recordProblem(value);
     if (!problem.empty()) {
@@ -504,18 +505,18 @@ bool DetailScene::dataSetUp() {
         return false;
     }
     eng::log("text:%s", value);
-    const auto fields = quiz::recordFields(value);
-    wordLabel->setString(fields[quiz::kWordField]);
-    eng::log("text1:%s", fields[quiz::kWordField].c_str());
-    reading = eachChar(fields[quiz::kReadingField]);
-    eng::log("text2:%s", fields[quiz::kReadingField].c_str());
-    eng::log("text3:%s", fields[quiz::kChoicesField].c_str());
-    choices = eachChar(fields[quiz::kChoicesField]);
+    const auto fields = content::recordFields(value);
+    wordLabel->setString(fields[content::kWordField]);
+    eng::log("text1:%s", fields[content::kWordField].c_str());
+    reading = eachChar(fields[content::kReadingField]);
+    eng::log("text2:%s", fields[content::kReadingField].c_str());
+    eng::log("text3:%s", fields[content::kChoicesField].c_str());
+    choices = eachChar(fields[content::kChoicesField]);
     // The second line: the sentence, or the English meaning (where the record has one) for
     // a player whose language is not Japanese.
-    if (fields.size() > quiz::kSentenceField) {
-        const bool meaning = fields.size() > quiz::kMeaningField && !isJapanese(languageValue());
-        const std::string& line = fields[meaning ? quiz::kMeaningField : quiz::kSentenceField];
+    if (fields.size() > content::kSentenceField) {
+        const bool meaning = fields.size() > content::kMeaningField && !isJapanese(languageValue());
+        const std::string& line = fields[meaning ? content::kMeaningField : content::kSentenceField];
         noteLabel->setString(line);
         eng::log("text4:%s", line.c_str());
         // A second line grows the text upwards, keeping it clear of the card's lower edge.

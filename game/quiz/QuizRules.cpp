@@ -31,23 +31,6 @@ std::vector<std::string> eachChar(const std::string& text) {
     return out;
 }
 
-int recordNumber(int drill, int question) { return kQuestionsPerDrill * drill + 1 - question; }
-
-std::vector<std::string> recordFields(const std::string& value) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (start < value.size()) {
-        const size_t comma = value.find(',', start);
-        if (comma == std::string::npos) {
-            fields.push_back(value.substr(start));
-            break;
-        }
-        fields.push_back(value.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return fields;
-}
-
 std::string recordProblem(const char* value) {
     if (!value) return "no record";
     const auto fields = recordFields(value);

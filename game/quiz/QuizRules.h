@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/common/Curriculum.h"
+#include "game/content/QuestionRecord.h"
 
 namespace yomineko::quiz {
 
@@ -26,16 +26,15 @@ int choiceIndex(int row, int position);
 // three, else four (shorter at the end of the text). No validation.
 std::vector<std::string> eachChar(const std::string& text);
 
-// Number n of the record key "q%d" of a question: 10 x drill + 1 - question.
-int recordNumber(int drill, int question);
-
-// The fields of a question record, in order: the word, its reading, the choice characters,
-// the sentence, the English meaning (the last two only in some records).
-enum RecordField : size_t { kWordField, kReadingField, kChoicesField, kSentenceField, kMeaningField };
-
-// Fields of a question record, each ending at the next "," or the end; a trailing comma
-// starts no further field, two commas in a row give an empty one.
-std::vector<std::string> recordFields(const std::string& value);
+// The question records' layout lives with the files (content/QuestionRecord.h).
+using content::recordFields;
+using content::recordNumber;
+using content::RecordField;
+using content::kWordField;
+using content::kReadingField;
+using content::kChoicesField;
+using content::kSentenceField;
+using content::kMeaningField;
 
 // Why a question record cannot be played, or "" when it can: it needs a record, a
 // non-empty reading, ten choice characters and every reading character among the first ten.
