@@ -10,6 +10,7 @@
 #include "game/common/Buttons.h"
 #include "game/common/ClearChild.h"
 #include "game/common/Curriculum.h"
+#include "game/common/DriftingCloud.h"
 #include "game/common/NativeLauncher.h"
 #include "game/common/Routes.h"
 #include "game/common/SaveData.h"
@@ -39,16 +40,7 @@ constexpr const char* kMusic = "bgm_2.mp3";
 constexpr const char* kBackground = "back1.png";
 constexpr int kBackgroundZ = 0;
 
-constexpr int kStartClouds = 3;
-constexpr int kCloudStartRange = 700;
-constexpr const char* kCloudFormat = "cloud%d.png";
-constexpr int kCloudKinds = 3;
-constexpr int kCloudDrop = 150;        // rand() % this below the top
-constexpr int kCloudEntry = 100;       // starts this far right of x
-constexpr float kCloudExitX = -100.f;
-constexpr float kCloudCrossing = 100.f; // seconds
-constexpr int kCloudZ = 50;
-constexpr int kCloudChance = 2000;     // one in this per frame
+constexpr CloudSky kSky{150, 0.f, 50};   // clouds up to 150 points under the top, z 50
 
 constexpr const char* kBackButton = "btn_back.png";
 constexpr float kBackX = 7.f, kBackNarrowX = 35.f;    // + half its width
@@ -391,7 +383,7 @@ void MenuScene::makeInterface() {
     background->setPosition(x0 + w / 2.f, y0 + h / 2.f);
     addChild(background, kBackgroundZ);
 
-    for (int i = 0; i < kStartClouds; ++i) addCloud(eng::Random::rand() % kCloudStartRange);
+    addStartingClouds(this, y0 + h, kSky);
 
     auto* back = eng::ImageMenuItem::create(kBackButton, kBackButton, [this](eng::MenuItem* s) { closeMenu(s); });
     const eng::Size bs = back->getContentSize();
@@ -587,19 +579,10 @@ void MenuScene::leaveFor(eng::Scene* next) {
 
 // ================================================================ clouds
 
-void MenuScene::addCloud(int x) {
-    const float h = visibleSize.height, y0 = visibleOrigin.y;
-    auto* cloud = eng::Sprite::create(eng::format(kCloudFormat, eng::Random::rand() % kCloudKinds + 1));
-    const int drop = eng::Random::rand() % kCloudDrop;
-    const float y = h + y0 - static_cast<float>(drop);
-    cloud->setPosition(static_cast<float>(x + kCloudEntry), y);
-    addChild(cloud, kCloudZ);
-    cloud->runAction(eng::Sequence::create(eng::MoveTo::create(kCloudCrossing, eng::Vec2(kCloudExitX, y)),
-                                           eng::CallFuncN::create([](eng::Node* n) { n->removeFromParent(true); })));
-}
+void MenuScene::addCloud(int x) { addDriftingCloud(this, x, visibleOrigin.y + visibleSize.height, kSky); }
 
 void MenuScene::update(float) {
-    if (eng::Random::rand() % kCloudChance == 0) addCloud(static_cast<int>(visibleSize.width));
+    maybeAddCloud(this, static_cast<int>(visibleSize.width), visibleOrigin.y + visibleSize.height, kSky);
 }
 
 // ================================================================ deleting records

@@ -33,9 +33,6 @@ public:
     static eng::Scene* createScene();
     static MenuScene* create();
 
-    // Plain accessors; the scene itself never puts a cloud into the list.
-    virtual std::vector<eng::RefPtr<eng::Sprite>> getCloud() const { return clouds; }
-    virtual void setCloud(std::vector<eng::RefPtr<eng::Sprite>> list) { clouds = std::move(list); }
     // Yes in the delete-records dialog: erases this grade's records and shows the empty grade.
     void result() override;
 
@@ -111,7 +108,6 @@ private:
     // Rest height of pair k's fish whose row is rowY above the visible bottom.
     float pairY(float rowY, int k) const;
 
-    std::vector<eng::RefPtr<eng::Sprite>> clouds;
     int grade = 1;
     int totalPoints = 0;
     eng::Size visibleSize;

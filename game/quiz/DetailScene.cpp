@@ -10,6 +10,7 @@
 #include "game/common/Buttons.h"
 #include "game/common/ClearChild.h"
 #include "game/common/Curriculum.h"
+#include "game/common/DriftingCloud.h"
 #include "game/common/NativeLauncher.h"
 #include "game/common/Routes.h"
 #include "game/common/SaveData.h"
@@ -38,8 +39,6 @@ const eng::Color4B kReadingColor(254, 242, 215, 255);
 const eng::Color4B kMissColor(255, 0, 0, 255);
 
 constexpr const char* kBackground = "back2.png";
-constexpr int kStartClouds = 3;
-constexpr int kCloudStartRange = 700;        // start offsets 0-699
 constexpr const char* kGuidePicture = "hukidashi_3.png";
 constexpr int kGuideZ = 350, kGuideTag = 2000;
 constexpr float kGuideOffsetFactor = 0.8f;
@@ -94,14 +93,12 @@ constexpr float kCatOffsetShare = 6.f;            // the cat's row: + topOffset 
 constexpr int kCatZ = 311, kSadCatZ = 251;
 
 // ---- decoration ----
-constexpr const char* kCloudFormat = "cloud%d.png";
-constexpr float kCloudSeconds = 100.f;
-constexpr int kCloudZ = 1;
+constexpr int kCloudDrop = 100, kCloudZ = 1;   // clouds up to 100 points under the top (+ topOffset)
 constexpr const char* kBirdFormat = "bard%d.png";
 constexpr const char* kBirdFrameFormat = "bird%d_%d.png";
 constexpr float kBirdFrameSeconds = 0.07f, kBirdSeconds = 40.f;
 constexpr int kBirdZ = 50;
-constexpr int kCloudChance = 2000, kBirdChance = 4000;           // one in N per frame
+constexpr int kBirdChance = 4000;           // one in N per frame
 
 // ---- fish ----
 constexpr int kFishTag = 1000, kFishZ = 260;
@@ -345,7 +342,7 @@ void DetailScene::makeInterface() {
     background->setPosition(ox + w / 2, middle);
     addChild(background, 0);
 
-    for (int i = 0; i < kStartClouds; ++i) addCloud(eng::Random::rand() % kCloudStartRange);
+    addStartingClouds(this, oy + h, CloudSky{kCloudDrop, off, kCloudZ});
 
     if (SaveData::loadInt(keys::kGuide) == 0) {
         guideBalloon = eng::Sprite::create(kGuidePicture);
@@ -447,14 +444,7 @@ void DetailScene::makeInterface() {
 }
 
 void DetailScene::addCloud(int x) {
-    const int kind = eng::Random::rand() % 3 + 1;
-    const int d = eng::Random::rand() % 100;
-    auto* cloud = eng::Sprite::create(eng::format(kCloudFormat, kind));
-    const float y = visibleOrigin.y + visibleSize.height - d + topOffset;
-    cloud->setPosition(x + 100.f, y);
-    addChild(cloud, kCloudZ);
-    cloud->runAction(eng::Sequence::create(eng::MoveTo::create(kCloudSeconds, eng::Vec2(-100.f, y)),
-                                           eng::RemoveSelf::create()));
+    addDriftingCloud(this, x, visibleOrigin.y + visibleSize.height, CloudSky{kCloudDrop, topOffset, kCloudZ});
 }
 
 void DetailScene::addBird(int x) {
@@ -555,7 +545,8 @@ void DetailScene::leaveUnplayable(float) {
 // ---------------------------------------------------------------- play
 
 void DetailScene::update(float) {
-    if (eng::Random::rand() % kCloudChance == 0) addCloud(static_cast<int>(visibleSize.width));
+    maybeAddCloud(this, static_cast<int>(visibleSize.width), visibleOrigin.y + visibleSize.height,
+                  CloudSky{kCloudDrop, topOffset, kCloudZ});
     if (eng::Random::rand() % kBirdChance == 0) addBird(static_cast<int>(visibleSize.width));
 
     if (frameCount == kArrivalFrame && fishState == 0) playEffect(kArrivalSound);
