@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/platform/StoreSync.h"
 
 namespace eng {
 
@@ -38,6 +39,26 @@ constexpr const char* kSetup =
     "PRAGMA synchronous=NORMAL;"
     "PRAGMA locking_mode=EXCLUSIVE;"
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;";
+
+StoreSync*& installedSync() {
+    static StoreSync* sync = nullptr;
+    return sync;
+}
+
+// kSetup with the journal mode the installed sync asks for.
+std::string setupSql() {
+    std::string sql = kSetup;
+    StoreSync* sync = installedSync();
+    const std::string mode = sync ? sync->journalMode() : "WAL";
+    const std::string wal = "journal_mode=WAL";
+    const size_t at = sql.find(wal);
+    if (at != std::string::npos && mode != "WAL") sql.replace(at, wal.size(), "journal_mode=" + mode);
+    return sql;
+}
+
+void notifyCommitted() {
+    if (StoreSync* sync = installedSync()) sync->committed();
+}
 
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
@@ -95,7 +116,7 @@ struct UserStore::Impl {
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db, 500);
             char* err = nullptr;
-            rc = sqlite3_exec(db, kSetup, nullptr, nullptr, &err);
+            rc = sqlite3_exec(db, setupSql().c_str(), nullptr, nullptr, &err);
             if (rc != SQLITE_OK && why) *why = err ? err : sqlite3_errstr(rc);
             sqlite3_free(err);
         } else if (why) {
@@ -180,6 +201,7 @@ struct UserStore::Impl {
             int rc = sqlite3_step(put);
             sqlite3_reset(put);
             if (rc == SQLITE_DONE) {
+                if (depth == 0) notifyCommitted();
                 if (writeObserver) writeObserver(key, value);
                 return true;
             }
@@ -260,10 +282,12 @@ bool UserStore::open(const std::string& dir) {
     return false;
 }
 
+void UserStore::setSync(StoreSync* sync) { installedSync() = sync; }
+
 void UserStore::close() {
     if (impl_->db && impl_->depth > 0) {
         // Scopes still open: keep what they wrote rather than lose it with the connection.
-        impl_->exec("COMMIT");
+        if (impl_->exec("COMMIT")) notifyCommitted();
     }
     impl_->shut();
 }
@@ -360,7 +384,7 @@ void UserStore::Transaction::commit() {
     if (!im.db || im.depth == 0) return;
     --im.depth;
     std::string sql = "RELEASE s" + std::to_string(im.depth);
-    im.exec(sql.c_str());
+    if (im.exec(sql.c_str()) && im.depth == 0) notifyCommitted();
 }
 
 void UserStore::Transaction::abandon() {

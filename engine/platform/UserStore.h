@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class StoreSync;
+
 // Typed keys in one SQLite file (WAL). Every write is committed before it returns unless a
 // Transaction is open, whose commit makes all its writes land at once. Absent keys read
 // 0 / 0.0 / "" / false. A damaged or unreadable file is moved aside (kept, with a timestamp
@@ -27,6 +29,9 @@ public:
     // takes them); called by the application before open("").
     static void setPerUserFolder(const std::string& organisation, const std::string& application);
     void close();
+    // Where the file's commits go beyond SQLite (the browser's IndexedDB); null = nowhere
+    // else. Installed before open(); not owned, must outlive the store's use.
+    static void setSync(StoreSync* sync);
     bool isOpen() const;
     const std::string& getPath() const;
 
