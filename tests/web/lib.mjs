@@ -139,10 +139,26 @@ export function labels(t) {
   return nodes(t).filter((e) => e.visible && e.node.type === "Label").map((e) => e.node);
 }
 
-// The fish carrying this character: a visible label inside a sprite with a fish picture.
+// The fish on screen with their characters: each character is a label laid over a fish
+// button (both are items of the quiz's menu).
+export function fishes(t) {
+  const all = nodes(t).filter((e) => e.visible);
+  const fish = all.filter((e) => /MenuItem$/.test(e.node.type) && /^fish\d/.test(e.node.picture || ""));
+  const out = [];
+  for (const e of all) {
+    if (e.node.type !== "Label" || !e.node.text) continue;
+    const c = centre(e.node);
+    const under = fish.find((f) => c.x >= f.node.bounds[0] && c.x <= f.node.bounds[2] &&
+      c.y >= f.node.bounds[1] && c.y <= f.node.bounds[3]);
+    // The fish's menu swims in with an action; a fish is tapped once it has arrived.
+    const menu = under && under.parents[under.parents.length - 1];
+    if (under) out.push({ character: e.node.text, label: e.node, fish: under.node, settled: !menu || menu.actions === 0 });
+  }
+  return out;
+}
+
 export function fishWith(t, character) {
-  return nodes(t).filter((e) => e.visible && e.node.type === "Label" && e.node.text === character &&
-    e.parents.some((p) => /^fish\d/.test(p.picture || ""))).map((e) => e.node);
+  return fishes(t).filter((f) => f.character === character && f.settled).map((f) => f.label);
 }
 
 // A tap through the browser's touch input at a point of the design area.
@@ -205,12 +221,10 @@ export async function answerRight(page, reading) {
 export async function answerWrong(page, reading) {
   const until = Date.now() + 15000;
   for (;;) {
-    const t = await tree(page);
-    const wrong = nodes(t).filter((e) => e.visible && e.node.type === "Label" && e.node.text &&
-      e.node.text !== reading[0] && e.parents.some((p) => /^fish\d/.test(p.picture || "")));
+    const wrong = fishes(await tree(page)).filter((f) => f.settled && !reading.includes(f.character));
     if (wrong.length > 0) {
-      await tapDesign(page, centre(wrong[0].node));
-      return wrong[0].node.text;
+      await tapDesign(page, centre(wrong[0].label));
+      return wrong[0].character;
     }
     if (Date.now() > until) throw new Error("no fish to answer wrongly");
     await sleep(100);
