@@ -7,8 +7,9 @@
 
   var site = window.ykSite || { sizes: {}, cache: "yomineko" };
   var params = new URLSearchParams(location.search);
-  var language = params.get("lang") || "";
-  var japanese = /^ja\b/i.test(language || navigator.language || "");
+  // The game's language: ?lang=ja|en|zh, else the browser's own.
+  var language = params.get("lang") || navigator.language || "";
+  var japanese = /^ja\b/i.test(language);
   var LOCK = "yomineko-game";
   var PROGRAM = ["yomineko.wasm", "yomineko.data"];
   var SCRIPTS = ["yomineko-data.js", "yomineko.js"];
