@@ -46,6 +46,12 @@ CanvasSurface* CanvasSurface::create(const std::string& title) {
         return nullptr;
     }
     const PageSize size = wantedSize();
+    // An opaque canvas without depth or stencil: the 2D renderer needs neither, and the
+    // page's compositor then need not blend the canvas over the page every frame.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     // No high-density flag: this surface sizes the canvas itself, and SDL then works in
     // canvas pixels throughout (mouse positions included).
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width,

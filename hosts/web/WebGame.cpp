@@ -4,6 +4,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <array>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl/SdlAudioEngine.h"
 #include "engine/base/Log.h"
@@ -89,6 +92,8 @@ struct WebGame::Impl {
     bool touchDown = false;
     bool touchIsFinger = false;
     SDL_FingerID finger = 0;
+    std::array<double, 120> frameMs{};
+    size_t framesTimed = 0;
 
     bool setUp();
     void handle(const SDL_Event& e);
@@ -199,6 +204,18 @@ void WebGame::frame() {
         im.firstFrameShown = true;
         yk_page_first_frame();
     }
+    im.frameMs[im.framesTimed++ % im.frameMs.size()] = emscripten_get_now() - now * 1000.0;
+}
+
+void WebGame::frameCost(double& meanMs, double& longestMs) const {
+    const Impl& im = *impl_;
+    const size_t n = std::min(im.framesTimed, im.frameMs.size());
+    meanMs = longestMs = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        meanMs += im.frameMs[i];
+        longestMs = std::max(longestMs, im.frameMs[i]);
+    }
+    if (n > 0) meanMs /= static_cast<double>(n);
 }
 
 void WebGame::gesture() {

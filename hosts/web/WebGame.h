@@ -27,6 +27,9 @@ public:
     void frame();
     // From the page's own gesture handlers (touchend, mousedown, keydown).
     void gesture();
+    // Milliseconds the last frames took inside the game (steps and drawing, not the
+    // browser's compositing): the mean and the longest of up to the last 120.
+    void frameCost(double& meanMs, double& longestMs) const;
     // A design point as CSS pixels of the page (x, y from the viewport's top-left).
     void designToPage(float x, float y, float& pageX, float& pageY) const;
     // Page hidden / shown.

@@ -2,6 +2,8 @@
 // mounts the progress folder from IndexedDB and passes its findings in Module.ykOptions.
 #include <emscripten.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -28,6 +30,16 @@ EM_JS(void, yk_page_install_qa, (), {
     Module.ykQa = {
         tree: function() { return JSON.parse(UTF8ToString(Module._yk_qa_tree())); },
         store: function() { return JSON.parse(UTF8ToString(Module._yk_qa_store())); },
+        // Bytes in use on the wasm heap and the size of the wasm memory.
+        heap: function() {
+            var p = Module._yk_qa_heap();
+            return {used: HEAPF64[p >> 3], memory: HEAPF64[(p >> 3) + 1]};
+        },
+        // Milliseconds a frame costs inside the game: mean and longest of the last ones.
+        frameCost: function() {
+            var p = Module._yk_qa_frame_cost();
+            return {mean: HEAPF64[p >> 3], longest: HEAPF64[(p >> 3) + 1]};
+        },
         designToPage: function(x, y) {
             var p = Module._yk_qa_design_to_page(x, y);
             return {x: HEAPF32[p >> 2], y: HEAPF32[(p >> 2) + 1]};
@@ -69,6 +81,19 @@ EMSCRIPTEN_KEEPALIVE const float* yk_qa_design_to_page(float x, float y) {
     point[0] = point[1] = 0.f;
     if (auto* game = yomineko::web::WebGame::instance()) game->designToPage(x, y, point[0], point[1]);
     return point;
+}
+EMSCRIPTEN_KEEPALIVE const double* yk_qa_heap() {
+    static double figures[2];
+    const struct mallinfo m = mallinfo();
+    figures[0] = static_cast<double>(m.uordblks);
+    figures[1] = static_cast<double>(EM_ASM_DOUBLE({ return HEAP8.length; }));
+    return figures;
+}
+EMSCRIPTEN_KEEPALIVE const double* yk_qa_frame_cost() {
+    static double figures[2];
+    figures[0] = figures[1] = 0.0;
+    if (auto* game = yomineko::web::WebGame::instance()) game->frameCost(figures[0], figures[1]);
+    return figures;
 }
 EMSCRIPTEN_KEEPALIVE const char* yk_qa_store() {
     static std::string text;

@@ -6,7 +6,8 @@ for the manifest), gzip for clients that ask for it, ETag revalidation with
 "Cache-Control: no-cache" so a new build is seen at once. GET and HEAD only,
 files inside the site folder only. Prints the address once it listens.
 
-Usage: serve.py [--port N] [--port-file FILE] [--no-gzip] SITE-DIR
+Usage: serve.py [--port N] [--port-file FILE] [--no-gzip] [--log FILE] SITE-DIR
+(--log appends one line a response: method, path, status, body bytes sent.)
 """
 
 import argparse
@@ -73,7 +74,15 @@ class Site:
         return entry
 
 
-def handler_for(site, quiet):
+def handler_for(site, quiet, log_file=None):
+    log_lock = threading.Lock()
+
+    def sent(method, path, status, length):
+        if not log_file:
+            return
+        with log_lock, open(log_file, "a") as f:
+            f.write("%s %s %d %d\n" % (method, path, status, length))
+
     class Handler(http.server.BaseHTTPRequestHandler):
         server_version = "yomineko-serve"
         protocol_version = "HTTP/1.1"
@@ -98,6 +107,7 @@ def handler_for(site, quiet):
                 self.end_headers()
                 if body:
                     self.wfile.write(data)
+                sent(self.command, self.path, 404, len(data) if body else 0)
                 return
             etag, raw, packed, mtime = site.load(full)
             ext = os.path.splitext(full)[1]
@@ -118,6 +128,7 @@ def handler_for(site, quiet):
                         self.send_header(k, v)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
+                sent(self.command, self.path, 304, 0)
                 return
             data = raw
             if packed is not None and "gzip" in self.headers.get("Accept-Encoding", ""):
@@ -133,6 +144,7 @@ def handler_for(site, quiet):
                     self.wfile.write(data)
                 except (BrokenPipeError, ConnectionResetError):
                     pass
+            sent(self.command, self.path, 200, len(data) if body else 0)
 
     return Handler
 
@@ -144,18 +156,19 @@ def main(argv=None):
     ap.add_argument("--port-file", help="write the port here once listening")
     ap.add_argument("--no-gzip", action="store_true")
     ap.add_argument("--quiet", action="store_true")
+    ap.add_argument("--log", help="append a line per response here (bytes sent)")
     args = ap.parse_args(argv)
     if not os.path.isfile(os.path.join(args.site, "index.html")):
         sys.stderr.write("serve: no site at %s (build it with ./scripts/build-web)\n" % args.site)
         return 1
     site = Site(args.site, not args.no_gzip)
     try:
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler_for(site, args.quiet))
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler_for(site, args.quiet, args.log))
     except OSError as e:
         if args.port == 0:
             raise
         sys.stderr.write("serve: port %d is taken (%s); using a free one\n" % (args.port, e.strerror))
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler_for(site, args.quiet))
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler_for(site, args.quiet, args.log))
     server.daemon_threads = True
     port = server.server_address[1]
     if args.port_file:

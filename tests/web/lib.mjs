@@ -25,10 +25,12 @@ export function siteDir() {
 }
 
 // The static server of scripts/web/serve.py on a free loopback port.
-export async function startServer() {
+// With log, the server appends "METHOD PATH STATUS BYTES" there for every response.
+export async function startServer(log = "") {
   const portFile = path.join(mkdtempSync(path.join(tmpdir(), "yk-serve-")), "port");
+  const extra = log ? ["--log", log] : [];
   const child = spawn("/usr/bin/python3", [path.join(SOURCE_DIR, "scripts/web/serve.py"), "--port", "0",
-    "--port-file", portFile, "--quiet", siteDir()], { stdio: ["ignore", "ignore", "inherit"] });
+    "--port-file", portFile, "--quiet", ...extra, siteDir()], { stdio: ["ignore", "ignore", "inherit"] });
   const exited = new Promise((resolve) => child.once("exit", resolve));
   for (let i = 0; i < 200 && !existsSync(portFile); i++) await sleep(50);
   if (!existsSync(portFile)) {
