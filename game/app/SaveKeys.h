@@ -19,4 +19,12 @@ inline constexpr const char* kOldTotalScoreFormat = "oldTotalScore%d";          
 inline constexpr const char* kOldTotalFormat = "oldtotal%d";                     // (g) fish pairs 0-9 on the plate
 inline constexpr const char* kFishSelectedFormat = "%disselected";               // (fish tag) 0/1
 
+// Remembered misses, per question (g, d, q); all absent (0) until the question is first missed.
+inline constexpr const char* kReviewMissesFormat = "review%d_%d_%d_misses";      // times missed
+inline constexpr const char* kReviewLastMissFormat = "review%d_%d_%d_lastmiss";  // day number of the last miss
+inline constexpr const char* kReviewBoxFormat = "review%d_%d_%d_box";            // 0 never missed, 1-5 due, 6 learned
+inline constexpr const char* kReviewBoxDayFormat = "review%d_%d_%d_boxday";      // day number the box was set
+inline constexpr const char* kReviewPlay = "reviewPlay";   // 1 = the next quiz plays the grade's review (consumed)
+inline constexpr const char* kGentleMode = "gentleMode";   // 1 = bells rest, no question times out
+
 } // namespace yomineko::keys

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/platform/Calendar.h"
+
 namespace yomineko::qa {
 namespace {
 
-enum class Arg { Int, Number, Text, Scene };
+enum class Arg { Int, Number, Text, Scene, Date };
 
 struct Grammar {
     const char* name;
@@ -28,6 +30,9 @@ const std::vector<Grammar>& grammar() {
         {"down", {Arg::Number, Arg::Number}},
         {"move", {Arg::Number, Arg::Number}},
         {"up", {Arg::Number, Arg::Number}},
+        {"back", {}},
+        {"date", {Arg::Date}},
+        {"days", {Arg::Int}},
         {"tap-text", {Arg::Text}, true},
         {"tap-picture", {Arg::Text}},
         {"background", {}},
@@ -60,7 +65,9 @@ std::string check(QaCommand& cmd) {
     if (cmd.args.size() != g->args.size()) {
         std::string usage = cmd.name;
         for (Arg a : g->args)
-            usage += a == Arg::Int ? " INT" : a == Arg::Number ? " NUMBER" : a == Arg::Scene ? " main|menu|quiz" : " TEXT";
+            usage += a == Arg::Int ? " INT" : a == Arg::Number ? " NUMBER" : a == Arg::Scene ? " main|menu|quiz"
+                     : a == Arg::Date  ? " YYYY-MM-DD"
+                                       : " TEXT";
         return "expected: " + usage;
     }
     for (size_t i = 0; i < g->args.size(); ++i) {
@@ -76,6 +83,11 @@ std::string check(QaCommand& cmd) {
             if (!parseNumber(a, dv)) return "'" + a + "' is not a number";
             if (cmd.name == "wait" && dv < 0) return "wait must not be negative";
             break;
+        case Arg::Date: {
+            int day = 0;
+            if (!eng::Calendar::parseDate(a, day)) return "'" + a + "' is not a date YYYY-MM-DD";
+            break;
+        }
         case Arg::Scene:
             if (a != "main" && a != "menu" && a != "quiz") return "unknown scene '" + a + "' (main, menu or quiz)";
             break;

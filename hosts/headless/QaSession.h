@@ -31,6 +31,7 @@ struct QaOptions {
     uint32_t seed = 1;
     std::string eventsFile;                  // JSON lines written as events happen; "" = none
     std::string infoBaseUrl;                 // "" = the built-in information page address
+    int day = 20185;                         // today's day number (2025-04-07), moved by `date` / `days`
 };
 
 // The real game on the headless renderer with recording audio, host bridge and web view,

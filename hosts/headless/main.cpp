@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/Calendar.h"
 #include "hosts/common/CommandLine.h"
 #include "hosts/headless/QaSession.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", options.seed, "Seed of every random choice (default 1)");
     cli.add_option("--events", options.eventsFile, "Write the event log here, one JSON object a line");
     cli.add_option("--info-base-url", options.infoBaseUrl, "Base address of the information page");
+    std::string date = eng::Calendar::dateText(options.day);
+    cli.add_option("--date", date, "Today's date, YYYY-MM-DD (default " + date + ")");
     cli.add_option("-e", inline_scripts, "Script text (commands separated by newlines or ';'); may repeat");
     cli.add_option("script", scriptFile, "Script file");
     try {
@@ -37,6 +40,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         int code = cli.exit(e);
         return code == 0 ? 0 : kBadUsage;
+    }
+
+    if (!eng::Calendar::parseDate(date, options.day)) {
+        std::fprintf(stderr, "yomineko-qa: --date %s is not a date YYYY-MM-DD\n", date.c_str());
+        return kBadUsage;
     }
 
     std::string script;

@@ -496,6 +496,7 @@ private:
             const int v = value.get<int>();
             int a = 0, b = 0, c = 0;
             char tail = 0;
+            char part[16] = {};
             auto within = [&](int lo, int hi) {
                 EXPECT_TRUE(v >= lo && v <= hi) << key << " = " << v << " after " << what;
             };
@@ -511,6 +512,14 @@ private:
             else if (std::sscanf(key.c_str(), "oldTotalScore%d", &a) == 1) within(0, 90);
             else if (std::sscanf(key.c_str(), "oldtotal%d", &a) == 1) within(0, 9);
             else if (std::sscanf(key.c_str(), "%disselecte%c", &a, &tail) == 2) within(0, 1);
+            else if (key == "reviewPlay" || key == "gentleMode") within(0, 1);
+            else if (std::sscanf(key.c_str(), "review%d_%d_%d_%15s", &a, &b, &c, part) == 4) {
+                const std::string p = part;
+                if (p == "box") within(0, 6);
+                else if (p == "misses") within(0, 1 << 30);
+                else if (p == "lastmiss" || p == "boxday") within(0, 2932896);   // up to 9999-12-31
+                else ADD_FAILURE() << "a key outside the catalogue: " << key;
+            }
             else ADD_FAILURE() << "a key outside the catalogue: " << key;
             if (key.rfind("question", 0) == 0 && key.find("_is_clear") != std::string::npos && v == 1 &&
                 cleared_.insert(key).second)
