@@ -20,6 +20,7 @@
 #include "engine/platform/web/IframeWebViewBackend.h"
 #include "engine/render/View.h"
 #include "game/app/AppIdentity.h"
+#include "game/app/PictureSet.h"
 #include "hosts/common/HostAppDelegate.h"
 #include "hosts/desktop/FixedStepClock.h"
 #include "hosts/web/CanvasSurface.h"
@@ -101,7 +102,25 @@ struct WebGame::Impl {
     eng::Vec2 canvasToDesign(float canvasX, float canvasY) const;
     eng::Rect worldToPage(const eng::Rect& world) const;
     void cancelTouch();
+    void launchWithDownloadedPictures();
 };
+
+void WebGame::Impl::launchWithDownloadedPictures() {
+    // The page downloads one picture set, the one the game picks for this screen. Should the
+    // screen have changed meanwhile so that the game would pick the 2x set while only the 4x
+    // one is here, the launch is shown the same frame scaled up (same shape, so the same
+    // visible area and layout) until it picks the 4x set; the real frame follows at once,
+    // and the 4x pictures simply draw smaller. (With only the 2x set the game finds no 4x
+    // folder and picks 2x by itself.)
+    eng::View* view = eng::Director::getInstance().getView();
+    if (options.pictures != "4x" || !view) return;
+    const float perPoint = std::max(view->getScaleX(), view->getScaleY());
+    if (!(perPoint > 0.f) || PictureSet::forScreen(perPoint, true).contentScale >= 4.f) return;
+    const float grow = 3.f / perPoint;
+    const eng::Size frame = view->getFrameSize();
+    view->setFrameSize(frame.width * grow, frame.height * grow);
+    eng::logTagged(kTag, "launching at %.2f pixels a point for the downloaded 4x pictures", perPoint * grow);
+}
 
 WebGame::WebGame() : impl_(std::make_unique<Impl>()) {}
 
@@ -177,7 +196,9 @@ bool WebGame::Impl::setUp() {
     director.setRenderSurface(surface.get());
     director.setView(eng::View::create(kViewName));
     updateFrameSize();
+    launchWithDownloadedPictures();
     app->applicationDidFinishLaunching();
+    updateFrameSize();
     lastSeconds = emscripten_get_now() / 1000.0;
     hidden = pageIsHidden();
     return true;

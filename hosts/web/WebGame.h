@@ -11,6 +11,7 @@ struct WebOptions {
     bool storePersistent = true;       // false: storage is blocked, the folder is memory only
     std::string language;              // "" = the browser's
     bool qa = false;                   // expose the tree and store dumps to the page
+    std::string pictures;              // the picture set the page downloaded: "2x", "4x" or ""
 };
 
 // The game in a browser tab: the browser drives the frame loop (requestAnimationFrame), the

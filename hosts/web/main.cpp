@@ -61,6 +61,7 @@ int main() {
     options.storePersistent = option("storage") != "memory";
     options.language = option("language");
     options.qa = option("qa") == "1";
+    options.pictures = option("pictures");
     if (!yomineko::web::WebGame::start(options)) {
         eng::logTagged("web", "the game could not start");
         EM_ASM({ if (Module.ykFailed) Module.ykFailed("start"); });

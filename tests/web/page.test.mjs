@@ -191,6 +191,7 @@ test("the info page is a frame over the canvas at the page's rectangle, gone wit
 });
 
 test("once the game has drawn, the service worker keeps this build's files in one cache", async (t) => {
+  // A phone at ratio 3 shows the 4x pictures.
   const page = await L.phonePage(browser, L.PHONE);
   t.after(() => page.close().catch(() => {}));
   await L.openGame(page, server.url);
@@ -202,8 +203,43 @@ test("once the game has drawn, the service worker keeps this build's files in on
     return { names, expected: window.ykSite.cache, keys };
   });
   assert.deepEqual(state.names, [state.expected]);
-  for (const f of ["index.html", "yomineko.wasm", "yomineko.data", "yomineko.js", "yomineko-data.js",
-    "manifest.webmanifest", "icons/icon-192.png", "icons/icon-512.png", "loader.js", "style.css"]) {
+  for (const f of ["index.html", "yomineko.wasm", "yomineko.js", "yomineko-base.data", "yomineko-base.js",
+    "yomineko-4x.data", "yomineko-4x.js", "yomineko-2x.js", "manifest.webmanifest", "icons/icon-192.png",
+    "icons/icon-512.png", "loader.js", "style.css"]) {
     assert.ok(state.keys.includes(f), `${f} kept offline`);
   }
+  assert.ok(!state.keys.includes("yomineko-2x.data"), "the picture set this phone does not use is not downloaded");
 });
+
+test("offline and turned to landscape (the picture set it has not kept), every picture still draws",
+  async (t) => {
+    // A site of its own, whose server goes away: the service worker's own fetches fail too.
+    const own = await L.startServer();
+    const ownProfile = L.newProfile();
+    const ownBrowser = await L.launchBrowser(ownProfile);
+    t.after(async () => {
+      await ownBrowser.close().catch(() => {});
+      await own.stop();
+      rmSync(ownProfile, { recursive: true, force: true });
+    });
+    const page = await L.phonePage(ownBrowser, L.PHONE);
+    await L.openGame(page, own.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await L.sleep(500);
+    await own.stop();
+    await page.setOfflineMode(true);
+    await L.setDevice(page, L.PHONE, "landscape");
+    await L.openGame(page, own.url);
+    assert.equal(await page.evaluate(() => Module.ykOptions.pictures), "4x", "the kept set stands in");
+    const t0 = await L.tree(page);
+    const pictures = L.nodes(t0).filter((e) => e.visible && e.node.type === "Sprite" && e.node.picture);
+    assert.ok(pictures.length > 0);
+    for (const p of pictures) {
+      assert.ok(p.node.size[0] > 0 && p.node.size[1] > 0, `${p.node.picture} is drawn (${p.node.size})`);
+    }
+    const title = pictures.find((p) => p.node.picture === "coverOrvik.png");
+    assert.ok(title, "the title's picture");
+    const twin = await page.evaluate(() => fetch("yomineko-4x.data").then((r) => r.ok));
+    assert.ok(twin, "served from the kept 4x set");
+    assert.ok(page.consoleLines.some((l) => l.includes("for the downloaded 4x pictures")), "the launch saw the 4x set");
+  });

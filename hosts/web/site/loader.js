@@ -11,8 +11,22 @@
   var language = params.get("lang") || navigator.language || "";
   var japanese = /^ja\b/i.test(language);
   var LOCK = "yomineko-game";
-  var PROGRAM = ["yomineko.wasm", "yomineko.data"];
-  var SCRIPTS = ["yomineko-data.js", "yomineko.js"];
+
+  // The picture set the game will choose for this screen, by its rule: the game's frame on
+  // the canvas (the whole canvas up to 3:4, else a centred 2:3 rectangle) shows more than
+  // 2 x sqrt 2 pixels a design point -> the 4x set. Only that set is downloaded.
+  function pictureSet() {
+    var canvas = document.getElementById("canvas").getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(canvas.width * ratio));
+    var h = Math.max(1, Math.round(canvas.height * ratio));
+    var fw = w * 4 <= h * 3 ? w : Math.min(w, Math.floor((2 * h + 1) / 3));
+    return Math.max(fw / 320, h / 480) > 2 * Math.SQRT2 ? "4x" : "2x";
+  }
+  var pictures = pictureSet();
+  var otherPictures = pictures === "4x" ? "2x" : "4x";
+  var PROGRAM = ["yomineko.wasm", "yomineko-base.data"];
+  var SCRIPTS = ["yomineko-base.js", "yomineko-" + pictures + ".js", "yomineko.js"];
 
   var TEXT = japanese ? {
     noWasm: ["この ブラウザでは あそべません",
@@ -66,7 +80,9 @@
 
   var total = 0;
   var done = 0;
-  PROGRAM.concat(SCRIPTS).forEach(function (name) { total += site.sizes[name] || 0; });
+  PROGRAM.concat(SCRIPTS, ["yomineko-" + pictures + ".data"]).forEach(function (name) {
+    total += site.sizes[name] || 0;
+  });
   function progress(n) {
     done += n;
     var shown = Math.min(done, total);
@@ -188,17 +204,33 @@
     }
   }
 
+  // The screen's picture set, or the other one when it cannot be had (offline with only
+  // the other kept): the game draws either at the same size.
+  function downloadPictures() {
+    return download("yomineko-" + pictures + ".data").catch(function (e) {
+      console.warn("picture set " + pictures + " unavailable (" + e + "), trying " + otherPictures);
+      total += (site.sizes["yomineko-" + otherPictures + ".data"] || 0) - (site.sizes["yomineko-" + pictures + ".data"] || 0);
+      pictures = otherPictures;
+      SCRIPTS[1] = "yomineko-" + pictures + ".js";
+      return download("yomineko-" + pictures + ".data");
+    });
+  }
+
   function start(storage, files) {
     var canvas = document.getElementById("canvas");
     canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
     window.Module = {
       canvas: canvas,
-      ykOptions: { storage: storage, language: language, qa: params.get("qa") === "1" ? "1" : "" },
+      ykOptions: { storage: storage, language: language, qa: params.get("qa") === "1" ? "1" : "",
+                   pictures: pictures },
       wasmBinary: files[0],
+      // Each data package asks for its bytes once; they are handed over and let go.
       getPreloadedPackage: function (name) {
-        if (name.indexOf("yomineko.data") < 0) return null;
-        var data = files[1];
-        files[1] = null;
+        var base = name.split("/").pop();
+        var index = base === "yomineko-base.data" ? 1 : base === "yomineko-" + pictures + ".data" ? 2 : -1;
+        if (index < 0) return null;
+        var data = files[index];
+        files[index] = null;
         return data;
       },
       print: function (t) { console.log(t); },
@@ -229,7 +261,7 @@
 
   progress(0);
   oneTab().then(storageMode).then(function (storage) {
-    return Promise.all(PROGRAM.map(download)).then(function (files) {
+    return Promise.all(PROGRAM.map(download).concat([downloadPictures()])).then(function (files) {
       return start(storage, files);
     });
   }).catch(function (e) {

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """Puts the static web site together.
 
-Copies the page's own files and the build's program and data files into one
-folder, draws the app icons from the game's cat, and writes the versioned parts:
+Copies the page's own files, the build's program and data files and the app
+icons (drawn from the game's cat by assets/tools/art/appicon.py) into one folder,
+draws the loading screen's cat from the game's own art tables, and writes the
+versioned parts:
 index.html (file sizes for the loading bar, the cache name), sw.js (the list of
 every file to keep offline, under a cache named by a hash of all of them) and
 manifest.webmanifest. Files are only rewritten when their content changes, and
 files of earlier builds that are no longer part of the site are removed.
 
-Usage: make_site.py --out DIR --page DIR --cat SVG --version V FILE...
+Usage: make_site.py --out DIR --page DIR --icons DIR --cat-table JSON --cat-item NAME
+                    --version V FILE...
 """
 
 import argparse
@@ -16,15 +19,13 @@ import hashlib
 import json
 import os
 import re
-import subprocess
 import sys
-import tempfile
 
 # The page's own files, from hosts/web/site; *.in are templates.
 PAGE_FILES = ["index.html.in", "loader.js", "style.css", "sw.js.in", "manifest.webmanifest.in"]
+# Icon sizes in the site (icons/icon-<size>.png) and the home-screen icon for iOS.
 ICON_SIZES = [192, 512]
-# The icon: the cat on the title screen's warm cream, inside the middle 80 % (maskable safe zone).
-ICON_BACKGROUND = "#ffe2a0"
+APPLE_ICON_SIZE = 180
 THEME_COLOR = "#ffd98a"
 BACKGROUND_COLOR = "#fff4d6"
 
@@ -44,52 +45,24 @@ def write_if_changed(path, data):
     return True
 
 
-def inner_svg(svg_text):
-    """The drawing's <svg> element without its XML prologue, and its viewBox size."""
-    start = svg_text.index("<svg")
-    body = svg_text[start:]
-    m = re.search(r'viewBox="([-\d.]+)[ ,]+([-\d.]+)[ ,]+([-\d.]+)[ ,]+([-\d.]+)"', body)
-    if m:
-        w, h = float(m.group(3)), float(m.group(4))
-    else:
-        w = float(re.search(r'width="([\d.]+)', body).group(1))
-        h = float(re.search(r'height="([\d.]+)', body).group(1))
-    return body, w, h
-
-
-def icon_svg(cat_svg, rounded):
-    body, w, h = inner_svg(cat_svg)
-    side = 100.0
-    inset = 14.0  # the cat within the middle 72 points of 100
-    scale = (side - 2 * inset) / max(w, h)
-    x = (side - w * scale) / 2
-    y = (side - h * scale) / 2
-    tag_end = body.index(">")
-    opening = re.sub(r'\s(width|height)="[^"]*"', "", body[:tag_end])
-    opening = opening.replace("<svg", '<svg x="%g" y="%g" width="%g" height="%g"' % (x, y, w * scale, h * scale), 1)
-    body = opening + body[tag_end:]
-    radius = 18 if rounded else 0
-    return ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
-            'width="100" height="100" viewBox="0 0 100 100">'
-            '<rect width="100" height="100" rx="%d" fill="%s"/>%s</svg>\n' % (radius, ICON_BACKGROUND, body))
-
-
-def render_png(svg_text, size):
-    with tempfile.TemporaryDirectory() as d:
-        src = os.path.join(d, "icon.svg")
-        out = os.path.join(d, "icon.png")
-        with open(src, "w", encoding="utf-8") as f:
-            f.write(svg_text)
-        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", out, src], check=True)
-        with open(out, "rb") as f:
-            return f.read()
+def loading_cat(art_tools, table_path, item_name):
+    """The cat of the game's art table, as the SVG the build rasterises it from."""
+    sys.path.insert(0, art_tools)
+    import artgen  # noqa: E402 (the game's own art tool)
+    table = artgen.load_table(table_path)
+    item = next(i for i in artgen.expand_items(table["items"]) if i["name"] == item_name)
+    svg, _ = artgen.svg_for(table, item)
+    return svg.encode("utf-8")
 
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", required=True)
     ap.add_argument("--page", required=True, help="folder of the page's own files")
-    ap.add_argument("--cat", required=True, help="SVG of the cat drawn for the icons and the loading screen")
+    ap.add_argument("--icons", required=True, help="appicon.py's output folder (<size>/yomineko.png)")
+    ap.add_argument("--art-tools", required=True, help="folder of artgen.py")
+    ap.add_argument("--cat-table", required=True, help="art table of the loading screen's cat")
+    ap.add_argument("--cat-item", required=True, help="its picture name in the table")
     ap.add_argument("--version", required=True)
     ap.add_argument("files", nargs="+", help="program and data files of the build")
     args = ap.parse_args(argv)
@@ -98,13 +71,13 @@ def main(argv=None):
     for path in args.files:
         with open(path, "rb") as f:
             site[os.path.basename(path)] = f.read()
-    with open(args.cat, encoding="utf-8") as f:
-        cat = f.read()
-    body, w, h = inner_svg(cat)
-    site["icons/cat.svg"] = ('<?xml version="1.0" encoding="UTF-8"?>\n' + body).encode("utf-8")
+    site["icons/cat.svg"] = loading_cat(args.art_tools, args.cat_table, args.cat_item)
+    def icon(size):
+        with open(os.path.join(args.icons, str(size), "yomineko.png"), "rb") as f:
+            return f.read()
     for size in ICON_SIZES:
-        site["icons/icon-%d.png" % size] = render_png(icon_svg(cat, rounded=False), size)
-    site["icons/apple-touch-icon.png"] = render_png(icon_svg(cat, rounded=False), 180)
+        site["icons/icon-%d.png" % size] = icon(size)
+    site["icons/apple-touch-icon.png"] = icon(APPLE_ICON_SIZE)
 
     templates = {}
     for name in PAGE_FILES:
@@ -134,8 +107,11 @@ def main(argv=None):
     index = index.replace("@THEME_COLOR@", THEME_COLOR).replace("@BACKGROUND_COLOR@", BACKGROUND_COLOR)
     site["index.html"] = index.encode("utf-8")
 
-    files = sorted(site) + ["./"]
+    # Picture sets (their data) are kept offline only once a visit has used them (see sw.js).
+    pictures = sorted(n for n in site if re.match(r"yomineko-(2x|4x)\.data$", n))
+    files = sorted(n for n in site if n not in pictures) + ["./"]
     sw = templates["sw.js"].replace("@CACHE@", json.dumps(cache)).replace("@FILES@", json.dumps(files))
+    sw = sw.replace("@PICTURES@", json.dumps(pictures))
     site["sw.js"] = sw.encode("utf-8")
 
     changed = 0
