@@ -18,6 +18,7 @@
 #include "engine/platform/UserStore.h"
 #include "engine/platform/web/IdbfsStoreSync.h"
 #include "engine/platform/web/IframeWebViewBackend.h"
+#include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "game/app/AppIdentity.h"
 #include "game/app/PictureSet.h"
@@ -126,6 +127,7 @@ WebGame::WebGame() : impl_(std::make_unique<Impl>()) {}
 
 WebGame::~WebGame() {
     emscripten_cancel_main_loop();
+    eng::Texture::uploadAtOnce(nullptr);
     eng::Director::reset();
     eng::EmbeddedWebView::setBackendFactory(nullptr);
     eng::IframeWebViewBackend::setPageMapping(nullptr);
@@ -192,6 +194,9 @@ bool WebGame::Impl::setUp() {
     app->initGLContextAttrs();
     surface.reset(CanvasSurface::create(kTitle));
     if (!surface) return false;
+    // The page's one renderer lives as long as the game: pictures go to WebGL as they load
+    // and keep no second copy of their pixels on the wasm heap.
+    eng::Texture::uploadAtOnce(surface->getSDLRenderer());
     eng::Director& director = eng::Director::getInstance();
     director.setRenderSurface(surface.get());
     director.setView(eng::View::create(kViewName));

@@ -1,15 +1,20 @@
 // The engine seams the browser build plugs into: the store's sync (journal mode, a call after
-// every commit) and the bundled faces standing in for system fonts.
+// every commit), the bundled faces standing in for system fonts, and textures that let go of
+// their pixels once the renderer has them.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/StoreSync.h"
 #include "engine/platform/UserStore.h"
+#include "engine/render/Texture.h"
 #include "engine/render/bundled/BundledFontLocator.h"
 
 namespace {
@@ -96,6 +101,48 @@ TEST(BundledFontLocatorTest, OneFaceForEverySystemFamilyAnotherBehindEveryFont) 
     EXPECT_EQ(missing.fallbackFont(), "");
     files.setResourceRoot(oldRoot);
     files.setSearchPaths(oldPaths);
+}
+
+TEST(TexturePixelsTest, KeptUntilTheFirstDrawUnlessTheHostNamesItsOneRenderer) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(target, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    const auto make = [] {
+        auto* t = eng::Texture::createWithSurface(SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32),
+                                                  "pixels");
+        t->retain();
+        eng::AutoreleasePool::instance().drain();
+        return t;
+    };
+
+    eng::Texture* kept = make();
+    ASSERT_NE(kept->getSurface(), nullptr);
+    SDL_Texture* copy = kept->textureFor(renderer);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(kept->getSurface(), nullptr) << "the default keeps the pixels";
+    eng::Texture::forgetRenderer(renderer);
+    EXPECT_NE(kept->textureFor(renderer), nullptr) << "so a renderer can take them up again";
+
+    eng::Texture::uploadAtOnce(renderer);
+    eng::Texture* eager = make();
+    EXPECT_EQ(eager->getSurface(), nullptr) << "uploaded as it was made, no pixels kept";
+    SDL_Texture* first = eager->textureFor(renderer);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(eager->textureFor(renderer), first);
+    EXPECT_EQ(eager->getPixelsWide(), 4);
+    EXPECT_EQ(eager->getPixelsHigh(), 2);
+    eager->replaceSurface(SDL_CreateRGBSurfaceWithFormat(0, 6, 3, 32, SDL_PIXELFORMAT_RGBA32));
+    EXPECT_EQ(eager->getSurface(), nullptr) << "new pixels go the same way";
+    EXPECT_NE(eager->textureFor(renderer), nullptr);
+    EXPECT_EQ(eager->getPixelsWide(), 6);
+    eng::Texture::uploadAtOnce(nullptr);
+
+    eng::Texture::forgetRenderer(renderer);
+    kept->release();
+    eager->release();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 }
 
 } // namespace
