@@ -243,3 +243,25 @@ test("offline and turned to landscape (the picture set it has not kept), every p
     assert.ok(twin, "served from the kept 4x set");
     assert.ok(page.consoleLines.some((l) => l.includes("for the downloaded 4x pictures")), "the launch saw the 4x set");
   });
+
+test("a cleared question survives a reload made right after it", async (t) => {
+  const page = await L.phonePage(browser, L.PHONE);
+  t.after(() => page.close().catch(() => {}));
+  await L.openGame(page, server.url);
+  await toHome(page);
+  await L.tapPicture(page, "menu1.png");
+  await L.waitForScene(page, "MenuScene");
+  await L.sleep(800);
+  await L.tapPicture(page, "num3.png");
+  await L.waitForScene(page, "DetailScene");
+  const q = await L.currentQuestion(page, 3);
+  const key = `question1_3_${q.number}_is_clear`;
+  await L.answerRight(page, q.reading.slice(0, -1));
+  const last = await L.waitForFish(page, q.reading[q.reading.length - 1]);
+  await L.tapDesign(page, L.centre(last));
+  await page.waitForFunction((k) => Module.ykQa.store()[k] === 1, { timeout: 10000, polling: 20 }, key);
+  // No waiting for the copy to IndexedDB: the page's hiding must take it along.
+  await page.reload({ waitUntil: "load" });
+  await L.waitForGame(page);
+  assert.equal((await L.store(page))[key], 1);
+});

@@ -2,6 +2,10 @@
 
 #include <emscripten.h>
 
+#include <string>
+
+#include "engine/platform/UserStore.h"
+
 namespace eng {
 
 namespace {
@@ -12,9 +16,10 @@ EM_JS(void, yk_store_sync_install, (int delayMs), {
     var s = {
         dirty: false, running: false, timer: 0, halted: false,
         syncs: 0, failures: 0, lastError: null, waiters: [],
+        direct: null, directPending: 0, writes: 0,
     };
     function settle() {
-        if (s.dirty || s.running) return;
+        if (s.dirty || s.running || s.direct || s.directPending) return;
         var w = s.waiters;
         s.waiters = [];
         w.forEach(function(resolve) { resolve(); });
@@ -39,11 +44,51 @@ EM_JS(void, yk_store_sync_install, (int delayMs), {
             if (s.dirty) s.run(); else settle();
         });
     };
-    s.committed = function() {
+    // The file a commit changed goes to IndexedDB in one transaction, made and committed at the
+    // end of the task that wrote it: no reload or close can come between, as the page only
+    // unloads between tasks. (FS.syncfs first reads what IndexedDB holds, and a page that is
+    // leaving does not live to write.) Many commits in one task make one write.
+    s.writeThrough = function() {
+        var paths = Object.keys(s.direct || {});
+        s.direct = null;
+        if (s.halted) return;
+        paths.forEach(function(path) {
+            try {
+                var mount = FS.lookupPath(path).node.mount.mountpoint;
+                var db = IDBFS.dbs[mount];
+                if (!db) return; // not opened yet: the full copy takes it
+                var stat = FS.stat(path);
+                var tx = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+                tx.objectStore(IDBFS.DB_STORE_NAME).put(
+                    {timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path)}, path);
+                s.directPending++;
+                tx.oncomplete = function() { s.directPending--; s.writes++; settle(); };
+                tx.onerror = tx.onabort = function() {
+                    s.directPending--;
+                    s.failures++;
+                    s.lastError = String(tx.error);
+                    s.dirty = true;
+                    settle();
+                };
+                if (tx.commit) tx.commit();
+            } catch (e) {
+                s.failures++;
+                s.lastError = String(e && e.message || e);
+            }
+        });
+    };
+    s.committed = function(path) {
         s.dirty = true;
+        if (path) {
+            if (!s.direct) {
+                s.direct = {};
+                (window.queueMicrotask || function(f) { Promise.resolve().then(f); })(s.writeThrough);
+            }
+            s.direct[path] = true;
+        }
         if (!s.timer && !s.running) s.timer = setTimeout(s.run, delayMs);
     };
-    s.pending = function() { return s.dirty || s.running; };
+    s.pending = function() { return s.dirty || s.running || !!s.direct || s.directPending > 0; };
     // Resolves once everything committed so far is in IndexedDB (or a copy failed).
     s.synced = function() {
         return new Promise(function(resolve) {
@@ -65,11 +110,13 @@ EM_JS(void, yk_store_sync_install, (int delayMs), {
     };
 });
 
-EM_JS(void, yk_store_sync_committed, (), { Module.ykStoreSync.committed(); });
+EM_JS(void, yk_store_sync_committed, (const char* path), {
+    Module.ykStoreSync.committed(path ? UTF8ToString(path) : "");
+});
 EM_JS(void, yk_store_sync_run, (), { Module.ykStoreSync.run(); });
 
-// Well inside the second a commit may take to reach IndexedDB; a delete-all's two thousand
-// writes still make one copy.
+// The full copy (every file of the folder, files set aside and removed ones too) follows a
+// quarter of a second after a commit; a delete-all's two thousand writes make one copy.
 constexpr int kCopyDelayMs = 250;
 
 } // namespace
@@ -78,7 +125,10 @@ IdbfsStoreSync::IdbfsStoreSync() { yk_store_sync_install(kCopyDelayMs); }
 
 IdbfsStoreSync::~IdbfsStoreSync() { flush(); }
 
-void IdbfsStoreSync::committed() { yk_store_sync_committed(); }
+void IdbfsStoreSync::committed() {
+    const std::string& path = UserStore::getInstance().getPath();
+    yk_store_sync_committed(path.empty() ? nullptr : path.c_str());
+}
 
 void IdbfsStoreSync::flush() { yk_store_sync_run(); }
 

@@ -6,8 +6,10 @@ namespace eng {
 
 // The browser's store: the file lives in Emscripten's in-memory file system under a folder
 // mounted as IDBFS (the page mounts it and loads it from IndexedDB before the game starts).
-// Every commit is copied to IndexedDB within a quarter of a second, and at once when the page
-// is hidden or left; copies never overlap, and a commit during one is copied right after it.
+// The store file a commit changed is written to IndexedDB, in one committed transaction, at
+// the end of the browser task that made the commit (so a reload right after it keeps it);
+// the whole folder is copied a quarter of a second later and when the page is hidden or
+// left; copies never overlap, and a commit during one is copied right after it.
 // MEMORY journal: IndexedDB only ever sees whole files between commits, so no journal, WAL
 // or shared-memory file is ever written there. Once the program has aborted nothing is copied
 // any more, so a half-done state in memory can never replace the good one in IndexedDB.
