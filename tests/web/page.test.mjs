@@ -182,10 +182,13 @@ test("the info page is a frame over the canvas at the page's rectangle, gone wit
 
   const close = L.buttonsWithPicture(scene, "util/btn_close.png");
   assert.ok(close.length > 0, "the header close button");
+  const [bx0, by0, bx1, by1] = close[0].node.bounds;
+  const corners = await page.evaluate((a, b) => [Module.ykQa.designToPage(a[0], a[1]), Module.ykQa.designToPage(b[0], b[1])],
+    [bx0, by1], [bx1, by0]);
+  const overlaps = corners[0].x < rect.x + rect.w - 0.5 && corners[1].x > rect.x + 0.5 &&
+    corners[0].y < rect.y + rect.h - 0.5 && corners[1].y > rect.y + 0.5;
+  assert.ok(!overlaps, `the close button ${JSON.stringify(corners)} lies outside the frame ${JSON.stringify(rect)}`);
   const c = L.centre(close[0].node);
-  const cp = await page.evaluate((x, y) => Module.ykQa.designToPage(x, y), c.x, c.y);
-  const insideFrame = cp.x > rect.x && cp.x < rect.x + rect.w && cp.y > rect.y && cp.y < rect.y + rect.h;
-  assert.ok(!insideFrame, "the close button's middle lies outside the frame, where a tap reaches it");
   await L.tapDesign(page, c);
   await page.waitForFunction(() => !document.querySelector("iframe.yk-web-view"), { timeout: 10000 });
 });
