@@ -129,8 +129,16 @@ void Director::replaceScene(Scene* scene) {
         logTagged("engine", "replaceScene: null scene ignored");
         return;
     }
+    // One scene change a frame, the first asked for: two taps handled in one frame (a drill
+    // and the back button) must not build one scene and then show another.
+    if (impl_->hasNext) {
+        logTagged("engine", "replaceScene: a scene change is already pending; this one is refused");
+        return;
+    }
     impl_->next = scene;
     impl_->hasNext = true;
+    // Nothing more reaches the scene being left: the next tap would only ask for another change.
+    impl_->touchDispatcher->setEnabled(false);
 }
 
 Scene* Director::getRunningScene() const { return impl_->running.get(); }
@@ -181,6 +189,8 @@ void Director::step() {
                     if (im.sceneObserver) im.sceneObserver(next.get());
                 }
             }
+            // A fade keeps input off until it ends.
+            if (!isInTransition()) im.touchDispatcher->setEnabled(true);
         }
         im.scheduler->update(im.interval);
         if (auto* fade = dynamic_cast<FadeTransition*>(im.running.get())) {

@@ -31,7 +31,9 @@ public:
     // First scene, at once.
     void runWithScene(Scene* scene);
     // At the start of the next step; the old scene exits and is released. A FadeTransition
-    // passed here plays first. Replacing during a fade cancels the fade in favour of the new scene.
+    // passed here plays first. Replacing during a fade cancels the fade in favour of the new
+    // scene. While a change is pending, touches are dropped and a second change is refused
+    // with a log line (the first one asked for wins).
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const;
     // True while a FadeTransition runs.

@@ -248,6 +248,11 @@ bool ParticleSystem::initWithData(const char* data, size_t size, const std::stri
         logTagged("engine", "particle file %s names an unusable picture file", path.c_str());
         textureName.clear();
     }
+    if (!textureName.empty() && !FileUtils::isNameInsideTree(textureName)) {
+        logTagged("engine", "particle file %s names a picture outside the resource tree (%s); refused", path.c_str(),
+                  textureName.c_str());
+        textureName.clear();
+    }
     if (!textureName.empty()) {
         std::string beside = FileUtils::directoryOf(path) + textureName;
         if (!FileUtils::directoryOf(path).empty() && fu.isFileExist(beside)) m.texture = tc.addImage(beside);

@@ -72,6 +72,11 @@ int32_t SaveData::loadIntf(const char* keyFormat, ...) {
     return store().getIntegerForKey(key);
 }
 
+void SaveData::countAnswerToday(int today) {
+    const std::string key = eng::format(keys::kAnsweredOnDayFormat, today);
+    store().setIntegerForKey(key, store().getIntegerForKey(key) + 1);
+}
+
 void SaveData::resetGrade(int grade) {
     eng::UserStore::Transaction t(store());
     writeGradeReset(grade);

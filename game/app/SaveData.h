@@ -25,6 +25,10 @@ public:
     static void saveIntf(int32_t value, const char* keyFormat, ...) __attribute__((format(printf, 2, 3)));
     static int32_t loadIntf(const char* keyFormat, ...) __attribute__((format(printf, 1, 2)));
 
+    // One more question answered (right or wrong) on day today (a Calendar day number: the
+    // play's day, so the count and the review records agree on it).
+    static void countAnswerToday(int today);
+
     // Writes 0 into every record key of grade g, in the fixed order: oldtotal, oldTotalScore,
     // catstatus, grade_isclear, then per drill its level and its ten question flags (334
     // writes), then the remembered misses of every question that has any, all in one atomic

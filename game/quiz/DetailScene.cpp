@@ -628,7 +628,11 @@ void DetailScene::answer(eng::MenuItem* sender) {
         eng::log("yomistr:%s", shown.c_str());
         if (static_cast<size_t>(answeredCount) == reading.size()) {
             acceptingAnswers = false;
-            ReviewRecords::recordClear(grade, wordDrill(), wordQuestion(), reviewing, today);
+            {
+                SaveData::Batch batch;   // the clear and the day's answered count land together
+                ReviewRecords::recordClear(grade, wordDrill(), wordQuestion(), reviewing, today);
+                SaveData::countAnswerToday(today);
+            }
             unscheduleUpdate();
             ++clearedCount;
             scheduleOnce(&DetailScene::catAnimation, kCatEatDelay);
@@ -646,8 +650,13 @@ void DetailScene::answer(eng::MenuItem* sender) {
     scheduleOnce(&DetailScene::goNext, kNextAfterMiss);
 }
 
+// A wrong fish or the last bell: the question was answered (wrongly), once.
 void DetailScene::showMiss() {
-    ReviewRecords::recordMiss(grade, wordDrill(), wordQuestion(), today);
+    {
+        SaveData::Batch batch;   // the remembered miss and the day's answered count land together
+        ReviewRecords::recordMiss(grade, wordDrill(), wordQuestion(), today);
+        SaveData::countAnswerToday(today);
+    }
     playEffect(kBadSound);
     sadCatSprite->setTexture(kSadCatPicture);
     sadCatSprite->setVisible(true);

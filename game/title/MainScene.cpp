@@ -12,6 +12,7 @@
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
 #include "game/content/Language.h"
+#include "game/family/HomeButtons.h"
 #include "game/menu/MenuScene.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/overlays/WebView.h"
@@ -165,6 +166,8 @@ void MainScene::makeInterface() {
     const eng::Size bs = brand->getContentSize();
     brand->setPosition(ox + vw - bs.width / 2 - kBrandRight, oy + bs.height / 2 + kBrandRise - classOffset / 4);
     addButton(this, brand, kButtonZ);
+
+    addHomeButtons(this, visibleOrigin, visibleSize, brand->getPositionY(), kButtonZ);
 }
 
 void MainScene::makeGentleButton(float rightEdge, float y) {

@@ -41,6 +41,9 @@ const std::vector<Grammar>& grammar() {
         {"tree", {Arg::Text}},
         {"store", {Arg::Text}},
         {"expect-key", {Arg::Text, Arg::Int}},
+        {"type", {Arg::Text}, true},
+        {"type-erase", {}},
+        {"type-done", {}},
     };
     return table;
 }

@@ -1,5 +1,6 @@
 // yomineko-qa: runs a script of taps and waits against the real game, headless and
-// deterministic. Exit status 0 on success, 1 when a command or expectation fails, 2 for bad usage.
+// deterministic. Exit status 0 on success, 1 when a command or expectation fails or the progress
+// store cannot be opened, 2 for bad usage.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     std::string scriptFile;
 
     CLI::App cli{"Runs a QA script against the game, headless and deterministic.\n"
-                 "Exit status: 0 success, 1 a command or expectation failed, 2 bad usage."};
+                 "Exit status: 0 success, 1 a command or expectation failed or the progress store\n"
+                 "cannot be opened, 2 bad usage."};
     yomineko::host::addFrameSizeOption(cli, frameSize, "Screen size in pixels, WxH (default 640x960)");
     cli.add_option("--data-dir", options.dataDir, "Folder of the progress store (default: a fresh temporary one)");
     cli.add_option("--resources", resources, "Resource tree to load (default: the built tree)");
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
     yomineko::qa::QaSession session(options);
     if (!session.ok()) {
         std::fprintf(stderr, "yomineko-qa: %s\n", session.error().c_str());
-        return kBadUsage;
+        // A store that cannot be opened is a failed run, not a mistake in the command line.
+        return session.storeUnavailable() ? kFailed : kBadUsage;
     }
     if (!session.run(script)) {
         std::fprintf(stderr, "yomineko-qa: %s%s%s\n", scriptFile.c_str(), scriptFile.empty() ? "" : ": ",

@@ -96,7 +96,7 @@ TEST(Calendar, DayNumbersAcrossMonthsYearsAndLeapDays) {
         int day;
     } cases[] = {{"1970-01-01", 0},     {"1970-01-02", 1},     {"2025-04-07", 20185}, {"2025-04-30", 20208},
                  {"2025-05-01", 20209}, {"2024-02-29", 19782}, {"2024-03-01", 19783}, {"2000-02-29", 11016},
-                 {"2025-12-31", 20453}, {"2026-01-01", 20454}};
+                 {"2025-12-31", 20453}, {"2026-01-01", 20454}, {"2024-04-01", 19814}};
     for (const auto& c : cases) {
         int day = -1;
         EXPECT_TRUE(eng::Calendar::parseDate(c.date, day)) << c.date;
@@ -104,7 +104,8 @@ TEST(Calendar, DayNumbersAcrossMonthsYearsAndLeapDays) {
         EXPECT_EQ(eng::Calendar::dateText(c.day), c.date);
     }
     for (const char* bad : {"2025-02-29", "2025-13-01", "2025-00-10", "2025-4-7", "20250407", "", "1969-12-31",
-                            "2025-04-31", "2025-04-0x"}) {
+                            "2025-04-31", "2025-04-0x", "2023-02-29", "2024-13-01", "2024-4-1", "yesterday",
+                            "2024-04-01x"}) {
         int day = 0;
         EXPECT_FALSE(eng::Calendar::parseDate(bad, day)) << bad;
     }

@@ -124,6 +124,36 @@ TEST(ReviewDays, MissesComeBackTheNextDayThenLessAndLessOften) {
     EXPECT_EQ(days.stage.quiz()->getReviewWords(), friday);
 }
 
+TEST(ReviewDays, EveryAnswerCountsOnceOnItsDayReviewsToo) {
+    // The day's answered count (the parents' chart) beside the remembered misses: a miss is
+    // one answer however it came, a skip none, and a review's answers count like a drill's.
+    const auto answered = [](int day) { return eng::format("answeredOnDay%d", day); };
+    Days days("set selectedGrade 1; set selectedDrill 1\n");
+    ASSERT_TRUE(days.stage.ok) << days.stage.session->error();
+    ASSERT_TRUE(days.missCurrent());
+    EXPECT_EQ(days.stage.key(answered(kMonday)), 1) << "a wrong fish";
+    ASSERT_TRUE(days.stage.frames(100 + 11 * 60 + 100));
+    ASSERT_EQ(days.stage.quiz()->getQuestionNo(), 3) << "the time ran out";
+    EXPECT_EQ(days.stage.key(answered(kMonday)), 2) << "the last bell";
+    ASSERT_TRUE(days.stage.toFrame(100));
+    ASSERT_TRUE(days.stage.tapPicture("btn_skip.png"));
+    ASSERT_TRUE(days.stage.frames(60));
+    EXPECT_EQ(days.stage.key(answered(kMonday)), 2) << "a skip is no answer";
+    ASSERT_TRUE(days.clearCurrent(1, 1, 4));
+    EXPECT_EQ(days.stage.key(answered(kMonday)), 3) << "a clear";
+
+    ASSERT_TRUE(days.run("days 1"));
+    ASSERT_TRUE(days.toMenu());
+    ASSERT_TRUE(days.run("tap-picture btn_review.png; wait 1"));
+    ASSERT_TRUE(days.stage.quiz() && days.stage.quiz()->isReview());
+    ASSERT_TRUE(days.clearCurrent(1, 1, 1));
+    EXPECT_EQ(days.stage.key(answered(kMonday + 1)), 1) << "a review clear";
+    ASSERT_TRUE(days.missCurrent());
+    EXPECT_EQ(days.stage.key(answered(kMonday + 1)), 2) << "a review miss";
+    EXPECT_EQ(days.stage.key(card(1, 1, 2, "misses")), 2) << "the miss remembered once";
+    EXPECT_EQ(days.stage.key(answered(kMonday)), 3) << "Monday's count stays Monday's";
+}
+
 TEST(ReviewDays, TenWordsMostOverdueFirstAndAResultThatLeavesStampsAndPlateAlone) {
     std::string presets = "set selectedGrade 1; set selectedDrill 7; set question1-4 2; set oldtotal1 2; "
                           "set oldTotalScore1 2; set catstatus1 0\n";
