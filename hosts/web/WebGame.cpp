@@ -177,8 +177,12 @@ bool WebGame::Impl::setUp() {
     } else {
         eng::logTagged(kTag, "storage is blocked: progress lasts only while this page is open");
     }
-    if (!eng::UserStore::getInstance().open(options.storeDir))
-        eng::logTagged(kTag, "progress store unavailable; playing without saving");
+    // A store that cannot be opened is never played over (the page says the game stopped).
+    eng::UserStore& store = eng::UserStore::getInstance();
+    if (!store.open(options.storeDir)) {
+        eng::logTagged(kTag, "the progress store cannot be opened (%s)", store.getOpenFailureCause().c_str());
+        return false;
+    }
 
     auto audioEngine = std::make_unique<FirstTapAudioEngine>(
         []() -> std::unique_ptr<eng::AudioEngine> { return eng::SdlAudioEngine::create(); });
