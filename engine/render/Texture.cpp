@@ -27,6 +27,11 @@ bool allOpaque(SDL_Surface* s) {
 
 } // namespace
 
+namespace {
+// The renderer textures go to as they are made (uploadAtOnce), or null.
+SDL_Renderer* eagerRenderer = nullptr;
+} // namespace
+
 Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key) {
     if (!surface) return nullptr;
     SDL_Surface* rgba = surface;
@@ -43,6 +48,7 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
     t->key_ = key;
     liveTextures().insert(t);
     t->autorelease();
+    if (eagerRenderer) t->textureFor(eagerRenderer);
     return t;
 }
 
@@ -58,12 +64,19 @@ Size Texture::getContentSize() const {
     return Size(width_ / scale, height_ / scale);
 }
 
+void Texture::uploadAtOnce(SDL_Renderer* renderer) { eagerRenderer = renderer; }
+
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
-    if (!renderer || !surface_) return nullptr;
+    if (!renderer) return nullptr;
     if (gpu_ && owner_ == renderer) return gpu_;
+    if (!surface_) return nullptr;
     if (gpu_) SDL_DestroyTexture(gpu_);
     gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
     owner_ = gpu_ ? renderer : nullptr;
+    if (gpu_ && renderer == eagerRenderer) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return gpu_;
 }
 
@@ -86,6 +99,7 @@ void Texture::replaceSurface(SDL_Surface* surface) {
     width_ = surface ? surface->w : 0;
     height_ = surface ? surface->h : 0;
     opaque_ = surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 && allOpaque(surface);
+    if (eagerRenderer && surface_) textureFor(eagerRenderer);
 }
 
 } // namespace eng

@@ -30,6 +30,13 @@ public:
     static void forgetRenderer(SDL_Renderer* renderer);
     // Swaps in new pixels (RGBA32, owned from now on); the renderer's copy is remade on demand.
     void replaceSurface(SDL_Surface* surface);
+    // By default a texture keeps its pixels and makes the renderer's copy at its first draw
+    // (a new renderer, a screenshot, can take them up again). A host whose one renderer lives
+    // as long as the game and whose memory is tight (the browser) names that renderer here:
+    // textures then go to it as they are made or given new pixels and keep none of their own
+    // (getSurface() is null), so a scene being built never holds all its pictures twice.
+    // Null puts back the default.
+    static void uploadAtOnce(SDL_Renderer* renderer);
 
 protected:
     Texture() = default;
