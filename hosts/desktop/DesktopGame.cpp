@@ -30,13 +30,13 @@
 #include "game/common/InfoPage.h"
 #include "game/common/SaveData.h"
 #include "game/common/SaveKeys.h"
+#include "hosts/common/FixedStepClock.h"
 #include "hosts/common/HostAppDelegate.h"
 #include "hosts/common/Letterbox.h"
 #include "hosts/common/NodeTree.h"
 #include "hosts/common/SceneStarter.h"
 #include "hosts/common/StoreProblem.h"
 #include "hosts/desktop/DesktopHostBridge.h"
-#include "hosts/desktop/FixedStepClock.h"
 #include "hosts/desktop/WindowPlacement.h"
 
 namespace yomineko {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "game/app/HostBridge.h"
+#include "game/common/HostBridge.h"
 
 namespace yomineko::web {
 

@@ -1,6 +1,6 @@
 // 60 steps a second whatever the display rate, and a capped catch-up after a stall.
 
-#include "hosts/desktop/FixedStepClock.h"
+#include "hosts/common/FixedStepClock.h"
 
 #include <gtest/gtest.h>
 

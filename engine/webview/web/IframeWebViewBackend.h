@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "engine/platform/EmbeddedWebView.h"
+#include "engine/webview/EmbeddedWebView.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/web/IframeWebViewBackend.h"
+#include "engine/webview/web/IframeWebViewBackend.h"
 
 #include <emscripten.h>
 
