@@ -1,11 +1,15 @@
 #include "game/common/Buttons.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/core/TouchListener.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/ImageMenuItem.h"
+#include "engine/ui/LabelMenuItem.h"
 #include "engine/ui/Menu.h"
 
 namespace yomineko {
@@ -42,6 +46,23 @@ void onBackKey(eng::Node* owner, std::function<void()> onBack) {
         return true;
     };
     eng::Director::getInstance().getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, owner);
+}
+
+void swallowTouchesBelow(eng::Node* owner) {
+    auto* blocker = eng::TouchListener::create();
+    blocker->setSwallowTouches(true);
+    blocker->onTouchBegan = [](eng::Touch*) { return true; };
+    eng::Director::getInstance().getTouchDispatcher()->addListenerWithSceneGraphPriority(blocker, owner);
+}
+
+eng::LabelMenuItem* pillButton(eng::Label* label, const eng::Color4B& back, float padding, eng::MenuCallback onTap,
+                               float minWidth) {
+    const eng::Size ls = label->getContentSize();
+    const float w = std::max(minWidth, ls.width + 2 * padding), h = ls.height + 2 * padding;
+    auto* pill = eng::ColorLayer::create(back, w, h);
+    pill->setPosition((ls.width - w) / 2, (ls.height - h) / 2);
+    label->addChild(pill, -1);
+    return eng::LabelMenuItem::create(label, std::move(onTap));
 }
 
 } // namespace yomineko

@@ -2,11 +2,14 @@
 
 #include <functional>
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/ui/MenuItem.h"
 
 namespace eng {
 class ImageMenuItem;
+class Label;
+class LabelMenuItem;
 class Menu;
 class Node;
 } // namespace eng
@@ -29,5 +32,14 @@ eng::ImageMenuItem* touchCatcher(const eng::Vec2& origin, const eng::Size& visib
 // Makes the back key (Escape, the phone's back button) do onBack while owner is on screen;
 // overlays added above owner hear it first. The listener lives as long as owner.
 void onBackKey(eng::Node* owner, std::function<void()> onBack);
+
+// While owner is on screen, every touch that the buttons drawn above it leave ends at it:
+// nothing under an overlay reacts. The listener lives as long as owner.
+void swallowTouchesBelow(eng::Node* owner);
+
+// label (autoreleased, taken over) as a button on a plain rectangle of colour back that
+// reaches padding points past the text on every side and is at least minWidth wide.
+eng::LabelMenuItem* pillButton(eng::Label* label, const eng::Color4B& back, float padding, eng::MenuCallback onTap,
+                               float minWidth = 0.f);
 
 } // namespace yomineko

@@ -26,12 +26,7 @@ constexpr int kPanelTag = 1;
 eng::LabelMenuItem* pill(const std::string& s, const eng::Color4B& back, eng::MenuCallback cb, float minWidth = 0) {
     auto* label = eng::Label::createWithSystemFont(s, kFont, kFontSize);
     label->setTextColor(kInk);
-    const eng::Size ls = label->getContentSize();
-    const float w = std::max(minWidth, ls.width + 2 * kPillPadding), h = ls.height + 2 * kPillPadding;
-    auto* bg = eng::ColorLayer::create(back, w, h);
-    bg->setPosition((ls.width - w) / 2, (ls.height - h) / 2);
-    label->addChild(bg, -1);
-    return eng::LabelMenuItem::create(label, std::move(cb));
+    return pillButton(label, back, kPillPadding, std::move(cb), minWidth);
 }
 } // namespace
 
@@ -48,10 +43,7 @@ bool ChildrenLayer::initWithGrade(int grade) {
     auto* dim = eng::ColorLayer::create(kDim, v.width, v.height);
     dim->setPosition(o);
     addChild(dim, 0);
-    auto* blocker = eng::TouchListener::create();
-    blocker->setSwallowTouches(true);
-    blocker->onTouchBegan = [](eng::Touch*) { return true; };
-    director.getTouchDispatcher()->addListenerWithSceneGraphPriority(blocker, this);
+    swallowTouchesBelow(this);
     onBackKey(this, [this] { close(); });
     build();
     return true;

@@ -48,10 +48,7 @@ bool NameEntryLayer::initWith(const std::string& initial, std::function<void(con
     auto* dim = eng::ColorLayer::create(kDim, v.width, v.height);
     dim->setPosition(o);
     addChild(dim, 0);
-    auto* blocker = eng::TouchListener::create();
-    blocker->setSwallowTouches(true);
-    blocker->onTouchBegan = [](eng::Touch*) { return true; };
-    director.getTouchDispatcher()->addListenerWithSceneGraphPriority(blocker, this);
+    swallowTouchesBelow(this);
     onBackKey(this, [this] { cancel(); });
 
     const float pw = std::min(kPanelWidth, v.width - 20), ph = kPanelHeight;

@@ -66,10 +66,7 @@ bool ModalLayer::init() {
     addChild(dim, kDimZ);
 
     // Takes every touch that the dialog's own buttons (drawn above it) leave.
-    auto* blocker = eng::TouchListener::create();
-    blocker->setSwallowTouches(true);
-    blocker->onTouchBegan = [](eng::Touch*) { return true; };
-    eng::Director::getInstance().getTouchDispatcher()->addListenerWithSceneGraphPriority(blocker, this);
+    swallowTouchesBelow(this);
     // The back key answers no, and goes no further down than the dialog.
     onBackKey(this, [this] { menuCloseCallback(nullptr); });
     return true;

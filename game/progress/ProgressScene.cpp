@@ -88,13 +88,7 @@ const char* masteryFallback(Mastery m) {
 // A label button on a rounded-looking pill of colour back.
 eng::LabelMenuItem* pillButton(const std::string& s, float size, const eng::Color4B& back, eng::MenuCallback cb,
                                float minWidth = 0.f) {
-    auto* label = uiLabel(s, size);
-    const eng::Size ls = label->getContentSize();
-    const float w = std::max(minWidth, ls.width + 2 * kPillPadding), h = ls.height + 2 * kPillPadding;
-    auto* pill = eng::ColorLayer::create(back, w, h);
-    pill->setPosition((ls.width - w) / 2, (ls.height - h) / 2);
-    label->addChild(pill, -1);
-    return eng::LabelMenuItem::create(label, std::move(cb));
+    return yomineko::pillButton(uiLabel(s, size), back, kPillPadding, std::move(cb), minWidth);
 }
 
 } // namespace
