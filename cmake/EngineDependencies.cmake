@@ -1,5 +1,6 @@
 # The libraries the engine links: SDL2 with its image, ttf and mixer parts, libplist,
-# fontconfig, SQLite and zlib. Used by the project and by the stand-alone fuzzer build.
+# fontconfig, SQLite, zlib and threads (pictures decode in the background). Used by the project
+# and by the stand-alone fuzzer build.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
@@ -9,3 +10,4 @@ pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(SQLite3 REQUIRED)
 find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
