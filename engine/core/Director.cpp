@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/StatsOverlay.h"
 #include "engine/render/View.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
@@ -118,6 +119,8 @@ void Director::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
+    // Text takes its first milliseconds here, before any frame, not in a scene's first label.
+    Label::startFonts();
     impl_->running = scene;
     scene->onEnter();
     scene->onEnterTransitionDidFinish();

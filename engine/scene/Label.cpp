@@ -13,6 +13,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/LineBreaker.h"
@@ -90,15 +91,8 @@ std::string resolveFont(const std::string& font, bool systemFont) {
 
 // Open fonts by (file, pixel size); kept for the process.
 TTF_Font* openFont(const std::string& path, int pixels) {
-    static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>();
     if (path.empty() || !ensureTtf()) return nullptr;
-    auto key = std::make_pair(path, pixels);
-    auto it = fonts->find(key);
-    if (it != fonts->end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pixels);
-    if (!f) logTagged("engine", "cannot open font %s: %s", path.c_str(), TTF_GetError());
-    (*fonts)[key] = f;
-    return f;
+    return FontCache::getInstance().open(path, pixels);
 }
 
 // Decodes one UTF-8 character at text[i]; bad bytes come out as U+FFFD, one byte each.
@@ -177,6 +171,11 @@ struct Label::Impl {
         return p;
     }
 };
+
+void Label::startFonts() {
+    ensureTtf();
+    fallbackFontPath();
+}
 
 Label::Label() : impl_(std::make_unique<Impl>()) { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
