@@ -154,6 +154,17 @@ void TouchDispatcher::removeAllListeners() {
     impl_->removeIf([](const Entry&) { return true; });
 }
 
+bool TouchDispatcher::backPressed() {
+    if (!impl_->enabled) return false;
+    for (auto& e : impl_->hearingOrder()) {
+        if (!Impl::canHear(*e) || !e->listener->onBack) continue;
+        RefPtr<TouchListener> keep(e->listener);
+        auto back = keep->onBack;
+        if (back()) return true;
+    }
+    return false;
+}
+
 void TouchDispatcher::touchBegan(int id, const Vec2& p) {
     if (!impl_->enabled) return;
     if (impl_->active.count(id)) touchCancelled(id, p); // a lost end: start over cleanly

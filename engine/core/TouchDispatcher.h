@@ -33,6 +33,9 @@ public:
     void touchMoved(int id, const Vec2& p);
     void touchEnded(int id, const Vec2& p);
     void touchCancelled(int id, const Vec2& p);
+    // The back key, heard in the same order as a touch. False when nobody handled it, and
+    // always while disabled (during a fade), as a tap would be dropped.
+    bool backPressed();
     void setEnabled(bool enabled);
     bool isEnabled() const;
 

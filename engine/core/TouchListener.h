@@ -19,6 +19,9 @@ public:
     std::function<void(Touch*)> onTouchMoved;
     std::function<void(Touch*)> onTouchEnded;
     std::function<void(Touch*)> onTouchCancelled;
+    // The back key (Escape on the desktop, the phone's back button): true when handled, which
+    // ends its way down; listeners without it are passed over.
+    std::function<bool()> onBack;
 
     void setSwallowTouches(bool v) { swallow_ = v; }
     bool isSwallowTouches() const { return swallow_; }

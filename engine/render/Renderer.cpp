@@ -96,8 +96,17 @@ void Renderer::beginFrame(SDL_Renderer* target, const View& view) {
     if (target) {
         SDL_RendererInfo info;
         m.software = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        SDL_RenderSetClipRect(target, nullptr);
         SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
         SDL_RenderClear(target);
+        // A letterboxed frame: the bars stay black, whatever overflows the frame is cut.
+        const Vec2 offset = view.getFrameOffset();
+        if (offset.x != 0.f || offset.y != 0.f) {
+            const Size frame = view.getFrameSize();
+            SDL_Rect clip{static_cast<int>(std::lround(offset.x)), static_cast<int>(std::lround(offset.y)),
+                          static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height))};
+            SDL_RenderSetClipRect(target, &clip);
+        }
     }
 }
 

@@ -66,11 +66,13 @@ Vec2 View::getVisibleOrigin() const {
 }
 
 Vec2 View::designToPixel(const Vec2& pt) const {
-    return Vec2(viewportOrigin_.x + pt.x * scaleX_, frameSize_.height - (viewportOrigin_.y + pt.y * scaleY_));
+    return Vec2(frameOffset_.x + viewportOrigin_.x + pt.x * scaleX_,
+                frameOffset_.y + frameSize_.height - (viewportOrigin_.y + pt.y * scaleY_));
 }
 
 Vec2 View::pixelToDesign(const Vec2& px) const {
-    return Vec2((px.x - viewportOrigin_.x) / scaleX_, (frameSize_.height - px.y - viewportOrigin_.y) / scaleY_);
+    return Vec2((px.x - frameOffset_.x - viewportOrigin_.x) / scaleX_,
+                (frameOffset_.y + frameSize_.height - px.y - viewportOrigin_.y) / scaleY_);
 }
 
 } // namespace eng

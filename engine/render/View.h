@@ -28,6 +28,11 @@ public:
     // Pixels of the screen or window.
     void setFrameSize(float widthPx, float heightPx);
     Size getFrameSize() const { return frameSize_; }
+    // Where the frame's top-left corner sits on the surface, in pixels: hosts that letterbox
+    // the game inside a larger window (desktop fullscreen, a landscape browser) set it; the
+    // renderer draws inside the frame only. (0, 0) by default.
+    void setFrameOffset(const Vec2& px) { frameOffset_ = px; }
+    Vec2 getFrameOffset() const { return frameOffset_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return designSize_; }
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
@@ -38,7 +43,7 @@ public:
     // Pixels per design point on each axis.
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    // Pixel (y down, from the top-left of the frame) <-> design point (y up).
+    // Pixel of the surface (y down, from its top-left) <-> design point (y up).
     Vec2 pixelToDesign(const Vec2& px) const;
     Vec2 designToPixel(const Vec2& pt) const;
 
@@ -53,6 +58,7 @@ private:
     ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     Vec2 viewportOrigin_; // pixels, may be negative
+    Vec2 frameOffset_;    // pixels of the surface
 };
 
 } // namespace eng

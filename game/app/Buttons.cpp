@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "engine/core/Director.h"
+#include "engine/core/TouchDispatcher.h"
+#include "engine/core/TouchListener.h"
 #include "engine/ui/ImageMenuItem.h"
 #include "engine/ui/Menu.h"
 
@@ -30,6 +33,15 @@ eng::ImageMenuItem* touchCatcher(const eng::Vec2& origin, const eng::Size& visib
     catcher->setContentSize(visible);
     catcher->setPosition(origin.x + visible.width / 2.f, origin.y + visible.height / 2.f);
     return catcher;
+}
+
+void onBackKey(eng::Node* owner, std::function<void()> onBack) {
+    auto* listener = eng::TouchListener::create();
+    listener->onBack = [onBack = std::move(onBack)] {
+        onBack();
+        return true;
+    };
+    eng::Director::getInstance().getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, owner);
 }
 
 } // namespace yomineko

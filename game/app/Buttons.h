@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/base/Geometry.h"
 #include "engine/ui/MenuItem.h"
 
@@ -23,5 +25,9 @@ eng::Menu* addButton(eng::Node* parent, eng::MenuItem* item, int z, int tag);
 // An invisible autoreleased button over the visible area (origin and size in points),
 // centred on it: added above a screen's buttons it takes every touch and calls onTouch.
 eng::ImageMenuItem* touchCatcher(const eng::Vec2& origin, const eng::Size& visible, eng::MenuCallback onTouch);
+
+// Makes the back key (Escape, the phone's back button) do onBack while owner is on screen;
+// overlays added above owner hear it first. The listener lives as long as owner.
+void onBackKey(eng::Node* owner, std::function<void()> onBack);
 
 } // namespace yomineko

@@ -318,6 +318,8 @@ bool MenuScene::init() {
     catStatus = SaveData::loadIntf(keys::kCatStatusFormat, grade);
 
     makeInterface();
+    // Escape or the phone's back button goes home like the back button.
+    onBackKey(this, [this] { closeMenu(nullptr); });
     catStatusChange();
     makeQuestion();
     showResult();

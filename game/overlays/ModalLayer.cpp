@@ -69,6 +69,8 @@ bool ModalLayer::init() {
     blocker->setSwallowTouches(true);
     blocker->onTouchBegan = [](eng::Touch*) { return true; };
     eng::Director::getInstance().getTouchDispatcher()->addListenerWithSceneGraphPriority(blocker, this);
+    // The back key answers no, and goes no further down than the dialog.
+    onBackKey(this, [this] { menuCloseCallback(nullptr); });
     return true;
 }
 

@@ -67,7 +67,12 @@ WebView* WebView::create() { return eng::createInitialised(new WebView(), &WebVi
 
 WebView::~WebView() = default;
 
-bool WebView::init() { return eng::Layer::init(); }
+bool WebView::init() {
+    if (!eng::Layer::init()) return false;
+    // The back key closes the page, as its close buttons do.
+    onBackKey(this, [this] { back(nullptr); });
+    return true;
+}
 
 bool WebView::isWebAddress(const std::string& address) {
     // The scheme decides, never a substring: a store link may carry an https fallback

@@ -205,6 +205,8 @@ bool DetailScene::init() {
     skipping = false;
     questionNo = nextQuestion(1);
     makeInterface();
+    // Escape or the phone's back button leaves the quiz like its back and close buttons.
+    onBackKey(this, [this] { closeDetail(nullptr); });
 
     if (questionNo > 10) {
         counterLabel->setString(eng::format("%d/10", 10));

@@ -46,11 +46,17 @@ std::optional<FrameSize> parseFrameSize(const std::string& text) {
 
 std::string findResourceDir(const std::string& given, const char* argv0) {
     if (!given.empty()) return isDir(given) ? fs::absolute(given).lexically_normal().string() : std::string();
-    if (isDir(YK_RESOURCE_DIR)) return YK_RESOURCE_DIR;
-    fs::path dir = executableDir(argv0);
-    for (const fs::path& candidate : {dir / "resources", dir.parent_path() / "resources",
-                                      dir.parent_path() / "share" / "yomineko" / "resources"}) {
-        if (isDir(candidate)) return candidate.lexically_normal().string();
+    // Looked up beside the program, never at a path baked in at build time, so the same
+    // binary runs from the build tree and from an installed prefix.
+    const fs::path dir = executableDir(argv0);
+    const fs::path candidates[] = {
+        dir.parent_path() / "share" / "yomineko",     // installed: <prefix>/bin -> <prefix>/share/yomineko
+        dir.parent_path().parent_path() / "resources", // build tree: build/hosts/<host> -> build/resources
+        dir / "resources",
+    };
+    for (const fs::path& candidate : candidates) {
+        // The tree is recognised by its question data, not just by a folder of that name.
+        if (isDir(candidate / "data")) return candidate.lexically_normal().string();
     }
     return {};
 }

@@ -12,8 +12,9 @@ struct FrameSize {
 // "WxH" with positive whole numbers of pixels (at most 16384 each); nothing otherwise.
 std::optional<FrameSize> parseFrameSize(const std::string& text);
 
-// The resource tree to load: the given folder when not empty, else the tree this build
-// wrote, else "resources" beside the executable or one folder up. "" when none exists.
+// The resource tree to load: the given folder when not empty, else the one found from the
+// program's own place: <prefix>/share/yomineko when installed, build/resources in the build
+// tree, or "resources" beside it. "" when none exists.
 std::string findResourceDir(const std::string& given, const char* argv0);
 
 // "ja", "en" or "zh" are taken as they are; anything else gives nothing.

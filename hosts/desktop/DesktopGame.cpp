@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/MutedAudioEngine.h"
 #include "engine/audio/sdl/SdlAudioEngine.h"
@@ -21,9 +26,12 @@
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
 #include "hosts/common/HostAppDelegate.h"
+#include "hosts/common/Letterbox.h"
+#include "hosts/common/NodeTree.h"
 #include "hosts/common/SceneStarter.h"
 #include "hosts/desktop/DesktopHostBridge.h"
 #include "hosts/desktop/FixedStepClock.h"
+#include "hosts/desktop/WindowPlacement.h"
 
 namespace yomineko {
 namespace {
@@ -35,6 +43,24 @@ constexpr const char* kAppId = "jp.orvik.yomineko.desktop";
 // Steps made up at most in one pass after a stall; the rest of the lag is dropped.
 constexpr int kMaxCatchUpSteps = 8;
 constexpr int kMouseTouchId = 0;
+// In fullscreen the pointer hides once the mouse has been still this long.
+constexpr Uint64 kCursorHideMs = 2000;
+constexpr const char* kPlacementFile = "window.json";
+// Steps between two writes of the tree dump (--tree-dump), which tests read to find buttons.
+constexpr unsigned long kTreeDumpSteps = 30;
+
+// "window.json" in the store's folder: the given data folder or the per-user one.
+std::string placementFile(const std::string& dataDir) {
+    std::string folder = dataDir;
+    if (folder.empty()) {
+        char* pref = SDL_GetPrefPath(kOrganisation, kApplicationName);
+        if (!pref) return {};
+        folder = pref;
+        SDL_free(pref);
+    }
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + kPlacementFile;
+}
 
 } // namespace
 
@@ -46,6 +72,11 @@ struct DesktopGame::Impl {
     bool minimised = false;
     bool mouseDown = false;
     bool sdlStarted = false;
+    bool fullscreen = false;
+    bool cursorShown = true;
+    Uint64 lastMouseMoveMs = 0;
+    std::string placementPath;
+    std::optional<WindowPlacement> windowed; // the last size and place outside fullscreen
 
     bool start();
     void loop();
@@ -54,6 +85,13 @@ struct DesktopGame::Impl {
     eng::Vec2 toDesign(int windowX, int windowY) const;
     void enterBackground();
     void enterForeground();
+    void handleKey(const SDL_KeyboardEvent& key);
+    void setFullscreen(bool on);
+    void rememberWindowed();
+    void restorePlacement();
+    void updateCursor();
+    void dumpTree();
+    unsigned long lastTreeDump = 0;
 };
 
 DesktopGame::DesktopGame(const DesktopOptions& options) : impl_(std::make_unique<Impl>()) {
@@ -74,6 +112,8 @@ DesktopGame::~DesktopGame() {
 int DesktopGame::run() {
     if (!impl_->start()) return 1;
     impl_->loop();
+    impl_->rememberWindowed();
+    if (impl_->windowed && !impl_->placementPath.empty()) impl_->windowed->save(impl_->placementPath);
     return 0;
 }
 
@@ -109,6 +149,11 @@ bool DesktopGame::Impl::start() {
     app->initGLContextAttrs();
     surface.reset(eng::SdlWindowSurface::create(kWindowTitle, options.frameWidth, options.frameHeight));
     if (!surface) return false;
+
+    placementPath = placementFile(options.dataDir);
+    if (!options.frameSizeGiven) restorePlacement();
+    rememberWindowed();
+    if (options.fullscreen) setFullscreen(true);
 
     eng::Director& director = eng::Director::getInstance();
     director.setRenderSurface(surface.get());
@@ -153,7 +198,9 @@ void DesktopGame::Impl::loop() {
         last = now;
         director.setMeasuredFrameTime(static_cast<float>(passSeconds));
         for (int i = 0; i < steps; ++i) director.step();
+        if (!options.treeDump.empty() && director.getTotalFrames() - lastTreeDump >= kTreeDumpSteps) dumpTree();
 
+        updateCursor();
         // drawFrame presents the frame itself.
         if (!minimised) director.drawFrame();
         // Without vsync the loop would spin; sleep until the next step is due.
@@ -178,7 +225,11 @@ void DesktopGame::Impl::handle(const SDL_Event& e, bool& quit) {
             if (!(SDL_GetWindowFlags(surface->getWindow()) & SDL_WINDOW_MINIMIZED)) enterForeground();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: updateFrameSize(); break;
+        case SDL_WINDOWEVENT_RESIZED:
+            updateFrameSize();
+            rememberWindowed();
+            break;
+        case SDL_WINDOWEVENT_MOVED: rememberWindowed(); break;
         default: break;
         }
         break;
@@ -188,7 +239,9 @@ void DesktopGame::Impl::handle(const SDL_Event& e, bool& quit) {
             if (touches) touches->touchBegan(kMouseTouchId, toDesign(e.button.x, e.button.y));
         }
         break;
+    case SDL_KEYDOWN: handleKey(e.key); break;
     case SDL_MOUSEMOTION:
+        lastMouseMoveMs = SDL_GetTicks64();
         if (mouseDown && touches) touches->touchMoved(kMouseTouchId, toDesign(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
@@ -203,8 +256,15 @@ void DesktopGame::Impl::handle(const SDL_Event& e, bool& quit) {
 
 void DesktopGame::Impl::updateFrameSize() {
     eng::View* view = eng::Director::getInstance().getView();
-    int w = surface->getPixelWidth(), h = surface->getPixelHeight();
-    if (view && w > 0 && h > 0) view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    const int w = surface->getPixelWidth(), h = surface->getPixelHeight();
+    if (!view || w <= 0 || h <= 0) return;
+    // Fullscreen keeps the shape the window had, between bars, so the running scene (laid out
+    // for that shape) stays whole on a landscape monitor; a window is the frame itself.
+    host::FrameRect frame{0, 0, w, h};
+    if (fullscreen && windowed)
+        frame = host::letterbox(w, h, static_cast<double>(windowed->width) / windowed->height);
+    view->setFrameSize(static_cast<float>(frame.width), static_cast<float>(frame.height));
+    view->setFrameOffset(eng::Vec2(static_cast<float>(frame.x), static_cast<float>(frame.y)));
 }
 
 eng::Vec2 DesktopGame::Impl::toDesign(int windowX, int windowY) const {
@@ -233,6 +293,91 @@ void DesktopGame::Impl::enterForeground() {
     if (!minimised) return;
     minimised = false;
     app->applicationWillEnterForeground();
+}
+
+void DesktopGame::Impl::handleKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return;
+    const SDL_Keycode code = key.keysym.sym;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
+        setFullscreen(!fullscreen);
+    } else if (code == SDLK_ESCAPE && !minimised && !mouseDown) {
+        // The dispatcher drops it during a fade, as it drops taps.
+        if (auto* touches = eng::Director::getInstance().getTouchDispatcher()) touches->backPressed();
+    }
+}
+
+void DesktopGame::Impl::setFullscreen(bool on) {
+    if (on == fullscreen) return;
+    if (on) rememberWindowed();
+    if (SDL_SetWindowFullscreen(surface->getWindow(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        eng::logTagged(kTag, "cannot %s fullscreen: %s", on ? "enter" : "leave", SDL_GetError());
+        return;
+    }
+    fullscreen = on;
+    // Without a window manager nothing gives the old size back: put it back ourselves.
+    if (!on && windowed) {
+        SDL_SetWindowSize(surface->getWindow(), windowed->width, windowed->height);
+        SDL_SetWindowPosition(surface->getWindow(), windowed->x, windowed->y);
+    }
+    lastMouseMoveMs = SDL_GetTicks64();
+    eng::logTagged(kTag, "fullscreen %s", on ? "on" : "off");
+    updateFrameSize();
+}
+
+void DesktopGame::Impl::rememberWindowed() {
+    SDL_Window* window = surface ? surface->getWindow() : nullptr;
+    if (!window || fullscreen) return;
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    WindowPlacement p;
+    SDL_GetWindowPosition(window, &p.x, &p.y);
+    SDL_GetWindowSize(window, &p.width, &p.height);
+    if (p.width > 0 && p.height > 0) windowed = p;
+}
+
+void DesktopGame::Impl::restorePlacement() {
+    if (placementPath.empty()) return;
+    auto p = WindowPlacement::load(placementPath);
+    if (!p) return;
+    // A place on a screen that is no longer there would open the window out of sight.
+    bool onSomeDisplay = false;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        SDL_Rect title{p->x, p->y, std::min(p->width, 64), std::min(p->height, 32)};
+        if (SDL_HasIntersection(&bounds, &title)) onSomeDisplay = true;
+    }
+    SDL_Window* window = surface->getWindow();
+    SDL_SetWindowSize(window, p->width, p->height);
+    if (onSomeDisplay) SDL_SetWindowPosition(window, p->x, p->y);
+    updateFrameSize();
+}
+
+void DesktopGame::Impl::updateCursor() {
+    const bool show = !fullscreen || SDL_GetTicks64() - lastMouseMoveMs < kCursorHideMs;
+    if (show == cursorShown) return;
+    cursorShown = show;
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void DesktopGame::Impl::dumpTree() {
+    lastTreeDump = eng::Director::getInstance().getTotalFrames();
+    // Two design points in window pixels let a reader map any point: x' = a.x + p.x * (b.x - a.x).
+    eng::View* view = eng::Director::getInstance().getView();
+    const eng::Vec2 a = view ? view->designToPixel({0, 0}) : eng::Vec2();
+    const eng::Vec2 b = view ? view->designToPixel({1, 1}) : eng::Vec2(1, 1);
+    nlohmann::ordered_json doc = {{"frame", lastTreeDump},
+                                  {"window", {surface->getPixelWidth(), surface->getPixelHeight()}},
+                                  {"fullscreen", fullscreen},
+                                  {"pointToPixel", {a.x, a.y, b.x, b.y}},
+                                  {"scene", host::runningSceneJson()}};
+    // Renamed into place so that a reader never sees half a file.
+    const std::string tmp = options.treeDump + ".tmp";
+    if (FILE* f = std::fopen(tmp.c_str(), "w")) {
+        const std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        if (std::fclose(f) == 0 && ok) std::rename(tmp.c_str(), options.treeDump.c_str());
+    }
 }
 
 } // namespace yomineko

@@ -13,11 +13,16 @@ struct DesktopOptions {
     std::string start;                       // "" = the title; main | menu | quiz
     int grade = 0, drill = 0;                // written as selectedGrade / selectedDrill first when > 0
     bool stats = false;
+    bool fullscreen = false;                 // start in desktop fullscreen
+    bool frameSizeGiven = false;             // the size was asked for: the remembered one is not used
+    std::string treeDump;                    // "" = none; else the running scene's tree written here twice a second (tests)
     std::string infoBaseUrl;                 // "" = built in
 };
 
 // The game in a desktop window: the mouse as touch, sound on, 60 fixed steps a second
 // whatever the display rate; minimising is the background event, restoring the foreground.
+// F11 and Alt+Enter toggle desktop fullscreen, Escape is the back key; the window's size and
+// place are remembered between runs.
 class DesktopGame {
 public:
     explicit DesktopGame(const DesktopOptions& options);

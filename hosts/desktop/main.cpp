@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     std::string resources;
 
     CLI::App cli{"Yomineko, a kanji-reading quiz game, in a desktop window."};
-    yomineko::host::addFrameSizeOption(cli, frameSize, "Window size in pixels, WxH (a phone's pixel size)");
+    CLI::Option* frameSizeOption = yomineko::host::addFrameSizeOption(
+        cli, frameSize, "Window size in pixels, WxH (a phone's pixel size; default: as last time, or 480x720)");
     cli.add_option("--data-dir", options.dataDir, "Folder of the progress store (default: the per-user data folder)");
     yomineko::host::addLanguageOption(cli, options.language,
                                       "Language of the game's texts (default: from LC_ALL / LANG)");
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     cli.add_option("--grade", options.grade, "Written as selectedGrade before the start")->check(CLI::Range(1, 6));
     cli.add_option("--drill", options.drill, "Written as selectedDrill before the start")->check(CLI::Range(1, 30));
     cli.add_flag("--stats", options.stats, "Show the frame statistics overlay");
+    cli.add_option("--tree-dump", options.treeDump, "Write the running scene's node tree as JSON to this file, twice a second (for tests)")
+        ->group("");
+    cli.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles it)");
     cli.add_option("--info-base-url", options.infoBaseUrl, "Base address of the information page")
         ->envname("YOMINEKO_INFO_BASE_URL");
     try {
@@ -29,6 +33,7 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
 
+    options.frameSizeGiven = frameSizeOption->count() > 0;
     if (!yomineko::host::applyFrameAndResources("yomineko", frameSize, resources, argc > 0 ? argv[0] : nullptr,
                                                 options))
         return 2;

@@ -28,6 +28,7 @@ const std::vector<Grammar>& grammar() {
         {"down", {Arg::Number, Arg::Number}},
         {"move", {Arg::Number, Arg::Number}},
         {"up", {Arg::Number, Arg::Number}},
+        {"back", {}},
         {"tap-text", {Arg::Text}, true},
         {"tap-picture", {Arg::Text}},
         {"background", {}},

@@ -30,6 +30,7 @@
 #include "game/app/InfoPage.h"
 #include "game/app/recording/RecordingHostBridge.h"
 #include "hosts/common/HostAppDelegate.h"
+#include "hosts/common/NodeTree.h"
 #include "hosts/common/SceneStarter.h"
 #include "hosts/headless/QaScript.h"
 
@@ -39,16 +40,13 @@ using nlohmann::ordered_json;
 
 namespace yomineko::qa {
 namespace {
+using host::tidy;
 
 constexpr const char* kViewName = "yomineko-qa";
 constexpr int kTouchId = 0;
 constexpr double kStepsPerSecond = 60.0;
 
 // Coordinates and sizes in dumps: four decimals are plenty for points and keep dumps stable.
-double tidy(float v) {
-    double r = std::round(static_cast<double>(v) * 10000.0) / 10000.0;
-    return r == 0.0 ? 0.0 : r; // no "-0.0"
-}
 
 ordered_json eventJson(const Event& e) {
     ordered_json j;
@@ -149,7 +147,6 @@ struct QaSession::Impl {
     std::string execute(const QaCommand& cmd);
     eng::MenuItem* findItem(const std::function<bool(const eng::MenuItem*)>& match) const;
     void tapAt(const eng::Vec2& p);
-    ordered_json nodeJson(const eng::Node* node) const;
     ordered_json treeJson() const;
     ordered_json storeJson() const;
 };
@@ -377,6 +374,9 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
         touches->touchMoved(kTouchId, point());
     } else if (name == "up") {
         touches->touchEnded(kTouchId, point());
+    } else if (name == "back") {
+        touches->backPressed();
+        step(1);
     } else if (name == "tap-text" || name == "tap-picture") {
         const std::string& wanted = a[0];
         bool byText = name == "tap-text";
@@ -405,46 +405,7 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
     return {};
 }
 
-ordered_json QaSession::Impl::nodeJson(const eng::Node* node) const {
-    ordered_json j;
-    j["type"] = host::className(node, typeid(*node));
-    j["tag"] = node->getTag();
-    j["z"] = node->getLocalZOrder();
-    std::string picture = node->getPictureName();
-    j["picture"] = picture.empty() ? ordered_json(nullptr) : ordered_json(picture);
-    auto* label = dynamic_cast<const eng::Label*>(node);
-    j["text"] = label ? ordered_json(label->getString()) : ordered_json(nullptr);
-    j["position"] = {tidy(node->getPositionX()), tidy(node->getPositionY())};
-    j["anchor"] = {tidy(node->getAnchorPoint().x), tidy(node->getAnchorPoint().y)};
-    j["size"] = {tidy(node->getContentSize().width), tidy(node->getContentSize().height)};
-    j["scale"] = {tidy(node->getScaleX()), tidy(node->getScaleY())};
-    j["rotation"] = tidy(node->getRotation());
-    j["opacity"] = node->getOpacity();
-    j["visible"] = node->isVisible();
-    j["color"] = {node->getColor().r, node->getColor().g, node->getColor().b};
-    eng::AffineTransform world = node->getNodeToWorldTransform();
-    const eng::Size& s = node->getContentSize();
-    eng::Vec2 corners[4] = {world.apply({0, 0}), world.apply({s.width, 0}), world.apply({s.width, s.height}),
-                            world.apply({0, s.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const eng::Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    j["bounds"] = {tidy(minX), tidy(minY), tidy(maxX), tidy(maxY)};
-    j["actions"] = node->getNumberOfRunningActions();
-    ordered_json children = ordered_json::array();
-    for (const eng::Node* child : node->getChildren()) children.push_back(nodeJson(child));
-    j["children"] = std::move(children);
-    return j;
-}
-
-ordered_json QaSession::Impl::treeJson() const {
-    eng::Scene* scene = eng::Director::getInstance().getRunningScene();
-    return scene ? nodeJson(scene) : ordered_json(nullptr);
-}
+ordered_json QaSession::Impl::treeJson() const { return host::runningSceneJson(); }
 
 ordered_json QaSession::Impl::storeJson() const {
     ordered_json j = ordered_json::object();
