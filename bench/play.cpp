@@ -13,6 +13,7 @@
 
 #include "bench/support/ScriptedPlay.h"
 #include "engine/core/Director.h"
+#include "engine/core/ScenePreloader.h"
 #include "hosts/headless/QaSession.h"
 
 namespace {
@@ -31,7 +32,13 @@ double statusKilobytes(const char* field) {
 }
 
 void report(benchmark::State& state, const ScriptedPlay& play, const char* title) {
-    std::cout << "\n" << title << "\n" << play.table() << std::flush;
+    std::cout << "\n" << title << "\n" << play.table();
+    // Files read in the middle of a scene (not listed ahead): each one a possible hitch.
+    const auto& late = eng::Director::getInstance().getPreloader()->getLateLoads();
+    std::cout << "late loads: " << late.size() << "\n";
+    for (const std::string& load : late) std::cout << "  " << load << "\n";
+    std::cout << std::flush;
+    state.counters["late_loads"] = static_cast<double>(late.size());
     for (const auto& [scene, f] : play.figures()) {
         if (scene != "all") continue;
         state.counters["max_us"] = f.max;

@@ -11,6 +11,7 @@ namespace eng {
 class ActionManager;
 class Renderer;
 class RenderSurface;
+class ScenePreloader;
 class Scene;
 class Scheduler;
 class TouchDispatcher;
@@ -32,6 +33,9 @@ public:
     void runWithScene(Scene* scene);
     // At the start of the next step; the old scene exits and is released. A FadeTransition
     // passed here plays first. Replacing during a fade cancels the fade in favour of the new scene.
+    // What the new scene lists ahead (Node::listAssets) starts loading at once; once the old
+    // scene is gone, pictures and sheets that only the caches hold and that were not asked
+    // for since this call are released.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const;
     // True while a FadeTransition runs.
@@ -80,8 +84,18 @@ public:
     // Draws the running scene (and the stats overlay) into the surface and presents it
     // (RenderSurface::present): hosts must not present again. Advances nothing.
     void drawFrame();
+    // Something on screen changed (a node's look, the tree, the scene, the view, a touch):
+    // the next frame must be drawn. Nodes and the engine call it; hosts call it when the
+    // window lost its picture (exposed, resized).
+    void requestRedraw();
+    // True when drawFrame would draw something else than the frame it drew last (always
+    // while the stats overlay is on, and before the first frame). Windowed hosts draw and
+    // present only then; the world's steps go on either way. drawFrame clears it.
+    bool isRedrawNeeded() const;
     Renderer* getRenderer() const;
 
+    // Loads what new scenes list ahead, and notes late loads. Null only while shutting down.
+    ScenePreloader* getPreloader() const;
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
     TouchDispatcher* getTouchDispatcher() const;
@@ -95,6 +109,7 @@ private:
     Director();
     ~Director();
     static void tearDown(Scene* scene);
+    void forgetPreload(Scene* scene);
     void completeFade();
     struct Impl;
     std::unique_ptr<Impl> impl_;

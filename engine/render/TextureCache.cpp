@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/ScenePreloader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/PictureDecoder.h"
 
@@ -74,14 +75,24 @@ Texture* TextureCache::load(const std::string& name, bool quiet) {
         }
         return nullptr;
     }
+    if (!quiet) noteLoad(name);
     remember(path, tex);
     return tex;
 }
 
 Texture* TextureCache::addImageFromMemory(const void* data, size_t size, const std::string& key) {
+    return loadFromMemory(data, size, key, false);
+}
+
+Texture* TextureCache::preloadImageFromMemory(const void* data, size_t size, const std::string& key) {
+    return loadFromMemory(data, size, key, true);
+}
+
+Texture* TextureCache::loadFromMemory(const void* data, size_t size, const std::string& key, bool quiet) {
     if (Texture* cached = textureForKey(key)) return cached;
     if (failed_.count(key)) return nullptr;
     if (!data || size == 0 || size > 0x7fffffff) {
+        if (quiet) return nullptr;
         failed_[key] = true;
         logTagged("engine", "empty picture data: %s", key.c_str());
         return nullptr;
@@ -93,12 +104,17 @@ Texture* TextureCache::addImageFromMemory(const void* data, size_t size, const s
                        ? Texture::createDecoding(std::vector<unsigned char>(bytes, bytes + size), w, h, key)
                        : decodedTexture(PictureDecoder::decodeNow(bytes, size), key, error);
     if (!tex) {
+        if (quiet) return nullptr;
         failed_[key] = true;
         logTagged("engine", "cannot decode picture data %s: %s", key.c_str(), error.c_str());
         return nullptr;
     }
     remember(key, tex);
     return tex;
+}
+
+void TextureCache::noteLoad(const std::string& name) {
+    if (ScenePreloader* preloader = Director::getInstance().getPreloader()) preloader->noteLoad("picture", name);
 }
 
 Texture* TextureCache::textureForKey(const std::string& key) {

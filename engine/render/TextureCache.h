@@ -25,6 +25,8 @@ public:
     Texture* preloadImage(const std::string& name);
     // Decodes a PNG held in memory (embedded particle textures), cached under key.
     Texture* addImageFromMemory(const void* data, size_t size, const std::string& key);
+    // addImageFromMemory for loading ahead: quiet and not remembered when damaged.
+    Texture* preloadImageFromMemory(const void* data, size_t size, const std::string& key);
     // The texture cached under a key (a path or a memory picture's key), or null; counts as
     // a request.
     Texture* textureForKey(const std::string& key);
@@ -39,7 +41,10 @@ public:
 private:
     TextureCache() = default;
     Texture* load(const std::string& name, bool quiet);
+    Texture* loadFromMemory(const void* data, size_t size, const std::string& key, bool quiet);
     void remember(const std::string& key, Texture* texture);
+    // Tells the preloader a picture was read because something asked for it right now.
+    static void noteLoad(const std::string& name);
 
     struct Entry {
         RefPtr<Texture> texture;

@@ -223,24 +223,32 @@ void Label::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
     updateLayout();
+    changedLook();
 }
 
 const std::vector<std::string>& Label::getLines() const {
     return impl_->lines;
 }
 
-void Label::setTextColor(const Color4B& color) { textColor_ = color; }
+void Label::setTextColor(const Color4B& color) {
+    if (color.r == textColor_.r && color.g == textColor_.g && color.b == textColor_.b && color.a == textColor_.a)
+        return;
+    textColor_ = color;
+    changedLook();
+}
 
 void Label::setHorizontalAlignment(TextHAlignment a) {
     if (a == hAlign_) return;
     hAlign_ = a;
     rasterDirty_ = true;
+    changedLook();
 }
 
 void Label::setVerticalAlignment(TextVAlignment a) {
     if (a == vAlign_) return;
     vAlign_ = a;
     rasterDirty_ = true;
+    changedLook();
 }
 
 void Label::setDimensions(float width, float height) {
@@ -249,6 +257,7 @@ void Label::setDimensions(float width, float height) {
     if (Size(width, height) == dimensions_) return;
     dimensions_ = Size(width, height);
     updateLayout();
+    changedLook();
 }
 
 bool Label::canRenderAllGlyphs() const {

@@ -7,6 +7,7 @@
 #include "engine/scene/Layer.h"
 
 namespace eng {
+class AssetList;
 class Label;
 class MenuItem;
 class Scene;
@@ -27,6 +28,8 @@ public:
 
     // Per-frame callback: fish arrival, bells, decoration. dt is ignored.
     void update(float dt) override;
+    // Fish, clouds and birds, the eating sheet, the miss, and the result of every stamp.
+    void listAssets(eng::AssetList& assets) const override;
 
     // --- screen (built once) ---
     void makeInterface();

@@ -154,6 +154,14 @@ void MainScene::makeInterface() {
     addButton(this, brand, kButtonZ);
 }
 
+void MainScene::listAssets(eng::AssetList& assets) const {
+    assets.addPictures(kEyeFrameFormat, 1, kEyeFrames);
+    assets.addEffect(kEyeSound);
+    assets.addEffect(kGradeSound);
+    ModalLayer::listAssetsOfOpening(assets);
+    WebView::listAssetsOfOpening(assets);
+}
+
 void MainScene::coverHide(float) {
     clearObject(kCoverTag);
     auto& audio = eng::AudioEngine::getInstance();
