@@ -48,9 +48,39 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     resolved_.clear();
 }
 
-std::string FileUtils::folderOf(const std::string& searchPath) const {
+void FileUtils::setResolutionFolders(const std::vector<std::string>& folders) {
+    resolutions_ = folders;
+    resolved_.clear();
+}
+
+std::string FileUtils::folderOf(const std::string& searchPath, const std::string& resolution) const {
     if (!searchPath.empty() && searchPath.front() == '/') return searchPath;
-    return join(root_, searchPath);
+    return join(join(root_, resolution), searchPath);
+}
+
+std::string FileUtils::find(const std::string& name) const {
+    // The resource root first, then each search path in order: the earliest holder wins.
+    auto walk = [&](const std::string& resolution) -> std::string {
+        if (!root_.empty()) {
+            std::string candidate = join(join(root_, resolution), name);
+            if (isRegularFile(candidate)) return candidate;
+        }
+        for (const auto& p : paths_) {
+            // Absolute search paths lie outside the tree and its mirrors.
+            if (!resolution.empty() && !p.empty() && p.front() == '/') continue;
+            std::string candidate = join(folderOf(p, resolution), name);
+            if (isRegularFile(candidate)) return candidate;
+        }
+        return "";
+    };
+    if (!root_.empty()) {
+        for (const auto& r : resolutions_) {
+            if (r.empty()) continue;
+            std::string found = walk(r);
+            if (!found.empty()) return found;
+        }
+    }
+    return walk("");
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
@@ -60,13 +90,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     } else {
         auto hit = resolved_.find(name);
         if (hit != resolved_.end()) return hit->second;
-        // The resource root first, then each search path in order: the earliest holder wins.
-        std::string candidate = join(root_, name);
-        if (!root_.empty() && isRegularFile(candidate)) return resolved_[name] = candidate;
-        for (const auto& p : paths_) {
-            candidate = join(folderOf(p), name);
-            if (isRegularFile(candidate)) return resolved_[name] = candidate;
-        }
+        std::string found = find(name);
+        if (!found.empty()) return resolved_[name] = found;
     }
     if (std::find(reportedMissing_.begin(), reportedMissing_.end(), name) == reportedMissing_.end()) {
         reportedMissing_.push_back(name);
@@ -79,10 +104,7 @@ bool FileUtils::isFileExist(const std::string& name) const {
     if (name.empty()) return false;
     if (name.front() == '/') return isRegularFile(name);
     if (resolved_.count(name)) return true;
-    if (!root_.empty() && isRegularFile(join(root_, name))) return true;
-    for (const auto& p : paths_)
-        if (isRegularFile(join(folderOf(p), name))) return true;
-    return false;
+    return !find(name).empty();
 }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {

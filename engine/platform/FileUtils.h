@@ -8,7 +8,8 @@ namespace eng {
 
 // Finds resources by bare name: the resource root first, then each search path in order
 // (earlier wins). A name with a folder ("util/x.png") is tried against each path the same
-// way; an absolute path is used as it is.
+// way; an absolute path is used as it is. Resolution folders ("4x") are mirrors of the
+// tree under the root: the whole walk is done in each of them, in order, before the plain one.
 class FileUtils {
 public:
     static FileUtils& getInstance();
@@ -22,6 +23,9 @@ public:
     void setSearchPaths(const std::vector<std::string>& paths);
     // As given to addSearchPath / setSearchPaths (relative ones as given).
     const std::vector<std::string>& getSearchPaths() const { return paths_; }
+    // Folders under the root holding another resolution of some files, searched first.
+    void setResolutionFolders(const std::vector<std::string>& folders);
+    const std::vector<std::string>& getResolutionFolders() const { return resolutions_; }
 
     // Full path of an existing file, or "" (logged once per name) when none is found.
     std::string fullPathForFilename(const std::string& name) const;
@@ -35,9 +39,12 @@ public:
 private:
     FileUtils() = default;
     // Folder a search path stands for (relative ones under the resource root).
-    std::string folderOf(const std::string& searchPath) const;
+    std::string folderOf(const std::string& searchPath, const std::string& resolution) const;
+    // Full path of an existing file by the lookup order above, or "".
+    std::string find(const std::string& name) const;
     std::string root_;
     std::vector<std::string> paths_;
+    std::vector<std::string> resolutions_;
     mutable std::vector<std::string> reportedMissing_;
     // Name -> full path found; cleared whenever the root or the paths change.
     mutable std::unordered_map<std::string, std::string> resolved_;

@@ -1,6 +1,7 @@
 #include "game/app/AppDelegate.h"
 
 #include "game/app/AppIdentity.h"
+#include "game/app/PictureSet.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -16,7 +17,6 @@ constexpr eng::ContextAttributes kContextAttributes{8, 8, 8, 8, 24, 8};
 constexpr const char* kViewName = "Zubalo2";
 constexpr float kAnimationInterval = 1.0f / 60; // 0.016666668f
 constexpr float kDesignWidth = 320.f, kDesignHeight = 480.f;
-constexpr float kContentScale = 2.0f;
 
 // Resource folders under the resource root, searched in this order (earlier wins).
 constexpr const char* kSearchPaths[] = {
@@ -40,10 +40,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setDisplayStats(false);
     director.setAnimationInterval(kAnimationInterval);
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::NoBorder);
-    director.setContentScaleFactor(kContentScale);
 
     eng::FileUtils& files = eng::FileUtils::getInstance();
     for (const char* path : kSearchPaths) files.addSearchPath(path);
+    // The content scale (2, or 4 with the sharper pictures) follows the screen's density.
+    PictureSet::apply(*view);
 
     if (eng::Scene* scene = createFirstScene())
         director.runWithScene(scene);

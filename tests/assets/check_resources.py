@@ -10,12 +10,18 @@
 - sprite sheets parse, hold exactly the frames the cat animations ask for, and every frame
   lies inside a texture that exists and has the stated size;
 - particle files parse, carry the emitter keys and a texture that exists and decodes;
-- sounds decode (soxi), music loops last 20 s or more, nothing clips, effects are louder
-  than music;
+- sounds decode (soxi), nothing clips; by the EBU R128 meter (ffmpeg's ebur128 filter)
+  every effect is within 3 dB of the others and above every piece of music; music loops
+  last 60 s or more and join end to start without a fade or a click;
 - no picture, sheet or sound name is in two search folders (the later one would never show);
+- no picture or sheet frame has visible pixels on its outer edge (a drawing cut by its
+  canvas), except the few drawn edge to edge on purpose;
+- every picture and sheet has its 4x twin under 4x/ with exactly twice the pixels, so the
+  dense screens' set lays out the same;
 - the whole tree stays within 20 MB.
 Prints one line per failure and "N passed, N failed" at the end.
 """
+import array
 import base64
 import gzip
 import os
@@ -81,6 +87,15 @@ EMITTER_KEYS = ["maxParticles", "duration", "emitterType", "angle", "angleVarian
                 "blendFuncDestination", "textureFileName"]
 
 TREE_LIMIT = 20 * 1024 * 1024
+
+# The dense screens' picture set, a mirror of the tree's pictures and sheets at 4x.
+SHARP = "4x"
+# Pictures drawn edge to edge on purpose: the full-screen backdrops, the ground strip along
+# the bottom of the screen and the plate's pole, which is stretched to its length.
+BLEEDS = {"back1.png", "back2.png", "coverOrvik.png", "top.png", "brock.png", "bar.png"}
+# Alpha (of 255) from which an edge pixel counts as drawn: fainter is the last trace of a
+# glow or of antialiasing.
+EDGE_ALPHA = 8
 
 
 class Check:
@@ -257,18 +272,56 @@ def check_particles(c):
                 c.ok(False, "%s: embedded texture does not decode: %s" % (name, e))
 
 
+# Effects may differ this much in integrated loudness (LU), and must sit this far above the
+# loudest piece of music.
+EFFECT_SPREAD = 3.0
+EFFECTS_OVER_MUSIC = 3.0
+MUSIC_MIN_SECONDS = 60.0
+# At the loop point the 5 ms on either side must keep this share of the level of the 50 ms
+# around them: a fade out and in drops it to a few hundredths.
+SEAM_LEVEL = 0.3
+
+
 def sound_stats(path):
     dur = float(subprocess.run(["soxi", "-D", path], capture_output=True, text=True, check=True).stdout)
     st = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True).stderr
     peak = float(re.search(r"Maximum amplitude:\s+(-?[\d.]+)", st).group(1))
     low = float(re.search(r"Minimum amplitude:\s+(-?[\d.]+)", st).group(1))
-    rms = float(re.search(r"RMS\s+amplitude:\s+([\d.]+)", st).group(1))
-    return dur, max(peak, -low), rms
+    return dur, max(peak, -low)
+
+
+def loudness(path):
+    """(integrated loudness LUFS, true peak dBTP) by ffmpeg's EBU R128 meter."""
+    err = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-i", path, "-af", "ebur128=peak=true",
+                          "-f", "null", "-"], capture_output=True, text=True, check=True).stderr
+    summary = err[err.rindex("Summary:"):]
+    lufs = float(re.search(r"I:\s+(-?[\d.]+) LUFS", summary).group(1))
+    peak = re.search(r"Peak:\s+(-?[\d.]+|-inf) dBFS", summary).group(1)
+    return lufs, float(peak)
+
+
+def decoded(path):
+    """Mono 16-bit samples as a player decodes them (the encoder's delay and padding dropped)."""
+    raw = subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-i", path, "-f", "s16le",
+                          "-ac", "1", "-"], capture_output=True, check=True).stdout
+    x = array.array("h")
+    x.frombytes(raw[:len(raw) // 2 * 2])
+    return x
+
+
+def seam(samples, rate=44100):
+    """(level kept at the loop point, jump across it / largest step near it)."""
+    short, wide = rate // 200, rate // 20
+    rms = lambda a: (sum(v * v for v in a) / max(1, len(a))) ** 0.5
+    end, start = samples[-short:], samples[:short]
+    kept = min(rms(end) / max(1e-9, rms(samples[-wide:])), rms(start) / max(1e-9, rms(samples[:wide])))
+    near = list(samples[-wide:]) + list(samples[:wide])
+    step = max(abs(b - a) for a, b in zip(near, near[1:]) if (a, b) != (near[wide - 1], near[wide]))
+    return kept, abs(samples[0] - samples[-1]) / max(1, step)
 
 
 def check_sounds(c):
-    music_rms = []
-    fx_rms = []
+    table = []
     for name in MUSIC + EFFECTS:
         p = c.find(name)
         if not c.ok(p is not None, "sound %s not found" % name):
@@ -276,22 +329,32 @@ def check_sounds(c):
         c.ok(os.path.dirname(p).endswith("sound/bgm" if name in MUSIC else "sound/action"),
              "%s is not in sound/%s" % (name, "bgm" if name in MUSIC else "action"))
         try:
-            dur, peak, rms = sound_stats(p)
+            dur, peak = sound_stats(p)
+            lufs, true_peak = loudness(p)
         except Exception as e:
             c.ok(False, "sound %s does not decode: %s" % (name, e))
             continue
+        table.append((name, lufs, true_peak, dur))
         c.ok(dur > 0.1, "%s is empty (%.2f s)" % (name, dur))
         c.ok(peak < 0.999, "%s clips (peak %.3f)" % (name, peak))
         if name in MUSIC:
-            c.ok(dur >= 20.0, "%s loops after %.1f s, want 20 s or more" % (name, dur))
-            music_rms.append(rms)
+            c.ok(dur >= MUSIC_MIN_SECONDS, "%s loops after %.1f s, want %g s or more" % (name, dur, MUSIC_MIN_SECONDS))
+            kept, jump = seam(decoded(p))
+            c.ok(kept >= SEAM_LEVEL, "%s dips at its loop point (%.2f of the level around it)" % (name, kept))
+            c.ok(jump <= 1.5, "%s clicks at its loop point (a jump %.1f times the largest step near it)"
+                 % (name, jump))
         else:
             c.ok(dur <= 5.0, "%s lasts %.1f s, too long for an effect" % (name, dur))
-            fx_rms.append(rms)
-    if music_rms and fx_rms:
-        louder = sorted(fx_rms)[len(fx_rms) // 2]
-        c.ok(louder > max(music_rms), "effects (median RMS %.3f) not above the music (RMS %.3f)"
-             % (louder, max(music_rms)))
+    for name, lufs, true_peak, dur in table:
+        print("loudness: %-36s %6.1f LUFS %6.1f dBTP %6.2f s" % (name, lufs, true_peak, dur))
+    fx = [(lufs, name) for name, lufs, _, _ in table if name in EFFECTS]
+    music = [(lufs, name) for name, lufs, _, _ in table if name in MUSIC]
+    if fx:
+        c.ok(max(fx)[0] - min(fx)[0] <= EFFECT_SPREAD, "effects differ by %.1f dB in loudness (%s %.1f, %s %.1f), "
+             "want %g or less" % (max(fx)[0] - min(fx)[0], max(fx)[1], max(fx)[0], min(fx)[1], min(fx)[0], EFFECT_SPREAD))
+    if fx and music:
+        c.ok(min(fx)[0] - max(music)[0] >= EFFECTS_OVER_MUSIC, "the quietest effect (%s, %.1f LUFS) is not %g dB "
+             "above the music (%s, %.1f LUFS)" % (min(fx)[1], min(fx)[0], EFFECTS_OVER_MUSIC, max(music)[1], max(music)[0]))
 
 
 def check_no_shadowing(c):
@@ -307,6 +370,110 @@ def check_no_shadowing(c):
                 seen.setdefault(f, d)
 
 
+def picture_files(root):
+    """Every PNG of the tree by path relative to root, the 4x mirror apart."""
+    out = []
+    for d, dirs, files in os.walk(root):
+        if d == root and SHARP in dirs:
+            dirs.remove(SHARP)
+        for f in files:
+            if f.lower().endswith(".png"):
+                out.append(os.path.relpath(os.path.join(d, f), root))
+    return sorted(out)
+
+
+def sheet_frames(plist_path):
+    """(texture path, {frame name: (x, y, w, h)}) of a format-2 sheet, or None."""
+    try:
+        with open(plist_path, "rb") as f:
+            sheet = plistlib.load(f)
+        tex = os.path.join(os.path.dirname(plist_path), sheet["metadata"]["textureFileName"])
+        return tex, {n: tuple(parse_pair(fr["frame"])) for n, fr in sheet["frames"].items()}
+    except Exception:
+        return None  # reported by check_sheets
+
+
+def particle_textures(root):
+    names = set()
+    for name in PARTICLES:
+        p = os.path.join(root, "res", name)
+        try:
+            with open(p, "rb") as f:
+                names.add(plistlib.load(f).get("textureFileName", ""))
+        except Exception:
+            pass
+    return names
+
+
+def edge_alphas(image, box):
+    """Highest alpha on each side (top, bottom, left, right) of box = (x, y, w, h)."""
+    x, y, w, h = box
+    a = image.getchannel("A")
+    sides = {"top": (x, y, x + w, y + 1), "bottom": (x, y + h - 1, x + w, y + h),
+             "left": (x, y, x + 1, y + h), "right": (x + w - 1, y, x + w, y + h)}
+    return {side: a.crop(r).getextrema()[1] for side, r in sides.items()}
+
+
+def check_edges(c):
+    """A drawing cut by its canvas shows a straight edge on screen (a tail, a foot, a cloud)."""
+    from PIL import Image
+    for tree in (c.root, os.path.join(c.root, SHARP)):
+        if not os.path.isdir(tree):
+            continue
+        sheets = {}  # texture path -> (sheet name, frames)
+        for plist_name in SHEETS:
+            found = c.find(plist_name)
+            got = found and sheet_frames(os.path.join(tree, os.path.relpath(found, c.root)))
+            if got:
+                sheets[os.path.normpath(got[0])] = (plist_name, got[1])
+        for rel in picture_files(tree):
+            name = os.path.basename(rel)
+            if name in BLEEDS:
+                continue
+            path = os.path.normpath(os.path.join(tree, rel))
+            try:
+                image = Image.open(path).convert("RGBA")
+            except Exception as e:
+                c.ok(False, "%s does not decode: %s" % (rel, e))
+                continue
+            if path in sheets:
+                boxes = [("%s frame %s" % (sheets[path][0], n), r) for n, r in sorted(sheets[path][1].items())]
+            else:
+                boxes = [(rel, (0, 0) + image.size)]
+            where = "" if tree == c.root else SHARP + "/"
+            for label, box in boxes:
+                cut = {side: a for side, a in edge_alphas(image, box).items() if a >= EDGE_ALPHA}
+                c.ok(not cut, "%s%s is cut by its canvas: %s" % (
+                    where, label, ", ".join("%s edge alpha %d" % kv for kv in sorted(cut.items()))))
+
+
+def check_sharp_twins(c):
+    """Each picture's 4x twin has exactly twice its pixels, each sheet frame twice its rect."""
+    sharp = os.path.join(c.root, SHARP)
+    if not c.ok(os.path.isdir(sharp), "no %s picture set in the tree" % SHARP):
+        return
+    particles = particle_textures(c.root)
+    for rel in picture_files(c.root):
+        if os.path.basename(rel) in particles:
+            continue  # drawn at the particle's size in points whatever its pixels
+        twin = os.path.join(sharp, rel)
+        if not c.ok(os.path.isfile(twin), "%s has no %s twin" % (rel, SHARP)):
+            continue
+        with open(os.path.join(c.root, rel), "rb") as f1, open(twin, "rb") as f2:
+            a, b = png_size(f1.read(32)), png_size(f2.read(32))
+        c.ok(a and b and (b[0], b[1]) == (2 * a[0], 2 * a[1]),
+             "%s is %s pixels, its %s twin %s (want twice)" % (rel, a, SHARP, b))
+    for plist_name in SHEETS:
+        base, twin = c.find(plist_name), os.path.join(sharp, "anime", plist_name)
+        if base is None or not c.ok(os.path.isfile(twin), "sheet %s has no %s twin" % (plist_name, SHARP)):
+            continue
+        a, b = sheet_frames(base), sheet_frames(twin)
+        if not c.ok(a is not None and b is not None, "sheet %s or its twin does not parse" % plist_name):
+            continue
+        want = {n: tuple(2 * v for v in r) for n, r in a[1].items()}
+        c.ok(b[1] == want, "sheet %s: the %s frames are not the 2x frames doubled" % (plist_name, SHARP))
+
+
 def check_tree_size(c):
     total = 0
     for d, _, files in os.walk(c.root):
@@ -319,8 +486,8 @@ def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     c = Check(sys.argv[1])
-    for step in (check_pictures, check_layout_sizes, check_fonts, check_sheets, check_particles, check_sounds, check_no_shadowing,
-                 check_tree_size):
+    for step in (check_pictures, check_layout_sizes, check_fonts, check_sheets, check_particles, check_sounds,
+                 check_no_shadowing, check_edges, check_sharp_twins, check_tree_size):
         step(c)
     print("%d passed, %d failed" % (c.passed, c.failed))
     return 1 if c.failed else 0

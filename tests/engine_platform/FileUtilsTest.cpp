@@ -14,10 +14,12 @@ protected:
     void SetUp() override {
         files.setResourceRoot(dir.path());
         files.setSearchPaths({});
+        files.setResolutionFolders({});
     }
     void TearDown() override {
         files.setResourceRoot("");
         files.setSearchPaths({});
+        files.setResolutionFolders({});
     }
     eng::FileUtils& files = eng::FileUtils::getInstance();
     TempDir dir;
@@ -69,6 +71,37 @@ TEST_F(FileUtilsTest, PathChangesAreSeenAfterEarlierLookups) {
     EXPECT_EQ(files.getStringFromFile("f.txt"), "b");
     files.addSearchPath("a", true);
     EXPECT_EQ(files.getStringFromFile("f.txt"), "a");
+}
+
+TEST_F(FileUtilsTest, ResolutionFolderMirrorsTheTreeAndComesFirst) {
+    dir.write("images/cat.png", "2x cat");
+    dir.write("4x/images/cat.png", "4x cat");
+    dir.write("util/window.png", "2x window");
+    dir.write("4x/util/window.png", "4x window");
+    dir.write("illust/plain.png", "2x only");
+    dir.write("sound/bgm.mp3", "music");
+    for (const char* p : {"images", "illust", "sound"}) files.addSearchPath(p);
+    EXPECT_EQ(files.getStringFromFile("cat.png"), "2x cat");
+    files.setResolutionFolders({"4x"});
+    // Bare names through the search paths, folder names from the root, both in the mirror.
+    EXPECT_EQ(files.getStringFromFile("cat.png"), "4x cat");
+    EXPECT_EQ(files.getStringFromFile("util/window.png"), "4x window");
+    // What the mirror lacks comes from the plain tree.
+    EXPECT_EQ(files.getStringFromFile("plain.png"), "2x only");
+    EXPECT_EQ(files.getStringFromFile("bgm.mp3"), "music");
+    EXPECT_TRUE(files.isFileExist("window.png") == false);
+    EXPECT_TRUE(files.isFileExist("util/window.png"));
+    files.setResolutionFolders({});
+    EXPECT_EQ(files.getStringFromFile("util/window.png"), "2x window");
+}
+
+TEST_F(FileUtilsTest, AbsoluteSearchPathsHaveNoMirror) {
+    TempDir other;
+    other.write("f.png", "outside");
+    other.write("4x/f.png", "outside 4x");
+    files.addSearchPath(other.path());
+    files.setResolutionFolders({"4x"});
+    EXPECT_EQ(files.getStringFromFile("f.png"), "outside");
 }
 
 TEST_F(FileUtilsTest, MissingFileGivesEmptyTextAndOneLogLine) {

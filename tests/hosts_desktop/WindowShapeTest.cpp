@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
+
+#include <unistd.h>
 
 #include "hosts/common/Letterbox.h"
 #include "hosts/desktop/WindowPlacement.h"
@@ -46,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Placement : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "yk-placement-test";
+    // One folder per test process: ctest runs the cases side by side.
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("yk-placement-test-" + std::to_string(::getpid()));
     std::string file = (dir / "window.json").string();
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }

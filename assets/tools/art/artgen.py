@@ -10,7 +10,9 @@ A series table names one SVG template and the pictures made from it:
              {"for": [1, 30], "name": "num$n.png", "vars": {"label": "$n"}}]}
 
 Templates use $name placeholders (string.Template); "size" is in design points and
-the picture is rasterised at content scale 2 (one point = two pixels).  A variable
+the picture is rasterised at content scale 2 (one point = two pixels), or at the scale
+given by --scale N for the sharper set dense screens load (the same pictures, N pixels a
+point, written under their own root).  A variable
 may hold a fragment file name ("@items/ribbon.svg"), which is read and substituted
 itself, so one template can frame several drawings.
 
@@ -19,6 +21,8 @@ Commands (run by the build, see assets/cmake/art.cmake):
   series TABLE ROOT        write the series' PNGs under ROOT/<folder>/
   sheet TABLE ROOT         write a texture atlas PNG and its plist under ROOT/<folder>/
   particle TABLE ROOT      write a particle emitter plist (texture embedded and beside it)
+  svg SVG OUT              rasterise one drawing (a picture of assets/art/pictures)
+Options after the command: --scale N (pixels per point, default 2).
 Only the standard library is used, so Debian's /usr/bin/python3 runs it.
 """
 import base64
@@ -35,7 +39,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART = os.path.normpath(os.path.join(HERE, "..", "..", "art"))
-SCALE = 2  # content scale: pixels per design point
+SCALE = 2  # content scale: pixels per design point (--scale changes it)
+BASE_SCALE = 2  # the scale whose filled SVGs are kept for review
 
 
 def load_table(path):
@@ -162,6 +167,8 @@ def rasterise(svg_text, out_png, size):
         subprocess.run(["rsvg-convert", "-w", str(int(round(size[0] * SCALE))),
                         "-h", str(int(round(size[1] * SCALE))), "-o", out_png + ".tmp", tmp],
                        check=True)
+        # Lossless recompression (about a third smaller); colour type and depth stay RGBA 8.
+        subprocess.run(["optipng", "-quiet", "-o2", "-nc", "-nb", "-np", out_png + ".tmp"], check=True)
         os.replace(out_png + ".tmp", out_png)
     finally:
         os.unlink(tmp)
@@ -169,6 +176,8 @@ def rasterise(svg_text, out_png, size):
 
 def keep_svg(root, folder, name, text):
     """Leaves the filled SVG beside the build for review, outside the resource tree."""
+    if SCALE != BASE_SCALE:
+        return
     d = os.path.join(os.path.dirname(root), "art-svg", folder)
     os.makedirs(d, exist_ok=True)
     with open(os.path.join(d, name.replace(".png", ".svg")), "w", encoding="utf-8") as f:
@@ -284,11 +293,29 @@ def cmd_particle(path, root):
         plistlib.dump(emitter, f)
 
 
+def cmd_svg(src, out_png):
+    """One drawing whose own width and height (in points) give the picture's size."""
+    with open(src, encoding="utf-8") as f:
+        text = f.read()
+    m = re.search(r'<svg[^>]*?\bwidth="([\d.]+)"[^>]*?\bheight="([\d.]+)"', text, re.S)
+    if not m:
+        raise SystemExit("artgen: %s has no width and height" % src)
+    rasterise(text, out_png, (float(m.group(1)), float(m.group(2))))
+
+
 def main(argv):
+    global SCALE
+    argv = list(argv)
+    if "--scale" in argv:
+        i = argv.index("--scale")
+        SCALE = int(argv[i + 1])
+        del argv[i:i + 2]
     if len(argv) < 3:
         raise SystemExit(__doc__)
     cmd = argv[1]
-    if cmd == "plan":
+    if cmd == "svg":
+        cmd_svg(argv[2], argv[3])
+    elif cmd == "plan":
         cmd_plan(argv[2])
     elif cmd == "series":
         cmd_series(argv[2], argv[3])

@@ -6,19 +6,25 @@
 Two kinds of recipe:
 - "music": tracks of notes at a tempo, rendered as an exact loop: every note's tail that
   runs past the end wraps round to the start, and effects (sox reverb...) are applied to
-  three copies of which the middle one is kept, so the end flows into the start without
-  a click.
+  three copies of which the middle one is kept, so the end flows into the start without a
+  click or a dip (SDL_mixer plays MP3 gaplessly: the encoder's delay and padding are in
+  the LAME header). A piece is either "bars" of "tracks", or "sections" (each its own
+  "bars" and "tracks") played in the order of its "form", with "tracks" running through
+  the whole piece beside them.
 - "fx": timed events (tones with glides, harmonics and vibrato; filtered noise; note
-  sequences) mixed into one short sound.
+  sequences; "voice": a pulse source with breath noise through gliding formants, the way
+  a cat's meow is made) mixed into one short sound.
 The raw mix is written as a WAV by this script (standard library only), shaped by sox
-(the recipe's "sox" effects, then peak normalisation to the recipe's "peak_db") and
-encoded by lame. Effects are normalised near full scale, music well below it, so the
-effects sit above the music.
+(the recipe's "sox" effects), brought to the recipe's integrated loudness "lufs" (EBU
+R128, measured by ffmpeg's ebur128 filter; effects -16 LUFS, music -23 LUFS, so every
+effect sounds as loud as the others and above the music) with its true peak kept under
+-1.5 dBTP by a limiter where needed, and encoded by lame.
 """
 import json
 import math
 import os
 import random
+import re
 import struct
 import subprocess
 import sys
@@ -26,6 +32,9 @@ import tempfile
 import wave
 
 RATE = 44100
+FX_LUFS = -16.0     # integrated loudness of every effect
+MUSIC_LUFS = -23.0  # and of every piece of music
+CEILING_DBTP = -1.5  # highest true peak after the loudness gain
 NOTE_INDEX = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
 
 
@@ -65,19 +74,28 @@ INSTRUMENTS = {
 }
 
 
-def add_tone(buf, start, dur, f0, f1=None, harmonics=(1.0,), gain=0.5, attack=0.005,
-             decay=0.0, release=0.03, vibrato=(0.0, 0.0), wrap=False, tremolo=(0.0, 0.0),
-             bright=None):
-    """Adds a tone gliding from f0 to f1 (exponentially); bright=[b0, b1] fades the upper
-    harmonics in or out across the tone, which is how a meow turns from "mi" to "ao"."""
+def mix(buf, s0, samples, wrap=False):
+    """Adds samples into buf from index s0; past the end they wrap round or are dropped."""
+    L = len(buf)
+    if wrap:
+        for i, v in enumerate(samples):
+            buf[(s0 + i) % L] += v
+    else:
+        for i, v in enumerate(samples[:max(0, L - s0)]):
+            buf[s0 + i] += v
+
+
+def render_tone(dur, f0, f1=None, harmonics=(1.0,), gain=0.5, attack=0.005, decay=0.0, release=0.03,
+                vibrato=(0.0, 0.0), tremolo=(0.0, 0.0), bright=None):
+    """A tone gliding from f0 to f1 (exponentially); bright=[b0, b1] fades the upper
+    harmonics in or out across the tone."""
     n = int(dur * RATE)
-    s0 = int(start * RATE)
     f1 = f0 if f1 is None else f1
     phase = 0.0
-    L = len(buf)
     vib_rate, vib_depth = vibrato
     trem_rate, trem_depth = tremolo
     norm = sum(abs(h) for h in harmonics) or 1.0
+    out = [0.0] * n
     for i in range(n):
         x = i / n
         f = f0 * (f1 / f0) ** x
@@ -94,12 +112,75 @@ def add_tone(buf, start, dur, f0, f1=None, harmonics=(1.0,), gain=0.5, attack=0.
         e = envelope(i, n, attack, release, decay)
         if trem_depth:
             e *= 1.0 - trem_depth * (0.5 + 0.5 * math.sin(2 * math.pi * trem_rate * i / RATE))
-        j = s0 + i
-        if wrap:
-            j %= L
-        elif j >= L:
-            break
-        buf[j] += gain * e * v / norm
+        out[i] = gain * e * v / norm
+    return out
+
+
+def add_tone(buf, start, dur, f0, wrap=False, **kw):
+    mix(buf, int(start * RATE), render_tone(dur, f0, **kw), wrap)
+
+
+def curve(points, x):
+    """Piecewise-linear value at x (0..1) of [[x, v...], ...] points, one list per value."""
+    if x <= points[0][0]:
+        return points[0][1:]
+    for a, b in zip(points, points[1:]):
+        if x <= b[0]:
+            u = (x - a[0]) / ((b[0] - a[0]) or 1.0)
+            return [p + (q - p) * u for p, q in zip(a[1:], b[1:])]
+    return points[-1][1:]
+
+
+VOICE_BANDWIDTHS = (120.0, 170.0, 260.0, 400.0)
+VOICE_F4 = 4700.0  # a small throat's fourth formant, when the recipe gives three
+
+
+def render_voice(dur, pitch, formants, env, bandwidths=VOICE_BANDWIDTHS, breath=0.2, jitter=0.012,
+                 vibrato=(0.0, 0.0), tilt=0.6, gain=0.5, seed=1):
+    """A voiced sound: a pulse train (harmonic k at k^-tilt) following the pitch curve
+    [[x, Hz]], with breath noise, through resonators in cascade whose frequencies follow
+    [[x, F1, F2, F3(, F4)]] (x = 0..1 across the sound); env [[x, level]] shapes it.
+    Jitter wobbles the pitch a little, as a real throat does."""
+    rnd = random.Random(seed)
+    n = int(dur * RATE)
+    out = [0.0] * n
+    phase = 0.0
+    wobble = 0.0
+    # Klatt resonators: y = a x + b y1 + c y2, coefficients refreshed every block.
+    state = [[0.0, 0.0] for _ in bandwidths]
+    coeffs = [(1.0, 0.0, 0.0)] * len(bandwidths)
+    block = 32
+    T = 1.0 / RATE
+    amp = [0.0] + [k ** -tilt for k in range(1, 200)]
+    for i in range(n):
+        x = i / n
+        if i % block == 0:
+            fs = curve(formants, x)
+            if len(fs) < len(bandwidths):
+                fs = fs + [VOICE_F4]
+            coeffs = []
+            for f, bw in zip(fs, bandwidths):
+                c = -math.exp(-2 * math.pi * bw * T)
+                b = 2 * math.exp(-math.pi * bw * T) * math.cos(2 * math.pi * f * T)
+                coeffs.append((1.0 - b - c, b, c))
+            wobble += (rnd.uniform(-1.0, 1.0) - wobble) * 0.3
+        f0 = curve(pitch, x)[0] * (1.0 + jitter * wobble)
+        if vibrato[1]:
+            f0 *= 1.0 + vibrato[1] * math.sin(2 * math.pi * vibrato[0] * i / RATE)
+        phase += 2 * math.pi * f0 / RATE
+        top = int(RATE / 2.3 / f0)
+        v = 0.0
+        for k in range(1, top + 1):
+            v += math.sin(k * phase) * amp[k]
+        v = 0.55 * v + breath * rnd.uniform(-1.0, 1.0)
+        for j, (a, b, c) in enumerate(coeffs):
+            st = state[j]
+            y = a * v + b * st[0] + c * st[1]
+            st[1] = st[0]
+            st[0] = y
+            v = y
+        out[i] = gain * curve(env, x)[0] * v
+    return out
 
 
 def add_noise(buf, start, dur, gain=0.3, attack=0.002, decay=0.0, release=0.02, lowpass=4000.0,
@@ -166,8 +247,11 @@ def add_drum(buf, t, hit, gain, wrap, seed):
                       seed=seed + i, wrap=wrap)
 
 
-def add_track(buf, track, bpm, start=0.0, wrap=False):
+def add_track(buf, track, bpm, start=0.0, wrap=False, cache=None):
+    """Lays a track's notes from start (seconds); returns where it ends. Equal notes are
+    rendered once (cache: a dict shared across the tracks of a piece)."""
     beat = 60.0 / bpm
+    cache = {} if cache is None else cache
     if track.get("instrument") == "drums":
         t = start
         for i, tok in enumerate(track["notes"].split()):
@@ -180,15 +264,48 @@ def add_track(buf, track, bpm, start=0.0, wrap=False):
     t = start + track.get("offset", 0.0) * beat
     gain = track.get("gain", 0.4)
     legato = track.get("legato", 0.95)
+    vib = tuple(track.get("vibrato", (0.0, 0.0)))
     for freqs, beats in parse_notes(track["notes"]):
         dur = beats * beat
         for f in freqs:
             ring = dur * legato if decay == 0 else max(dur * legato, decay * 3)
-            add_tone(buf, t, ring, f, harmonics=harm, gain=gain / max(1, len(freqs) ** 0.5),
-                     attack=attack, decay=decay, release=release, wrap=wrap,
-                     vibrato=tuple(track.get("vibrato", (0.0, 0.0))))
+            g = gain / max(1, len(freqs) ** 0.5)
+            key = (tuple(harm), attack, decay, release, round(f, 3), round(ring, 5), g, vib)
+            if key not in cache:
+                cache[key] = render_tone(ring, f, harmonics=harm, gain=g, attack=attack, decay=decay,
+                                         release=release, vibrato=vib)
+            mix(buf, int(t * RATE), cache[key], wrap)
         t += dur
     return t
+
+
+def music_layout(r):
+    """(bars, [(start bar, track)]): the piece's tracks, each section's at its place in the
+    form, and the tracks that run through the whole piece."""
+    bpb = r.get("beats_per_bar", 4)
+
+    def fits(track, bars, where):
+        beats = sum(float(tok.partition(":")[2] or 1) for tok in track["notes"].split()) * track.get("repeat", 1)
+        if beats > bars * bpb + 1e-6:
+            raise SystemExit("soundgen: a %s track of %s runs %g beats, past its %d bars"
+                             % (track.get("instrument", "pluck"), where, beats, bars))
+
+    placed = []
+    if "form" in r:
+        bar = 0
+        for name in r["form"]:
+            sec = r["sections"][name]
+            for tr in sec["tracks"]:
+                fits(tr, sec["bars"], "section " + name)
+            placed += [(bar, tr) for tr in sec["tracks"]]
+            bar += sec["bars"]
+        bars = bar
+    else:
+        bars = r["bars"]
+    for tr in r.get("tracks", []):
+        fits(tr, bars, "the piece")
+    placed += [(0, tr) for tr in r.get("tracks", [])]
+    return bars, placed
 
 
 # ------------------------------------------------------------------ files
@@ -209,14 +326,15 @@ def run(cmd):
 
 def render_music(r, tmp):
     bpm = r["bpm"]
-    beats = r["bars"] * r.get("beats_per_bar", 4)
-    length = beats * 60.0 / bpm
-    buf = [0.0] * int(length * RATE)
-    for tr in r["tracks"]:
-        reps = tr.get("repeat", 1)
-        t = 0.0
-        for _ in range(reps):
-            t = add_track(buf, tr, bpm, start=t, wrap=True)
+    bpb = r.get("beats_per_bar", 4)
+    bars, placed = music_layout(r)
+    length = bars * bpb * 60.0 / bpm
+    buf = [0.0] * int(round(length * RATE))
+    cache = {}
+    for bar, tr in placed:
+        t = bar * bpb * 60.0 / bpm
+        for _ in range(tr.get("repeat", 1)):
+            t = add_track(buf, tr, bpm, start=t, wrap=True, cache=cache)
     raw = os.path.join(tmp, "loop.wav")
     write_wav(raw, buf)
     # Three copies through the effects, keep the middle one: a seamless loop.
@@ -225,11 +343,7 @@ def render_music(r, tmp):
     mid = os.path.join(tmp, "mid.wav")
     n = len(buf)
     run(["sox", triple, mid, "trim", "%ds" % n, "%ds" % n])
-    # An MP3 player adds the encoder's few milliseconds of silence at the loop point, so the
-    # loop fades out and in over 20 ms there: a short breath instead of a click.
-    soft = os.path.join(tmp, "soft.wav")
-    run(["sox", mid, soft, "fade", "h", "0.02", "%ds" % n, "0.02"])
-    return soft
+    return mid
 
 
 def render_fx(r, tmp):
@@ -252,6 +366,13 @@ def render_fx(r, tmp):
                       seed=ev.get("seed", 1))
         elif kind == "notes":
             add_track(buf, ev, ev["bpm"], start=ev["t"])
+        elif kind == "voice":
+            mix(buf, int(ev.get("t", 0.0) * RATE),
+                render_voice(ev["dur"], ev["pitch"], ev["formants"], ev["env"],
+                             bandwidths=tuple(ev.get("bandwidths", VOICE_BANDWIDTHS)),
+                             breath=ev.get("breath", 0.2), jitter=ev.get("jitter", 0.012),
+                             vibrato=tuple(ev.get("vibrato", (0.0, 0.0))), tilt=ev.get("tilt", 0.6),
+                             gain=ev.get("gain", 0.5), seed=ev.get("seed", 1)))
         else:
             raise SystemExit("soundgen: unknown event kind " + kind)
     raw = os.path.join(tmp, "fx.wav")
@@ -265,6 +386,37 @@ def render_fx(r, tmp):
     return out
 
 
+def loudness(path):
+    """(integrated loudness in LUFS, true peak in dBTP) of a sound file, by ffmpeg's EBU R128 meter."""
+    res = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-i", path, "-af", "ebur128=peak=true",
+                          "-f", "null", "-"], capture_output=True, text=True, check=True).stderr
+    summary = res[res.rindex("Summary:"):]
+    lufs = float(re.search(r"I:\s+(-?[\d.]+) LUFS", summary).group(1))
+    peak = float(re.search(r"Peak:\s+(-?[\d.]+|-inf) dBFS", summary).group(1))
+    return lufs, peak
+
+
+def normalise(src, out, target, limit, headroom):
+    """Brings src to target LUFS; where that would lift the peak over the ceiling less the
+    headroom, a look-ahead limiter holds it down (when limit) and the gain is corrected for
+    the loudness the limiter took. Returns the measured (LUFS, dBTP)."""
+    lufs, peak = loudness(src)
+    gain = target - lufs
+    ceiling = CEILING_DBTP - headroom
+    for attempt in range(4):
+        if peak + gain <= ceiling or not limit:
+            run(["sox", src, "-r", str(RATE), out, "gain", "%.3f" % gain])
+        else:
+            run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", src, "-af",
+                 "volume=%.3fdB,alimiter=limit=%.4f:attack=1.5:release=40:level=false:latency=true"
+                 % (gain, 10 ** (ceiling / 20)), "-ar", str(RATE), "-c:a", "pcm_s16le", out])
+        got, top = loudness(out)
+        if abs(got - target) <= 0.25:
+            break
+        gain += target - got
+    return got, top
+
+
 def main(argv):
     if len(argv) != 3:
         raise SystemExit(__doc__)
@@ -272,13 +424,26 @@ def main(argv):
         r = json.load(f)
     out = argv[2]
     os.makedirs(os.path.dirname(out), exist_ok=True)
+    music = r["type"] == "music"
     with tempfile.TemporaryDirectory() as tmp:
-        shaped = render_music(r, tmp) if r["type"] == "music" else render_fx(r, tmp)
+        shaped = render_music(r, tmp) if music else render_fx(r, tmp)
         final = os.path.join(tmp, "final.wav")
-        peak = r.get("peak_db", -1.0 if r["type"] == "fx" else -7.0)
-        run(["sox", shaped, "-r", "44100", final, "gain", "-n", str(peak)])
-        bitrate = str(r.get("kbps", 128 if r["type"] == "music" else 96))
-        run(["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", bitrate, final, out + ".tmp"])
+        target = r.get("lufs", MUSIC_LUFS if music else FX_LUFS)
+        bitrate = str(r.get("kbps", 128 if music else 96))
+        aim, headroom = target, 0.5
+        for _ in range(4):
+            # A limiter would start the loop's first beat differently from the wrapped-round
+            # one: music only takes the gain (its peaks sit far under the ceiling).
+            normalise(shaped, final, aim, not music, headroom)
+            run(["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", bitrate, final, out + ".tmp"])
+            # The encoder's low-pass takes a little loudness and its quantising adds to the
+            # peaks: aim once more for what it left.
+            got, top = loudness(out + ".tmp")
+            if abs(got - target) <= 0.2 and (top <= CEILING_DBTP or music):
+                break
+            aim += target - got
+            if top > CEILING_DBTP:
+                headroom += top - CEILING_DBTP + 0.2
         os.replace(out + ".tmp", out)
 
 
