@@ -9,6 +9,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -20,6 +23,7 @@ namespace {
 // Two threads keep a scene's pictures decoding during its fade-in without taking the machine.
 constexpr unsigned kThreads = 2;
 constexpr size_t kPngHeaderBytes = 24;
+constexpr int kLargeBlockBytes = 128 * 1024; // glibc's own starting threshold
 
 bool allOpaque(const SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
@@ -28,6 +32,16 @@ bool allOpaque(const SDL_Surface* s) {
             if (row[x * 4 + 3] != 255) return false; // RGBA32: alpha is the fourth byte
     }
     return true;
+}
+
+// Pixel buffers are megabytes each and come and go with the scenes. glibc maps such blocks
+// on their own only until the first one is freed, then raises its threshold and serves them
+// from heaps that keep what is freed: the game would grow by every picture it ever showed.
+// A fixed threshold keeps every large block mapped on its own, given back when freed.
+void returnLargeBlocksToTheSystem() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+#endif
 }
 
 } // namespace
@@ -63,6 +77,7 @@ public:
     void push(const std::shared_ptr<PictureDecoder::Job>& job) {
         std::lock_guard<std::mutex> lock(mutex);
         if (threads.empty()) {
+            returnLargeBlocksToTheSystem();
             // SDL_image sets up its decoders here, on the main thread, before any thread uses them.
             IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
             for (unsigned i = 0; i < kThreads; ++i) threads.emplace_back([this] { work(); });
