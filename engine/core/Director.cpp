@@ -25,6 +25,7 @@ namespace {
 // Design area in points until a view is set.
 constexpr Size kDefaultWinSize{320.f, 480.f};
 const char* const kActionManagerFunction = "eng.actions";
+constexpr int kUploadsPerFrame = 2;
 
 size_t countNodes(const Node* node) {
     if (!node) return 0;
@@ -352,6 +353,9 @@ void Director::drawFrame() {
     }
     im.renderer->endFrame();
     im.surface->present();
+    // Pictures a new scene will show reach the renderer a few at a time, in frames after
+    // this one, not in the frame that first shows them.
+    im.preloader->upload(im.surface->getSDLRenderer(), kUploadsPerFrame);
     // What changed while drawing (labels laid out on their first draw) is in this frame.
     im.redrawNeeded = false;
 }

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/AssetList.h"
 #include "engine/scene/ParticleSystem.h"
@@ -50,17 +51,21 @@ int ScenePreloader::load(Queue& q, const Item& item) {
     } loading(loading_);
     switch (item.kind) {
     case Kind::Picture:
-        if (Texture* t = TextureCache::getInstance().preloadImage(item.name)) q.held.emplace_back(t);
+        if (Texture* t = TextureCache::getInstance().preloadImage(item.name)) q.pictures.emplace_back(t);
         return 1;
     case Kind::SpriteSheet:
         if (files.isFileExist(item.name)) {
             SpriteFrameCache& frames = SpriteFrameCache::getInstance();
             frames.addSpriteFramesWithFile(item.name);
-            for (SpriteFrame* f : frames.getFramesOfFile(item.name)) q.held.emplace_back(f);
+            for (SpriteFrame* f : frames.getFramesOfFile(item.name)) {
+                q.held.emplace_back(f);
+                if (f->getTexture() && (q.pictures.empty() || q.pictures.back().get() != f->getTexture()))
+                    q.pictures.emplace_back(f->getTexture());
+            }
         }
         return 4;
     case Kind::Particles:
-        if (Texture* t = ParticleSystem::preloadPicture(item.name)) q.held.emplace_back(t);
+        if (Texture* t = ParticleSystem::preloadPicture(item.name)) q.pictures.emplace_back(t);
         return 2;
     case Kind::Effect:
         if (files.isFileExist(item.name)) AudioEngine::getInstance().preloadEffect(item.name);
@@ -86,6 +91,22 @@ void ScenePreloader::finish() {
             const Item item = q.items[q.next++];
             load(q, item);
         }
+    }
+}
+
+void ScenePreloader::upload(SDL_Renderer* renderer, int count) {
+    if (!renderer) return;
+    for (auto& [scene, q] : queues_) {
+        while (count > 0 && q.uploaded < q.pictures.size()) {
+            Texture* t = q.pictures[q.uploaded].get();
+            // Still decoding: wait for a later frame rather than for the decoder.
+            if (!t->isReady()) break;
+            ++q.uploaded;
+            if (t->hasCopyFor(renderer)) continue;
+            t->textureFor(renderer);
+            --count;
+        }
+        if (count <= 0) return;
     }
 }
 

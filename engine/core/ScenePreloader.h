@@ -7,11 +7,14 @@
 
 #include "engine/base/RefPtr.h"
 
+struct SDL_Renderer;
+
 namespace eng {
 
 class Node;
 class Ref;
 class Scene;
+class Texture;
 
 // Loads what a new scene listed ahead (Node::listAssets of every node in it) a few names a
 // step, from the frame it is handed to the director through its fade-in: pictures start
@@ -39,6 +42,9 @@ public:
     void step();
     // Loads every name still queued at once (the first scene, before the first frame; tests).
     void finish();
+    // Hands up to `count` decoded pictures to the renderer that have no copy there yet, so
+    // the frame that first shows one does not upload it; after a drawn frame.
+    void upload(SDL_Renderer* renderer, int count);
     // Lets go of what was loaded for a scene that leaves the stage.
     void forget(const Scene* scene);
     // Names queued and not loaded yet, over every scene.
@@ -63,7 +69,9 @@ private:
     struct Queue {
         std::vector<Item> items;
         size_t next = 0;
-        std::vector<RefPtr<Ref>> held;
+        std::vector<RefPtr<Ref>> held;       // sheets' frames
+        std::vector<RefPtr<Texture>> pictures; // pictures, particles' and sheets' pictures
+        size_t uploaded = 0;                  // pictures before this one are on the renderer
     };
     // Loads one item; returns its share of a step's work.
     int load(Queue& queue, const Item& item);

@@ -42,6 +42,8 @@ public:
     bool isOpaque();
     // True when drawing would not wait: decoded, or already uploaded.
     bool isReady() const;
+    // True when the renderer holds a copy already.
+    bool hasCopyFor(SDL_Renderer* renderer) const { return gpu_ && owner_ == renderer; }
     // Drops every copy made for this renderer; surfaces call it before destroying their renderer.
     static void forgetRenderer(SDL_Renderer* renderer);
     // Swaps in new pixels (RGBA32, owned from now on); the renderer's copy is remade on demand.
