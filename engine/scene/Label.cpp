@@ -117,15 +117,27 @@ void appendUtf8(std::string& out, uint32_t cp) {
     else { out += char(0xF0 | (cp >> 18)); out += char(0x80 | ((cp >> 12) & 0x3F)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
 }
 
-// A font and the one behind it for characters it lacks, at one pixel size.
+// A font and the one behind it for characters it lacks, at one pixel size. The one behind
+// is opened only once a character needs it: most texts never do, and each size of a face
+// costs a fraction of a millisecond and of a megabyte.
 struct FontPair {
     TTF_Font* main = nullptr;
-    TTF_Font* fallback = nullptr;
+    std::string fallbackPath; // empty: no other font to fall back on
+    int pixels = 0;
 
+    TTF_Font* fallback() const {
+        if (!fallbackTried_) {
+            fallbackTried_ = true;
+            if (!fallbackPath.empty()) fallback_ = openFont(fallbackPath, pixels);
+        }
+        return fallback_;
+    }
+    // Some font to draw with: the main one, else the one behind it.
+    TTF_Font* any() const { return main ? main : fallback(); }
     TTF_Font* fontFor(uint32_t cp) const {
         if (main && TTF_GlyphIsProvided32(main, cp)) return main;
-        if (fallback && TTF_GlyphIsProvided32(fallback, cp)) return fallback;
-        return main ? main : fallback;
+        if (TTF_Font* f = fallback(); f && TTF_GlyphIsProvided32(f, cp)) return f;
+        return any();
     }
     // Pieces of text that one font draws, in order.
     std::vector<std::pair<TTF_Font*, std::string>> runs(const std::string& text) const {
@@ -147,8 +159,12 @@ struct FontPair {
         }
         return total;
     }
-    int lineSkip() const { return main ? TTF_FontLineSkip(main) : fallback ? TTF_FontLineSkip(fallback) : 0; }
-    int height() const { return main ? TTF_FontHeight(main) : fallback ? TTF_FontHeight(fallback) : 0; }
+    int lineSkip() const { return any() ? TTF_FontLineSkip(any()) : 0; }
+    int height() const { return any() ? TTF_FontHeight(any()) : 0; }
+
+private:
+    mutable TTF_Font* fallback_ = nullptr;
+    mutable bool fallbackTried_ = false;
 };
 
 } // namespace
@@ -167,7 +183,8 @@ struct Label::Impl {
         int size = static_cast<int>(std::lround(px));
         FontPair p;
         p.main = openFont(fontPath, size);
-        if (fallbackFontPath() != fontPath) p.fallback = openFont(fallbackFontPath(), size);
+        p.pixels = size;
+        if (fallbackFontPath() != fontPath) p.fallbackPath = fallbackFontPath();
         return p;
     }
 };
@@ -285,7 +302,7 @@ void Label::updateLayout() {
     }
     const float scale = kLayoutScale;
     FontPair fp = m.fonts(fontSize_, scale);
-    if (!fp.main && !fp.fallback) {
+    if (!fp.any()) {
         setContentSize(Size::ZERO);
         return;
     }
@@ -379,7 +396,7 @@ void Label::rasterise(float pixelScale) const {
     w = std::min(w, kMaxTextPixels);
     h = std::min(h, kMaxTextPixels);
     FontPair fp = impl_->fonts(fontSize_, pixelScale);
-    if (!fp.main && !fp.fallback) return;
+    if (!fp.any()) return;
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!canvas) return;
     // Transparent white: white glyphs blended onto it keep their colour at the edges.
