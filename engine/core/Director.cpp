@@ -188,7 +188,6 @@ void Director::completeFade() {
     im.running = in;
     im.redrawNeeded = true;
     im.preloader->sceneChanging();
-    im.preloader->forget(fade.get());
     im.preloader->forget(out.get());
     im.releaseSince = im.fadeRequestedAt;
     im.releaseDue = true;
