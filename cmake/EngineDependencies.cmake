@@ -1,6 +1,6 @@
 # The libraries the engine links: SDL2 with its image, ttf and mixer parts, libplist,
 # fontconfig, SQLite, zlib and threads (pictures decode in the background). Used by the project
-# and by the stand-alone fuzzer build.
+# and by the stand-alone fuzzer build; YK_ENGINE_LIBRARIES lists them as link targets.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
@@ -11,3 +11,6 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(SQLite3 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
+set(YK_ENGINE_LIBRARIES
+  PkgConfig::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::SDL2_TTF PkgConfig::SDL2_MIXER
+  PkgConfig::PLIST PkgConfig::FONTCONFIG SQLite::SQLite3 ZLIB::ZLIB Threads::Threads)

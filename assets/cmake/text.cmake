@@ -59,5 +59,27 @@ add_custom_command(
   VERBATIM)
 list(APPEND _yk_text_outputs "${YK_RESOURCE_DIR}/fonts/BRONSAFONT_B.ttf")
 
+# The question tables and files are checked on every build that changes them, against
+# KANJIDIC, EDICT and the font (tests/content/check_questions.py, also a test).
+file(GLOB _yk_question_tables CONFIGURE_DEPENDS "${_yk_text_src}/data/table/*.tsv")
+set(_yk_question_files "")
+foreach(_g RANGE 1 6)
+  list(APPEND _yk_question_files "${_yk_text_src}/data/question${_g}.txt")
+endforeach()
+set(_yk_question_check "${CMAKE_SOURCE_DIR}/tests/content/check_questions.py")
+add_custom_command(
+  OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/questions-checked.stamp"
+  COMMAND "${YK_TEXT_PYTHON}" "${_yk_question_check}" --data "${_yk_text_src}/data"
+          --tables "${_yk_text_src}/data/table"
+          --kanjidic /usr/share/edict/kanjidic --edict /usr/share/edict/edict
+          --font "${YK_FONT_SOURCE}"
+  COMMAND "${CMAKE_COMMAND}" -E touch "${CMAKE_CURRENT_BINARY_DIR}/questions-checked.stamp"
+  DEPENDS "${_yk_question_check}" "${_yk_text_src}/tools/question_table.py"
+          "${_yk_text_src}/tools/line_layout.py" "${_yk_text_src}/tools/kana.py"
+          ${_yk_question_tables} ${_yk_question_files}
+  COMMENT "Checking the question tables and files"
+  VERBATIM)
+list(APPEND _yk_text_outputs "${CMAKE_CURRENT_BINARY_DIR}/questions-checked.stamp")
+
 add_custom_target(resources_text DEPENDS ${_yk_text_outputs})
 add_dependencies(resources resources_text)

@@ -15,14 +15,16 @@ RECORD = re.compile(r'^q(\d+) = "(.*)";$')
 
 
 def read_records(path):
-    """{number: (word, reading, meaning)} of one question file."""
+    """{number: (word, reading, second lines)} of one question file: the
+    sentence and the meaning of a five-field record, the fourth field of a
+    four-field one."""
     out = {}
     with open(path, encoding="utf-8") as f:
         for line in f:
             m = RECORD.match(line.rstrip("\n"))
             if m:
-                word, reading, _choices, meaning = m.group(2).split(",", 3)
-                out[int(m.group(1))] = (word, reading, meaning)
+                fields = m.group(2).split(",")
+                out[int(m.group(1))] = (fields[0], fields[1], " | ".join(fields[3:]))
     return out
 
 

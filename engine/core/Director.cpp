@@ -156,20 +156,22 @@ void Director::replaceScene(Scene* scene) {
         logTagged("engine", "replaceScene: null scene ignored");
         return;
     }
+    // One scene change a frame, the first asked for: two taps handled in one frame (a drill
+    // and the back button) must not build one scene and then show another.
+    if (impl_->hasNext) {
+        logTagged("engine", "replaceScene: a scene change is already pending; this one is refused");
+        return;
+    }
     Impl& im = *impl_;
     // What the scene will show starts loading now, while the old one still runs and the fade plays.
     im.preloader->sceneChanging();
-    if (im.next && im.next != scene) forgetPreload(im.next.get());
     auto* fade = dynamic_cast<FadeTransition*>(scene);
     im.preloader->start(fade ? fade->getInScene() : scene);
     im.nextRequestedAt = im.totalFrames;
     im.next = scene;
     im.hasNext = true;
-}
-
-void Director::forgetPreload(Scene* scene) {
-    impl_->preloader->forget(scene);
-    if (auto* fade = dynamic_cast<FadeTransition*>(scene)) impl_->preloader->forget(fade->getInScene());
+    // Nothing more reaches the scene being left: the next tap would only ask for another change.
+    im.touchDispatcher->setEnabled(false);
 }
 
 ScenePreloader* Director::getPreloader() const { return impl_ ? impl_->preloader.get() : nullptr; }
@@ -232,6 +234,8 @@ void Director::step() {
                     if (im.sceneObserver) im.sceneObserver(next.get());
                 }
             }
+            // A fade keeps input off until it ends.
+            if (!isInTransition()) im.touchDispatcher->setEnabled(true);
         }
         im.preloader->step();
         im.scheduler->update(im.interval);

@@ -32,10 +32,11 @@ public:
     // First scene, at once.
     void runWithScene(Scene* scene);
     // At the start of the next step; the old scene exits and is released. A FadeTransition
-    // passed here plays first. Replacing during a fade cancels the fade in favour of the new scene.
-    // What the new scene lists ahead (Node::listAssets) starts loading at once; once the old
-    // scene is gone, pictures and sheets that only the caches hold and that were not asked
-    // for since this call are released.
+    // passed here plays first. Replacing during a fade cancels the fade in favour of the new
+    // scene. While a change is pending, touches are dropped and a second change is refused
+    // with a log line (the first one asked for wins). What the new scene lists ahead
+    // (Node::listAssets) starts loading at once; once the old scene is gone, pictures and
+    // sheets that only the caches hold and that were not asked for since this call go.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const;
     // True while a FadeTransition runs.
@@ -109,7 +110,6 @@ private:
     Director();
     ~Director();
     static void tearDown(Scene* scene);
-    void forgetPreload(Scene* scene);
     void completeFade();
     struct Impl;
     std::unique_ptr<Impl> impl_;

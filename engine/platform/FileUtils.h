@@ -35,6 +35,9 @@ public:
     std::vector<unsigned char> getDataFromFile(const std::string& name) const;
     // Folder part of a path ("a/b/c.plist" -> "a/b/").
     static std::string directoryOf(const std::string& path);
+    // A name read from a content file that stays inside the resource tree: not absolute and
+    // without a ".." part ("util/x.png" yes; "/etc/x", "../x.png", "a/../../x" no).
+    static bool isNameInsideTree(const std::string& name);
 
 private:
     FileUtils() = default;

@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -18,26 +23,39 @@ namespace {
 // Stored type of a value, kept beside it so all() can give each key back as it was written.
 enum Kind : int { kInt = 0, kFloat = 1, kText = 2, kBool = 3 };
 
+constexpr const char* kTag = "engine";
 constexpr const char* kFileName = "progress.sqlite";
+constexpr int kBusyMillis = 500;
+// Longest key a damaged file may hand back and still be carried over.
+constexpr int kLongestSaneKey = 1024;
 
+constexpr const char* kTable =
+    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;";
+
+// Exclusive locking comes before the journal mode: entering WAL in exclusive mode keeps the
+// WAL index in memory, so no shared-memory file is ever made (one that fails to grow on a
+// full disk would make a healthy store unreadable), reads take no locks per statement, and
+// the whole file is locked from the open on, so a second copy of the game cannot use it.
 // WAL with synchronous=NORMAL: a commit is in the WAL file (written with write(2)) before
 // the call returns, so it survives the process being killed at any moment; only a power
 // cut or kernel crash could lose the last commits, never corrupt the file. FULL would add
 // an fsync per commit, which turns the 2,004 writes of a delete-all into seconds.
-// Exclusive locking: one game process owns its progress file for as long as it runs, so
-// the WAL index lives in memory (no shared-memory file and its locks on every statement:
-// reads cost about a quarter) and a second copy of the game cannot write under the first.
 // Small pages keep each commit's WAL frame small (the store is a few hundred bytes of keys
 // per drill). Checkpoints, the only step that waits on fsync, run once the WAL holds 8,192
 // frames (8 MB) or at close, rather than twice within one delete-all.
-constexpr const char* kSetup =
+constexpr const char* kLocking =
     "PRAGMA page_size=1024;"
+    "PRAGMA locking_mode=EXCLUSIVE;";
+constexpr const char* kSetup =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA wal_autocheckpoint=8192;"
     "PRAGMA journal_size_limit=1048576;"
-    "PRAGMA synchronous=NORMAL;"
-    "PRAGMA locking_mode=EXCLUSIVE;"
-    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;";
+    "PRAGMA synchronous=NORMAL;";
+
+constexpr const char* kPut = "INSERT OR REPLACE INTO kv (key, kind, value) VALUES (?1, ?2, ?3)";
+constexpr const char* kGet = "SELECT kind, value FROM kv WHERE key = ?1";
+
+int primary(int rc) { return rc & 0xff; }
 
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
@@ -48,161 +66,543 @@ std::string timestamp() {
     return buf;
 }
 
-// Result codes that mean the file itself is bad (as opposed to busy or locked by another
-// process, which must never get a live store moved aside).
-bool fatalForFile(int rc) {
-    rc &= 0xff;
-    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR ||
-           rc == SQLITE_FORMAT;
+// What a failed call means for the file behind it.
+enum class Trouble { Damaged, Full, InUse, Unusable };
+
+Trouble troubleOf(int rc, int sysErrno) {
+    switch (primary(rc)) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return Trouble::Damaged;
+    case SQLITE_FULL: return Trouble::Full;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Trouble::InUse;
+    default: return sysErrno == ENOSPC || sysErrno == EDQUOT ? Trouble::Full : Trouble::Unusable;
+    }
+}
+
+// Failures of the file or the disk under it, as opposed to a failure of one statement (a key
+// too long, out of memory): after one of these nothing more should be tried on the file.
+bool storageFailure(int rc) {
+    switch (primary(rc)) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return true;
+    default: return false;
+    }
+}
+
+// The cause in the words a log line or a message box needs.
+std::string causeOf(int rc, int sysErrno, const std::string& detail) {
+    const int p = primary(rc);
+    if (p == SQLITE_FULL || sysErrno == ENOSPC || sysErrno == EDQUOT) return "disk full";
+    if (p == SQLITE_READONLY || sysErrno == EROFS) return "read-only";
+    if (p == SQLITE_BUSY || p == SQLITE_LOCKED) return "in use by another copy of the game";
+    if (p == SQLITE_PERM || p == SQLITE_AUTH || sysErrno == EACCES || sysErrno == EPERM) return "permission denied";
+    std::string cause = detail.empty() ? sqlite3_errstr(rc) : detail;
+    if (p == SQLITE_CORRUPT || p == SQLITE_NOTADB) return "damaged: " + cause;
+    if (sysErrno != 0) cause += std::string(" (") + std::strerror(sysErrno) + ")";
+    return cause;
+}
+
+bool validUtf8(const unsigned char* s, int n) {
+    for (int i = 0; i < n;) {
+        const unsigned c = s[i];
+        int extra = 0;
+        unsigned cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07;
+        else return false;
+        if (i + extra >= n) return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// A key out of a damaged file that can be trusted: readable text without control characters.
+bool saneKey(const unsigned char* s, int n) {
+    if (!s || n < 1 || n > kLongestSaneKey || !validUtf8(s, n)) return false;
+    for (int i = 0; i < n; ++i)
+        if (s[i] < 0x20 || s[i] == 0x7F) return false;
+    return true;
+}
+
+// errno right after the last failed call into SQLite: SQLite keeps the system's error only
+// for some of its calls (not for a commit), and a read-only remount shows up only there.
+int g_errnoAfterFailure = 0;
+
+int bindAndStep(sqlite3_stmt* put, const std::string& key, const UserStore::Value& value) {
+    sqlite3_reset(put);
+    sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(put, 2, static_cast<int>(value.index()));
+    switch (value.index()) {
+    case kInt: sqlite3_bind_int(put, 3, std::get<int32_t>(value)); break;
+    case kFloat: sqlite3_bind_double(put, 3, std::get<float>(value)); break;
+    case kText: {
+        const auto& s = std::get<std::string>(value);
+        sqlite3_bind_text(put, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case kBool: sqlite3_bind_int(put, 3, std::get<bool>(value) ? 1 : 0); break;
+    }
+    errno = 0;
+    int rc = sqlite3_step(put);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) g_errnoAfterFailure = errno;
+    sqlite3_reset(put);
+    return rc;
+}
+
+// What the folder's file system says of itself, for a failure SQLite gives no cause for.
+int probeFolder(const std::string& file) {
+    struct statvfs fs {};
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    if (::statvfs(folder.c_str(), &fs) != 0) return errno;
+    if (fs.f_flag & ST_RDONLY) return EROFS;
+    if (fs.f_bavail == 0) return ENOSPC;
+    return 0;
+}
+
+// One row of kv as the value it was written as.
+UserStore::Value valueOf(sqlite3_stmt* st, int kindColumn) {
+    switch (sqlite3_column_int(st, kindColumn)) {
+    case kFloat: return static_cast<float>(sqlite3_column_double(st, kindColumn + 1));
+    case kText: {
+        const unsigned char* t = sqlite3_column_text(st, kindColumn + 1);
+        return std::string(t ? reinterpret_cast<const char*>(t) : "",
+                           static_cast<size_t>(sqlite3_column_bytes(st, kindColumn + 1)));
+    }
+    case kBool: return sqlite3_column_int(st, kindColumn + 1) != 0;
+    default: return static_cast<int32_t>(sqlite3_column_int(st, kindColumn + 1));
+    }
+}
+
+// An integer or flag row of a damaged file whose stored form is what this store writes.
+bool saneRow(sqlite3_stmt* st) {
+    if (!saneKey(sqlite3_column_text(st, 0), sqlite3_column_bytes(st, 0))) return false;
+    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER || sqlite3_column_type(st, 2) != SQLITE_INTEGER) return false;
+    const sqlite3_int64 kind = sqlite3_column_int64(st, 1), v = sqlite3_column_int64(st, 2);
+    if (kind == kInt) return v >= INT32_MIN && v <= INT32_MAX;
+    if (kind == kBool) return v == 0 || v == 1;
+    return false;
+}
+
+// Every row that can be read, in key order: scanned from both ends, so damage in the middle
+// of the tree still leaves what lies before and after it. With saneOnly, only integer and
+// flag rows that look as this store writes them.
+std::vector<UserStore::Change> readRows(sqlite3* db, bool saneOnly) {
+    std::map<std::string, UserStore::Value> rows;
+    for (const char* sql : {"SELECT key, kind, value FROM kv ORDER BY key ASC",
+                            "SELECT key, kind, value FROM kv ORDER BY key DESC"}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            break;
+        }
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (saneOnly && !saneRow(st)) continue;
+            const unsigned char* k = sqlite3_column_text(st, 0);
+            std::string key(k ? reinterpret_cast<const char*>(k) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+            rows.emplace(std::move(key), valueOf(st, 1));
+        }
+        sqlite3_finalize(st);
+        if (rc == SQLITE_DONE) break; // read to the end: the other way adds nothing
+    }
+    return {rows.begin(), rows.end()};
 }
 
 } // namespace
 
 struct UserStore::Impl {
-    sqlite3* db = nullptr;
+    sqlite3* file = nullptr;    // the progress file; kept while not saving, for its lock
+    sqlite3* memory = nullptr;  // the session's copy while not saving
+    sqlite3* current = nullptr; // where reads and writes go: file, memory, or null (closed)
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* get = nullptr;
     std::string path;
-    int depth = 0;          // open Transaction scopes
+    int depth = 0;                    // open Transaction scopes
+    std::vector<Change> pending;      // writes of the open scopes, in order
+    std::vector<size_t> scopeStarts;  // where each open scope's writes begin in pending
     bool warnedClosed = false;
+    OpenFailure failure = OpenFailure::None;
+    std::string failureCause;
     std::function<void(const std::string&, const Value&)> writeObserver;
+    std::function<void(const std::vector<Change>&)> commitObserver;
 
     ~Impl() { shut(); }
 
-    void shut() {
+    bool saving() const { return current && current == file; }
+
+    void finalizeStatements() {
         if (put) sqlite3_finalize(put);
         if (get) sqlite3_finalize(get);
         put = get = nullptr;
-        if (db) sqlite3_close_v2(db);
-        db = nullptr;
+    }
+
+    // keepAsIs: close without checkpointing, so the file stays byte for byte as it is.
+    void closeFile(bool keepAsIs) {
+        if (!file) return;
+        if (current == file) {
+            finalizeStatements();
+            current = nullptr;
+        }
+        // An empty WAL (made by this open) may go the usual way: nothing is copied from it.
+        std::error_code ec;
+        if (keepAsIs && std::filesystem::file_size(path + "-wal", ec) > 0 && !ec)
+            sqlite3_db_config(file, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(file);
+        file = nullptr;
+    }
+
+    void shut() {
+        finalizeStatements();
+        if (memory) sqlite3_close_v2(memory);
+        memory = nullptr;
+        current = nullptr;
+        closeFile(false);
         depth = 0;
+        pending.clear();
+        scopeStarts.clear();
     }
 
-    bool exec(const char* sql) {
+    static int exec(sqlite3* db, const std::string& sql, std::string* why = nullptr) {
         char* err = nullptr;
-        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-        if (rc != SQLITE_OK) {
-            logTagged("engine", "store: %s failed: %s", sql, err ? err : sqlite3_errstr(rc));
-            sqlite3_free(err);
-            return false;
-        }
-        return true;
-    }
-
-    // Opens path and checks that it is a usable store; anything but SQLITE_OK leaves nothing open.
-    int tryOpen(std::string* why) {
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 500);
-            char* err = nullptr;
-            rc = sqlite3_exec(db, kSetup, nullptr, nullptr, &err);
-            if (rc != SQLITE_OK && why) *why = err ? err : sqlite3_errstr(rc);
-            sqlite3_free(err);
-        } else if (why) {
-            *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        }
-        if (rc == SQLITE_OK) rc = check(why);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO kv (key, kind, value) VALUES (?1, ?2, ?3)", -1,
-                                    SQLITE_PREPARE_PERSISTENT, &put, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v3(db, "SELECT kind, value FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-                                    &get, nullptr);
-        if (rc != SQLITE_OK) {
-            if (why && why->empty()) *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-            shut();
-        }
+        errno = 0;
+        int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) g_errnoAfterFailure = errno;
+        if (rc != SQLITE_OK && why) *why = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
         return rc;
     }
 
-    int check(std::string* why) {
-        sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
-        if (rc != SQLITE_OK) {
-            if (why) *why = sqlite3_errmsg(db);
+    int prepareOn(sqlite3* db) {
+        finalizeStatements();
+        int rc = sqlite3_prepare_v3(db, kPut, -1, SQLITE_PREPARE_PERSISTENT, &put, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db, kGet, -1, SQLITE_PREPARE_PERSISTENT, &get, nullptr);
+        if (rc != SQLITE_OK) finalizeStatements();
+        return rc;
+    }
+
+    // Opens the file, sets it up and checks it whole. The connection is left open whatever
+    // the outcome (a damaged file is read from before it goes aside); the caller closes it.
+    int openFile(std::string* why) {
+        int rc = sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (!file) {
+            *why = sqlite3_errstr(rc);
             return rc;
         }
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(st, 0);
-            std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
-            if (verdict != "ok") {
-                if (why) *why = "integrity check: " + verdict;
-                rc = SQLITE_CORRUPT;
+        sqlite3_extended_result_codes(file, 1);
+        if (rc != SQLITE_OK) {
+            *why = sqlite3_errmsg(file);
+            return rc;
+        }
+        // A file that cannot be written is opened read-only without a word: a store that
+        // would drop every write is no store (and SQLite cannot even read a WAL file so).
+        if (sqlite3_db_readonly(file, "main") == 1) {
+            *why = "read-only";
+            return SQLITE_READONLY;
+        }
+        sqlite3_busy_timeout(file, kBusyMillis);
+        // The file comes from outside: nothing in it may run SQL of its own on our writes.
+        sqlite3_db_config(file, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(file, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(file, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        sqlite3_db_config(file, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        rc = exec(file, kLocking, why);
+        if (rc == SQLITE_OK) rc = checkSchema(why);
+        if (rc == SQLITE_OK) rc = exec(file, kSetup, why);
+        if (rc == SQLITE_OK) rc = integrityCheck(why);
+        if (rc == SQLITE_OK) rc = exec(file, kTable, why);
+        return rc;
+    }
+
+    // A store holds the one table kv and nothing else. Anything else is some other program's
+    // file, refused before the journal mode (a change to the file) is set.
+    int checkSchema(std::string* why) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(file, "SELECT type, name FROM sqlite_schema", -1, &st, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* type = sqlite3_column_text(st, 0);
+            const unsigned char* name = sqlite3_column_text(st, 1);
+            const std::string t = type ? reinterpret_cast<const char*>(type) : "";
+            const std::string n = name ? reinterpret_cast<const char*>(name) : "";
+            if (t != "table" || n != "kv") {
+                *why = "not a progress store (it holds the " + t + " " + n + ")";
+                rc = SQLITE_ERROR;
             } else {
                 rc = SQLITE_OK;
             }
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        if (rc != SQLITE_OK && why->empty()) *why = sqlite3_errmsg(file);
+        sqlite3_finalize(st);
+        return rc;
+    }
+
+    // integrity_check, not quick_check: a cut-off tail or one flipped byte in a key passes
+    // the quick one, and a child's stamps would then read back wrong or vanish later.
+    int integrityCheck(std::string* why) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(file, "PRAGMA integrity_check", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(st, 0);
+                std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
+                rc = verdict == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+                if (rc != SQLITE_OK) *why = "integrity check: " + verdict;
+            } else if (rc == SQLITE_DONE) {
+                rc = SQLITE_OK;
+            } else {
+                *why = sqlite3_errmsg(file);
+            }
         } else {
-            if (why) *why = sqlite3_errmsg(db);
+            *why = sqlite3_errmsg(file);
         }
         sqlite3_finalize(st);
         return rc;
     }
 
-    // Keeps the damaged file (and its WAL) under a timestamped name and starts afresh.
-    bool moveAsideAndReopen(const std::string& why) {
-        shut();
-        std::string stamp = timestamp();
-        std::string aside = path + ".damaged-" + stamp;
-        for (int n = 1; std::filesystem::exists(aside); ++n) aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    // Keeps the damaged file (and its WAL) under a timestamped name. Never deletes: on any
+    // failure everything is left where it was.
+    bool moveAside(std::string* aside, std::string* why) {
+        namespace fs = std::filesystem;
         std::error_code ec;
-        std::filesystem::rename(path, aside, ec);
-        for (const char* extra : {"-wal", "-shm"}) {
-            std::error_code ignored;
-            if (std::filesystem::exists(path + extra, ignored)) std::filesystem::rename(path + extra, aside + extra, ignored);
+        const std::string stamp = timestamp();
+        *aside = path + ".damaged-" + stamp;
+        for (int n = 1; fs::exists(*aside, ec) || fs::exists(*aside + "-wal", ec); ++n)
+            *aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+        // Its journals first: a WAL or journal left beside a fresh file would be read into it.
+        std::vector<std::string> moved;
+        auto undo = [&] {
+            for (const std::string& extra : moved) {
+                std::error_code ignored;
+                fs::rename(*aside + extra, path + extra, ignored);
+            }
+        };
+        for (const char* extra : {"-wal", "-journal"}) {
+            if (!fs::exists(path + extra, ec)) continue;
+            fs::rename(path + extra, *aside + extra, ec);
+            if (ec) {
+                *why = ec.message();
+                undo();
+                return false;
+            }
+            moved.push_back(extra);
         }
-        logTagged("engine", "store: %s was unreadable (%s); kept as %s, starting a fresh store", path.c_str(),
-                  why.c_str(), ec ? "(could not move it)" : aside.c_str());
-        if (ec) std::filesystem::remove(path, ec);
-        return tryOpen(nullptr) == SQLITE_OK;
+        fs::rename(path, *aside, ec);
+        if (ec) {
+            *why = ec.message();
+            undo();
+            return false;
+        }
+        // A shared-memory index of an older version is only a cache; it goes along if it can.
+        if (fs::exists(path + "-shm", ec)) fs::rename(path + "-shm", *aside + "-shm", ec);
+        return true;
+    }
+
+    int insertAll(sqlite3* db, const std::vector<Change>& rows) {
+        if (rows.empty()) return SQLITE_OK;
+        int rc = exec(db, "BEGIN");
+        for (size_t i = 0; rc == SQLITE_OK && i < rows.size(); ++i) {
+            rc = bindAndStep(put, rows[i].first, rows[i].second);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+        return rc;
+    }
+
+    // Opens the open Transaction scopes again on the current database and makes their writes
+    // again: after a switch of file the session goes on exactly where it was.
+    void reestablish() {
+        for (int level = 0; level < depth; ++level) {
+            exec(current, "SAVEPOINT s" + std::to_string(level));
+            const size_t from = scopeStarts[static_cast<size_t>(level)];
+            const size_t to = level + 1 < depth ? scopeStarts[static_cast<size_t>(level) + 1] : pending.size();
+            for (size_t i = from; i < to; ++i) bindAndStep(put, pending[i].first, pending[i].second);
+        }
+    }
+
+    void rollBackFile() {
+        if (file && !sqlite3_get_autocommit(file)) exec(file, "ROLLBACK");
+    }
+
+    // From now on the session runs on a copy in memory: seed, or what the file holds.
+    void continueInMemory(const std::vector<Change>* seed) {
+        std::vector<Change> rows;
+        if (!seed && file) {
+            rows = readRows(file, false);
+            seed = &rows;
+        }
+        finalizeStatements();
+        if (memory) sqlite3_close_v2(memory);
+        memory = nullptr;
+        current = nullptr;
+        if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+            exec(memory, kTable) != SQLITE_OK || prepareOn(memory) != SQLITE_OK) {
+            logTagged(kTag, "store: cannot keep the progress in memory either: %s", sqlite3_errmsg(memory));
+            return;
+        }
+        current = memory;
+        if (seed) insertAll(memory, *seed);
+        reestablish();
+    }
+
+    // The file cannot take writes any more: one line, then memory for the rest of the
+    // session, starting from seed or else from what the file holds.
+    void stopSaving(const std::string& cause, const std::vector<Change>* seed = nullptr) {
+        logTagged(kTag, "store: %s; progress is not saved from now on", cause.c_str());
+        rollBackFile();
+        continueInMemory(seed);
+    }
+
+    // A damaged file: what still reads back sane goes into a fresh file (or, where the
+    // damaged one cannot be set aside or no fresh one made, into memory), the damaged one
+    // is kept as it is. Used at open and when damage turns up later.
+    void recoverDamaged(const std::string& why) {
+        rollBackFile();
+        const std::vector<Change> rows = file ? readRows(file, true) : std::vector<Change>{};
+        closeFile(true);
+        std::string aside, problem;
+        if (!moveAside(&aside, &problem)) {
+            logTagged(kTag, "store: %s is damaged (%s) and cannot be set aside (%s); it is left as it is and progress is not saved",
+                      path.c_str(), why.c_str(), problem.c_str());
+            continueInMemory(&rows);
+            return;
+        }
+        int rc = openFile(&problem);
+        if (rc == SQLITE_OK) rc = prepareOn(file);
+        if (rc != SQLITE_OK) {
+            logTagged(kTag, "store: %s is damaged (%s); kept as %s, but no fresh store can be made there (%s); progress is not saved",
+                      path.c_str(), why.c_str(), aside.c_str(), causeOf(rc, sqlite3_system_errno(file), problem).c_str());
+            closeFile(true);
+            continueInMemory(&rows);
+            return;
+        }
+        current = file;
+        logTagged(kTag, "store: %s is damaged (%s); kept as %s, %zu keys carried into a fresh store", path.c_str(),
+                  why.c_str(), aside.c_str(), rows.size());
+        rc = insertAll(file, rows);
+        if (rc != SQLITE_OK) {
+            if (!storageFailure(rc)) {
+                logTagged(kTag, "store: keys could not be carried over: %s", sqlite3_errmsg(file));
+            } else {
+                stopSaving(causeOf(rc, sqlite3_system_errno(file), sqlite3_errmsg(file)), &rows);
+                return;
+            }
+        }
+        reestablish();
+    }
+
+    // After a call on the file failed with rc: true when the session now runs on a fresh file
+    // or in memory and the call should be made once more there.
+    bool recover(int rc) {
+        if (!saving() || !storageFailure(rc)) return false;
+        int err = sqlite3_system_errno(file);
+        if (err == 0) err = g_errnoAfterFailure;
+        if (err == 0) err = probeFolder(path);
+        const std::string detail = sqlite3_errmsg(file);
+        if (troubleOf(rc, err) == Trouble::Damaged)
+            recoverDamaged(detail);
+        else
+            stopSaving(causeOf(rc, err, detail));
+        return current != nullptr;
     }
 
     bool write(const std::string& key, const Value& value) {
-        if (!db) {
-            if (!warnedClosed) logTagged("engine", "store: not open, write of %s dropped", key.c_str());
+        if (!current) {
+            if (!warnedClosed) logTagged(kTag, "store: not open, write of %s dropped", key.c_str());
             warnedClosed = true;
             return false;
         }
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            sqlite3_reset(put);
-            sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(put, 2, static_cast<int>(value.index()));
-            switch (value.index()) {
-            case kInt: sqlite3_bind_int(put, 3, std::get<int32_t>(value)); break;
-            case kFloat: sqlite3_bind_double(put, 3, std::get<float>(value)); break;
-            case kText: {
-                const auto& s = std::get<std::string>(value);
-                sqlite3_bind_text(put, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case kBool: sqlite3_bind_int(put, 3, std::get<bool>(value) ? 1 : 0); break;
-            }
-            int rc = sqlite3_step(put);
-            sqlite3_reset(put);
-            if (rc == SQLITE_DONE) {
-                if (writeObserver) writeObserver(key, value);
-                return true;
-            }
-            // A file that went bad under us (outside a transaction, so nothing half-done is
-            // thrown away) is set aside once and the write retried on the fresh store.
-            if (attempt == 0 && depth == 0 && fatalForFile(rc)) {
-                if (!moveAsideAndReopen(sqlite3_errstr(rc))) return false;
-                continue;
-            }
-            logTagged("engine", "store: write of %s failed: %s", key.c_str(), sqlite3_errmsg(db));
+        int rc = bindAndStep(put, key, value);
+        if (rc != SQLITE_DONE && recover(rc)) rc = bindAndStep(put, key, value);
+        if (rc != SQLITE_DONE) {
+            logTagged(kTag, "store: write of %s failed: %s", key.c_str(), current ? sqlite3_errmsg(current) : "closed");
             return false;
         }
-        return false;
+        if (writeObserver) writeObserver(key, value);
+        if (depth > 0)
+            pending.emplace_back(key, value);
+        else if (commitObserver)
+            commitObserver({Change(key, value)});
+        return true;
     }
 
     // Runs the prepared read; fn sees the row when the key exists.
     template <class Fn>
-    void read(const std::string& key, Fn fn) const {
-        if (!get) return;
-        sqlite3_reset(get);
-        sqlite3_bind_text(get, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(get) == SQLITE_ROW) fn(get);
-        sqlite3_reset(get);
+    void read(const std::string& key, Fn fn) {
+        for (int attempt = 0; attempt < 2 && get; ++attempt) {
+            sqlite3_reset(get);
+            sqlite3_bind_text(get, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(get);
+            if (rc == SQLITE_ROW) fn(get);
+            sqlite3_reset(get);
+            // A read that finds the file failing would hand the game zeros to build on.
+            if (rc == SQLITE_ROW || rc == SQLITE_DONE || !recover(rc)) return;
+        }
+    }
+
+    bool commitScope() {
+        if (!current || depth == 0) return false;
+        const int level = depth - 1;
+        const std::string sql = "RELEASE s" + std::to_string(level);
+        std::string why;
+        int rc = exec(current, sql, &why);
+        if (rc != SQLITE_OK && level == 0 && recover(rc)) rc = exec(current, sql, &why);
+        if (rc != SQLITE_OK) {
+            logTagged(kTag, "store: commit failed: %s", why.c_str());
+            if (level == 0 && current && !sqlite3_get_autocommit(current)) exec(current, "ROLLBACK");
+        }
+        depth = level;
+        scopeStarts.pop_back();
+        if (level == 0) {
+            if (rc == SQLITE_OK && commitObserver) commitObserver(pending);
+            pending.clear();
+        }
+        return rc == SQLITE_OK;
+    }
+
+    void abandonScope() {
+        if (!current || depth == 0) return;
+        const int level = depth - 1;
+        const std::string n = std::to_string(level);
+        std::string why;
+        if (exec(current, "ROLLBACK TO s" + n + "; RELEASE s" + n, &why) != SQLITE_OK)
+            logTagged(kTag, "store: rollback failed: %s", why.c_str());
+        pending.resize(scopeStarts.back());
+        scopeStarts.pop_back();
+        depth = level;
+    }
+
+    bool fail(OpenFailure kind, const std::string& cause) {
+        closeFile(true);
+        failure = kind;
+        failureCause = cause;
+        if (kind == OpenFailure::InUse)
+            logTagged(kTag, "store: %s is in use by another copy of the game", path.c_str());
+        else
+            logTagged(kTag, "store: cannot use %s: %s", path.empty() ? "the data folder" : path.c_str(), cause.c_str());
+        return false;
     }
 };
 
@@ -228,51 +628,103 @@ UserStore& UserStore::getInstance() {
     return *store;
 }
 
+bool UserStore::removeStoreIn(const std::string& dir) {
+    if (dir.empty()) return false;
+    namespace fs = std::filesystem;
+    const std::string path = (fs::path(dir) / kFileName).string();
+    std::error_code ec;
+    if (isOpen() && fs::equivalent(path, impl_->path, ec)) {
+        logTagged("engine", "store: %s is open, not removed", path.c_str());
+        return false;
+    }
+    // Every file named after the store: itself, its WAL, shared-memory and journal files
+    // (left by a process that was killed), and damaged copies kept aside with theirs.
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
+        if (e.path().filename().string().rfind(kFileName, 0) == 0) files.push_back(e.path());
+    bool gone = true;
+    for (const fs::path& f : files) {
+        std::error_code failed;
+        fs::remove(f, failed);
+        if (failed) {
+            logTagged("engine", "store: cannot remove %s: %s", f.string().c_str(), failed.message().c_str());
+            gone = false;
+        }
+    }
+    fs::remove(dir, ec); // only when empty: anything else in it stays
+    return gone;
+}
+
 bool UserStore::open(const std::string& dir) {
+    namespace fs = std::filesystem;
     close();
+    Impl& im = *impl_;
+    im.failure = OpenFailure::None;
+    im.failureCause.clear();
+    im.warnedClosed = false;
+    im.path.clear();
     std::string folder = dir;
     if (folder.empty()) {
         char* pref = SDL_GetPrefPath(perUserFolder().organisation.c_str(), perUserFolder().application.c_str());
-        if (!pref) {
-            logTagged("engine", "store: no per-user data directory: %s", SDL_GetError());
-            return false;
-        }
+        if (!pref) return im.fail(OpenFailure::FolderUnusable, std::string("no per-user data folder: ") + SDL_GetError());
         folder = pref;
         SDL_free(pref);
     }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    impl_->path = (std::filesystem::path(folder) / kFileName).string();
-    impl_->warnedClosed = false;
+    std::error_code made, ec;
+    fs::create_directories(folder, made);
+    if (!fs::is_directory(folder, ec)) {
+        im.path = folder;
+        return im.fail(OpenFailure::FolderUnusable, made ? made.message() : "not a folder");
+    }
+    im.path = (fs::path(folder) / kFileName).string();
+
     std::string why;
-    int rc = impl_->tryOpen(&why);
-    if (rc == SQLITE_OK) return true;
-    if (!std::filesystem::exists(impl_->path, ec)) {
-        logTagged("engine", "store: cannot create %s: %s", impl_->path.c_str(), why.c_str());
-        return false;
+    int rc = im.openFile(&why);
+    if (rc == SQLITE_OK) {
+        rc = im.prepareOn(im.file);
+        if (rc != SQLITE_OK) return im.fail(OpenFailure::FolderUnusable, std::string("not a progress store: ") + sqlite3_errmsg(im.file));
+        im.current = im.file;
+        return true;
     }
-    if (!fatalForFile(rc)) {
-        logTagged("engine", "store: %s is in use (%s); progress is not saved", impl_->path.c_str(), why.c_str());
-        return false;
+    const int err = im.file ? sqlite3_system_errno(im.file) : 0;
+    switch (troubleOf(rc, err)) {
+    case Trouble::Damaged: im.recoverDamaged(why); break;
+    case Trouble::Full:
+        // Nothing of the store needs writing to be read: play on from what it holds.
+        im.stopSaving(causeOf(rc, err, why) + "; " + im.path + " is left as it is");
+        break;
+    case Trouble::InUse: return im.fail(OpenFailure::InUse, causeOf(rc, err, why));
+    case Trouble::Unusable: return im.fail(OpenFailure::FolderUnusable, causeOf(rc, err, why));
     }
-    if (impl_->moveAsideAndReopen(why)) return true;
-    logTagged("engine", "store: cannot open a fresh store at %s", impl_->path.c_str());
-    return false;
+    if (im.current) return true;
+    return im.fail(OpenFailure::FolderUnusable, "no store could be made, not even in memory");
 }
 
 void UserStore::close() {
-    if (impl_->db && impl_->depth > 0) {
+    Impl& im = *impl_;
+    if (im.current && im.depth > 0) {
         // Scopes still open: keep what they wrote rather than lose it with the connection.
-        impl_->exec("COMMIT");
+        while (im.depth > 1) {
+            --im.depth;
+            im.scopeStarts.pop_back();
+        }
+        im.commitScope();
     }
-    impl_->shut();
+    im.shut();
 }
 
-bool UserStore::isOpen() const { return impl_->db != nullptr; }
+bool UserStore::isOpen() const { return impl_->current != nullptr; }
+bool UserStore::isSaving() const { return impl_->saving(); }
+UserStore::OpenFailure UserStore::getOpenFailure() const { return impl_->failure; }
+const std::string& UserStore::getOpenFailureCause() const { return impl_->failureCause; }
 const std::string& UserStore::getPath() const { return impl_->path; }
 
 void UserStore::setWriteObserver(std::function<void(const std::string&, const Value&)> observer) {
     impl_->writeObserver = std::move(observer);
+}
+
+void UserStore::setCommitObserver(std::function<void(const std::vector<Change>&)> observer) {
+    impl_->commitObserver = std::move(observer);
 }
 
 void UserStore::setIntegerForKey(const std::string& key, int32_t v) { impl_->write(key, Value(v)); }
@@ -308,27 +760,19 @@ bool UserStore::getBoolForKey(const std::string& key, bool def) const {
     return out;
 }
 
-std::vector<std::pair<std::string, UserStore::Value>> UserStore::all() const {
-    std::vector<std::pair<std::string, Value>> out;
-    if (!impl_->db) return out;
+std::vector<UserStore::Change> UserStore::all() const {
+    std::vector<Change> out;
+    sqlite3* db = impl_->current;
+    if (!db) return out;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(impl_->db, "SELECT key, kind, value FROM kv ORDER BY key", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM kv ORDER BY key", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
         return out;
+    }
     while (sqlite3_step(st) == SQLITE_ROW) {
         const unsigned char* k = sqlite3_column_text(st, 0);
         std::string key(k ? reinterpret_cast<const char*>(k) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-        Value v;
-        switch (sqlite3_column_int(st, 1)) {
-        case kFloat: v = static_cast<float>(sqlite3_column_double(st, 2)); break;
-        case kText: {
-            const unsigned char* t = sqlite3_column_text(st, 2);
-            v = std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
-            break;
-        }
-        case kBool: v = sqlite3_column_int(st, 2) != 0; break;
-        default: v = static_cast<int32_t>(sqlite3_column_int(st, 2)); break;
-        }
-        out.emplace_back(std::move(key), std::move(v));
+        out.emplace_back(std::move(key), valueOf(st, 1));
     }
     sqlite3_finalize(st);
     return out;
@@ -338,15 +782,18 @@ std::vector<std::pair<std::string, UserStore::Value>> UserStore::all() const {
 // transaction; an inner abandon() rolls back only what that scope wrote.
 UserStore::Transaction::Transaction(UserStore& store) : store_(store) {
     Impl& im = *store_.impl_;
-    if (!im.db) {
+    if (!im.current) {
         done_ = true;
         return;
     }
-    std::string sql = "SAVEPOINT s" + std::to_string(im.depth);
-    if (im.exec(sql.c_str()))
+    std::string why;
+    if (Impl::exec(im.current, "SAVEPOINT s" + std::to_string(im.depth), &why) == SQLITE_OK) {
+        im.scopeStarts.push_back(im.pending.size());
         ++im.depth;
-    else
+    } else {
+        logTagged(kTag, "store: cannot begin a transaction: %s", why.c_str());
         done_ = true;
+    }
 }
 
 UserStore::Transaction::~Transaction() {
@@ -356,22 +803,13 @@ UserStore::Transaction::~Transaction() {
 void UserStore::Transaction::commit() {
     if (done_) return;
     done_ = true;
-    Impl& im = *store_.impl_;
-    if (!im.db || im.depth == 0) return;
-    --im.depth;
-    std::string sql = "RELEASE s" + std::to_string(im.depth);
-    im.exec(sql.c_str());
+    store_.impl_->commitScope();
 }
 
 void UserStore::Transaction::abandon() {
     if (done_) return;
     done_ = true;
-    Impl& im = *store_.impl_;
-    if (!im.db || im.depth == 0) return;
-    --im.depth;
-    std::string n = std::to_string(im.depth);
-    std::string sql = "ROLLBACK TO s" + n + "; RELEASE s" + n;
-    im.exec(sql.c_str());
+    store_.impl_->abandonScope();
 }
 
 } // namespace eng

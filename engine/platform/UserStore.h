@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -11,23 +12,52 @@ namespace eng {
 
 // Typed keys in one SQLite file (WAL). Every write is committed before it returns unless a
 // Transaction is open, whose commit makes all its writes land at once. Absent keys read
-// 0 / 0.0 / "" / false. A damaged or unreadable file is moved aside (kept, with a timestamp
-// in its name) and a fresh store started, with one log line.
+// 0 / 0.0 / "" / false. One game process owns the file while it is open.
+//
+// What open() does with a file it cannot use as it is:
+// - in use by another copy of the game (a lock), or a folder/file that cannot be created,
+//   opened or written (permission, read-only, I/O error, not a store of ours): open() fails,
+//   nothing on disk is touched, and the host must leave (getOpenFailure() says which).
+// - damaged (SQLite calls it not a database or corrupt, or integrity_check fails): the file
+//   and its WAL are kept under a timestamped name, the keys and integers that still read back
+//   sane are carried into a fresh store, one log line. Nothing else is ever moved aside.
+// - damaged and it cannot be set aside, or the disk is full: the game plays on without
+//   saving (isSaving() false), the file left exactly as it is, said once in the log.
+// A write that fails later because the disk filled up (the usual way a full disk shows: an
+// existing store opens without writing) or the file became read-only or unreadable does the
+// same: one log line naming the cause, then every later write lands in a copy in memory, so
+// scenes still hand over through the store; the copy goes with close() or the next open().
 class UserStore {
 public:
     using Value = std::variant<int32_t, float, std::string, bool>;
+    using Change = std::pair<std::string, Value>;
+
+    // Why the last open() failed.
+    enum class OpenFailure { None, InUse, FolderUnusable };
 
     // The store in use; open() must have been called (until then reads give defaults and
     // writes are dropped with a log line).
     static UserStore& getInstance();
     // Opens (or creates) "<dir>/progress.sqlite". dir "" = SDL's per-user data directory of
-    // the application named by setPerUserFolder.
+    // the application named by setPerUserFolder. True when the game may run on it (saving, or
+    // playing without saving); false when it must leave (see above).
     bool open(const std::string& dir);
     // Names the per-user data directory (organisation and application, as SDL_GetPrefPath
     // takes them); called by the application before open("").
     static void setPerUserFolder(const std::string& organisation, const std::string& application);
     void close();
+    // Open, saving or not.
     bool isOpen() const;
+    // Open and every commit reaches the file.
+    bool isSaving() const;
+    OpenFailure getOpenFailure() const;
+    // The cause of the last failed open in a few words ("in use by another copy of the game",
+    // "read-only", "permission denied"); "" after a successful one.
+    const std::string& getOpenFailureCause() const;
+    // Deletes the store file of dir with every file named after it (WAL, shared memory,
+    // journal, damaged copies kept aside) and dir itself when that leaves it empty. Refuses
+    // (false) the store that is open; true when none of those files is left.
+    bool removeStoreIn(const std::string& dir);
     const std::string& getPath() const;
 
     void setIntegerForKey(const std::string& key, int32_t v);
@@ -41,9 +71,13 @@ public:
     // Writes are already durable; kept for callers that flush after saving.
     void flush() {}
     // Every key with its value, ordered by key (QA store dump).
-    std::vector<std::pair<std::string, Value>> all() const;
-    // Called after every write that reached the store, in order (tests, the QA event log).
+    std::vector<Change> all() const;
+    // Called after every write that reached the store, in order (tests, the QA event log);
+    // inside a Transaction as each write is made.
     void setWriteObserver(std::function<void(const std::string& key, const Value& value)> observer);
+    // Called once per commit that returned, with its writes in order: a write outside a
+    // Transaction, or everything the outermost scope kept (abandoned writes left out).
+    void setCommitObserver(std::function<void(const std::vector<Change>& writes)> observer);
 
     // Groups writes into one atomic commit; nests (only the outermost commits). Rolled back
     // when destroyed without commit() only if abandon() was called.

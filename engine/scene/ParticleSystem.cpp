@@ -169,6 +169,12 @@ Texture* ParticleSystem::pictureOf(plist_t root, const std::string& path, bool q
         if (!quiet) logTagged("engine", "particle file %s names an unusable picture file", path.c_str());
         textureName.clear();
     }
+    if (!textureName.empty() && !FileUtils::isNameInsideTree(textureName)) {
+        if (!quiet)
+            logTagged("engine", "particle file %s names a picture outside the resource tree (%s); refused",
+                      path.c_str(), textureName.c_str());
+        textureName.clear();
+    }
     Texture* texture = nullptr;
     if (!textureName.empty()) {
         std::string beside = FileUtils::directoryOf(path) + textureName;

@@ -175,6 +175,11 @@ size_t SpriteFrameCache::addFrames(const char* data, size_t size, const std::str
         logTagged("engine", "sprite sheet %s names an unusable picture file", plistPath.c_str());
         return 0;
     }
+    if (!textureName.empty() && !FileUtils::isNameInsideTree(textureName)) {
+        logTagged("engine", "sprite sheet %s names a picture outside the resource tree (%s); refused", plistPath.c_str(),
+                  textureName.c_str());
+        return 0;
+    }
     if (textureName.empty()) {
         // No name given: the picture shares the sheet's name.
         std::string base = plistPath.substr(FileUtils::directoryOf(plistPath).size());

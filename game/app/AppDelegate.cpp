@@ -5,8 +5,10 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserStore.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
+#include "game/family/Family.h"
 #include "game/title/Cover.h"
 
 namespace yomineko {
@@ -31,6 +33,12 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::initGLContextAttrs() { eng::View::setContextAttributes(kContextAttributes); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // Scenes hand over through the store: on one that is not open a grade tap would open
+    // grade 1 and every drill bounce back. The host tells the player and leaves.
+    if (!eng::UserStore::getInstance().isOpen()) {
+        eng::log("AppDelegate: the progress store is not open; the game does not start");
+        return false;
+    }
     eng::Director& director = eng::Director::getInstance();
     eng::View* view = director.getView();
     if (!view) {
@@ -45,6 +53,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     for (const char* path : kSearchPaths) files.addSearchPath(path);
     // The content scale (2, or 4 with the sharper pictures) follows the screen's density.
     PictureSet::apply(*view);
+    // The child who played last plays on (a device with one child changes nothing).
+    Family::attach();
 
     if (eng::Scene* scene = createFirstScene())
         director.runWithScene(scene);

@@ -9,7 +9,8 @@ class Scene;
 namespace yomineko {
 
 // The game's application object: fixes the screen, frame rate and search paths at launch
-// and runs the title scene; background/foreground stop and restart the frame loop.
+// and runs the title scene; background/foreground stop and restart the frame loop. The
+// host opens the progress store first: without an open store nothing is started.
 class AppDelegate : public eng::Application {
 public:
     AppDelegate();

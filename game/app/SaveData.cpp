@@ -25,6 +25,17 @@ void writeGradeReset(int g) {
         s.setIntegerForKey(eng::format(keys::kDrillLevelFormat, g, d), 0);
         for (int q = 1; q <= kQuestionsPerDrill; ++q) s.setIntegerForKey(eng::format(keys::kQuestionClearFormat, g, d, q), 0);
     }
+    // Only questions ever missed hold review keys; the others stay absent.
+    const char* reviewFormats[] = {keys::kReviewMissesFormat, keys::kReviewLastMissFormat, keys::kReviewBoxFormat,
+                                   keys::kReviewBoxDayFormat};
+    for (int d = 1; d <= kDrillsPerGrade; ++d) {
+        for (int q = 1; q <= kQuestionsPerDrill; ++q) {
+            bool any = false;
+            for (const char* f : reviewFormats) any = any || s.getIntegerForKey(eng::format(f, g, d, q)) != 0;
+            if (!any) continue;
+            for (const char* f : reviewFormats) s.setIntegerForKey(eng::format(f, g, d, q), 0);
+        }
+    }
 }
 } // namespace
 
@@ -61,11 +72,22 @@ int32_t SaveData::loadIntf(const char* keyFormat, ...) {
     return store().getIntegerForKey(key);
 }
 
+void SaveData::countAnswerToday(int today) {
+    const std::string key = eng::format(keys::kAnsweredOnDayFormat, today);
+    store().setIntegerForKey(key, store().getIntegerForKey(key) + 1);
+}
+
 void SaveData::resetGrade(int grade) {
     eng::UserStore::Transaction t(store());
     writeGradeReset(grade);
     t.commit();
 }
+
+struct SaveData::Batch::Scope {
+    eng::UserStore::Transaction transaction{store()};
+};
+SaveData::Batch::Batch() : scope_(std::make_unique<Scope>()) {}
+SaveData::Batch::~Batch() { scope_->transaction.commit(); }
 
 void SaveData::resetAllGrades() {
     eng::UserStore::Transaction t(store());

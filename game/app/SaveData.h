@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace yomineko {
@@ -24,12 +25,31 @@ public:
     static void saveIntf(int32_t value, const char* keyFormat, ...) __attribute__((format(printf, 2, 3)));
     static int32_t loadIntf(const char* keyFormat, ...) __attribute__((format(printf, 1, 2)));
 
+    // One more question answered (right or wrong) on day today (a Calendar day number: the
+    // play's day, so the count and the review records agree on it).
+    static void countAnswerToday(int today);
+
     // Writes 0 into every record key of grade g, in the fixed order: oldtotal, oldTotalScore,
     // catstatus, grade_isclear, then per drill its level and its ten question flags (334
-    // writes), all in one atomic commit.
+    // writes), then the remembered misses of every question that has any, all in one atomic
+    // commit.
     static void resetGrade(int grade);
     // resetGrade for 1..6 in one atomic commit (2,004 writes).
     static void resetAllGrades();
+
+    // Groups the saves made while it lives into one atomic commit (nests; the outermost
+    // commits when destroyed), so a record of several keys never lands half.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        struct Scope;
+        std::unique_ptr<Scope> scope_;
+    };
 };
 
 } // namespace yomineko

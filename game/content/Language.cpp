@@ -1,6 +1,7 @@
 #include "game/content/Language.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "game/content/LocalizedString.h"
 
 namespace yomineko {
@@ -20,6 +21,11 @@ std::string languageForPictures(const char* who) {
     std::string language = languageValue();
     if (language.empty()) {
         eng::log("%s: no language value, using %s", who, kPictureFallback);
+        return kPictureFallback;
+    }
+    // It becomes part of a file name: a folder or a way up out of the resource tree is refused.
+    if (language.find('/') != std::string::npos || !eng::FileUtils::isNameInsideTree(language)) {
+        eng::log("%s: language value %s is not a plain name, using %s", who, language.c_str(), kPictureFallback);
         return kPictureFallback;
     }
     return language;

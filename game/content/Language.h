@@ -9,7 +9,8 @@ namespace yomineko {
 std::string languageValue();
 
 // The language value for names built from it (pictures such as "util/btn_yes_<language>.png"):
-// without one, "en" and one log line "<who>: no language value, using en".
+// without one, "en" and one log line "<who>: no language value, using en"; one that holds a
+// "/" or "..", "en" and the line "<who>: language value <value> is not a plain name, using en".
 std::string languageForPictures(const char* who);
 
 // True when a language value is Japanese: it contains "ja".

@@ -5,15 +5,19 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/platform/Calendar.h"
 #include "game/app/Buttons.h"
 #include "game/app/ClearChild.h"
 #include "game/app/NativeLauncher.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
+#include "game/app/SelectedGrade.h"
 #include "game/content/Language.h"
+#include "game/menu/PlatePlan.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/quiz/DetailScene.h"
+#include "game/review/ReviewRecords.h"
 #include "game/title/MainScene.h"
 
 namespace yomineko {
@@ -28,7 +32,6 @@ using eng::Vec2;
 // The screen class (ScreenClass.h) moves the top row and plate by its topOffset, the
 // bottom row and drill path by its bottomOffset.
 constexpr float kPathHeightUnit = 568.f;  // heightRatio = H / this
-constexpr int kFirstGrade = 1, kLastGrade = 6;
 constexpr int kWhereFromMenu = 2;
 
 constexpr const char* kMusic = "bgm_2.mp3";
@@ -90,9 +93,26 @@ constexpr float kBalloonFontSize = 10.f;
 constexpr Vec2 kBalloonTextAt(159.f, 103.f); // minus half its size, minus bottomOffset
 constexpr eng::Color4B kBalloonTextColor(61, 27, 15, 255);
 
+// Review button: bottom right, on the grass above the ground strip and below the balloon
+// and drill 30 on every screen shape; the badge carries today's due words of the grade.
+constexpr const char* kReviewButton = "btn_review.png";
+constexpr float kReviewRightGap = 4.f;      // from the visible right edge
+constexpr float kReviewAboveGround = 2.f;   // above the ground strip's top
+constexpr int kReviewZ = 200, kReviewTag = 900;
+const eng::Color3B kReviewDimmed(150, 150, 150);
+constexpr const char* kReviewBadge = "review_badge.png";
+constexpr float kReviewFontSize = 10.f;
+constexpr int kReviewBadgeZ = 201, kReviewBadgeTag = 901;
+constexpr int kReviewBadgeMax = 99;
+constexpr const char* kNoReviewText = "きょうは ないにゃ";
+
 constexpr const char* kCat = "nekoanime4_0.png";
-constexpr float kCatRise = 108.f; // above the middle of the visible area
+constexpr float kCatRise = 108.f; // above the design area's middle
 constexpr int kCatZ = 150;
+// The big cat and everything it wears are laid out for the design screen between the two
+// columns of drills. The columns spread with the visible width and the rows with its height;
+// where either is smaller than the design's (tall narrow phones, 4:3 tablets), the cat shrinks
+// by the same share about its spot on the path, so that no drill comes to lie on it.
 
 // Cat items, all made hidden. Where an item sits, relative to the cat.
 enum class ItemRow {
@@ -185,7 +205,7 @@ constexpr int kMaxLevel = 3;
 constexpr const char* kStampFormat = "stamp%d.png";
 constexpr float kStampScale = 0.6f, kStampScaleNarrow = 0.4f;
 constexpr int kNoNextDrill = 1000;
-constexpr int kPairsPerPlate = 9;
+using menu::kPairsPerPlate;
 constexpr float kTimerInterval = 1.0f;
 
 // Fish pairs on the plate: pair k's lower fish 500 + 2k, upper 501 + 2k.
@@ -193,7 +213,7 @@ constexpr int kFishTagBase = 500;
 constexpr const char* kUpperFish = "fish1.png";
 constexpr const char* kLowerFish = "fish2.png";
 constexpr float kUpperFishY = 145.f, kLowerFishY = 135.f; // - topOffset
-constexpr float kPairStep = 24.f;
+constexpr float kPairStep = 24.f;          // closer where the rows are (4:3), so a full plate stays under the cat
 constexpr int kFishZ = 200;
 // Falling: from above the top edge, after a pause, with a squash and a bounce.
 constexpr float kFishDropHeight = 200.f;
@@ -264,21 +284,31 @@ constexpr const char* kCompleteParticles = "complete.plist";
 
 eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
 
-// Puts a cat item at its place; ch and cy are the big cat's content height and y.
-void placeItem(eng::Sprite* item, const ItemPlace& place, const Vec2& origin, const eng::Size& visible,
-               const eng::Sprite* cat) {
+// Where the big cat stands: across, the middle of the visible width; up, the design's height
+// over the drill path's base line (bottomOffset above the visible bottom), spread by rowsScale
+// as the path's rows are. A row `rise` above the design area's middle is found the same way.
+float pathRowY(float rise, float y0, float bottomOffset, float rowsScale) {
+    const float designMiddle = eng::Director::getInstance().getWinSize().height / 2.f;
+    return y0 + bottomOffset + (designMiddle + rise - bottomOffset) * rowsScale;
+}
+
+// Puts a cat item at its place, shrunk with the cat. What the cat wears keeps the design
+// screen's place on the cat; what stands below it (ItemRow::Middle) keeps its row among the
+// drills, as the cat does.
+void placeItem(eng::Sprite* item, const ItemPlace& place, const eng::Sprite* cat, float y0, float bottomOffset,
+               float rowsScale) {
     const float ch = cat->getContentSize().height;
-    const float cy = cat->getPositionY();
     const float ih = item->getContentSize().height;
-    const float middle = origin.y + visible.height / 2.f;
-    float y = 0.f;
+    const float scale = cat->getScale();
+    float dy = 0.f;
     switch (place.row) {
-    case ItemRow::AboveCat: y = middle + place.dy + ch; break;
-    case ItemRow::AtCat: y = cy + place.dy; break;
-    case ItemRow::UnderCat: y = cy - ch - ih / 2.f + place.dy; break;
-    case ItemRow::Middle: y = middle + place.dy; break;
+    case ItemRow::AboveCat: dy = -kCatRise + place.dy + ch; break;
+    case ItemRow::AtCat: dy = place.dy; break;
+    case ItemRow::UnderCat: dy = -ch - ih / 2.f + place.dy; break;
+    case ItemRow::Middle: dy = (pathRowY(place.dy, y0, bottomOffset, rowsScale) - cat->getPositionY()) / scale; break;
     }
-    item->setPosition(origin.x + visible.width / 2.f + place.dx, y);
+    item->setScale(scale);
+    item->setPosition(cat->getPosition() + Vec2(place.dx, dy) * scale);
 }
 
 } // namespace
@@ -306,11 +336,7 @@ bool MenuScene::init() {
     SaveData::saveInt(keys::kWhereFrom, kWhereFromMenu);
     heightRatio = visibleSize.height / kPathHeightUnit;
 
-    grade = SaveData::loadInt(keys::kSelectedGrade);
-    if (grade < kFirstGrade || grade > kLastGrade) {
-        eng::log("selectedGrade %d is not a grade, showing grade %d", grade, kFirstGrade);
-        grade = kFirstGrade;
-    }
+    grade = loadSelectedGrade();
     totalPoints = 0;
     timerTicks = 0;
     pendingFish = 0;
@@ -368,6 +394,7 @@ void MenuScene::makeInterface() {
     const float groundX = x0 + w / 2.f + (narrow ? kGroundNarrowShift : 0.f);
     ground->setPosition(groundX, ground->getContentSize().height / 2.f + y0 - bottomOffset);
     addChild(ground, kGroundZ);
+    groundSprite = ground;
 
     auto* cornerCat = eng::Sprite::create(kCornerCat);
     cornerCat->setPosition(x0 + kCornerCatAt.x - bottomOffset, y0 + kCornerCatAt.y - bottomOffset);
@@ -403,14 +430,18 @@ void MenuScene::makeInterface() {
     addChild(balloonLabel, kBalloonZ);
     balloonLabel->setScale(0.f);
 
+    const eng::Size design = eng::Director::getInstance().getWinSize();
+    rowsScale = h / design.height;
+    catScale = std::min({1.f, w / design.width, rowsScale});
     catSprite = eng::Sprite::create(kCat);
-    catSprite->setPosition(x0 + w / 2.f, y0 + h / 2.f + kCatRise);
+    catSprite->setScale(catScale);
+    catSprite->setPosition(x0 + w / 2.f, pathRowY(kCatRise, y0, bottomOffset, rowsScale));
     addChild(catSprite, kCatZ);
 
     for (const CatItem& item : kCatItems) {
         auto* sprite = eng::Sprite::create(item.place.picture);
         addChild(sprite, item.z, item.tag);
-        placeItem(sprite, item.place, visibleOrigin, visibleSize, catSprite);
+        placeItem(sprite, item.place, catSprite, y0, bottomOffset, rowsScale);
         sprite->setOpacity(0);
     }
 
@@ -427,6 +458,56 @@ void MenuScene::makeInterface() {
     auto* reset = eng::ImageMenuItem::create(kResetButton, kResetButton, [this](eng::MenuItem* s) { this->reset(s); });
     reset->setPosition(x0 + w - reset->getContentSize().width / 2.f, topRowY);
     addButton(this, reset, kResetMenuZ);
+
+    makeReviewButton();
+}
+
+void MenuScene::makeReviewButton() {
+    const int due = static_cast<int>(ReviewRecords::dueWords(grade, eng::Calendar::today(), -1).size());
+    auto* review = eng::ImageMenuItem::create(kReviewButton, kReviewButton, [this](eng::MenuItem* s) { openReview(s); });
+    const eng::Size size = review->getContentSize();
+    const float groundTop = groundSprite ? groundSprite->getPositionY() + groundSprite->getContentSize().height / 2.f
+                                         : visibleOrigin.y;
+    review->setPosition(visibleOrigin.x + visibleSize.width - size.width / 2.f - kReviewRightGap,
+                        groundTop + size.height / 2.f + kReviewAboveGround);
+    review->setTag(due);
+    addButton(this, review, kReviewZ, kReviewTag);
+    if (due == 0) {
+        for (const auto& picture : review->getChildren()) picture->setColor(kReviewDimmed);
+        return;
+    }
+    auto* badge = eng::Sprite::create(kReviewBadge);
+    badge->setPosition(review->getPositionX() + size.width / 2.f - badge->getContentSize().width / 2.f,
+                       review->getPositionY() + size.height / 2.f);
+    addChild(badge, kReviewBadgeZ, kReviewBadgeTag);
+    auto* count = eng::Label::createWithTTF(std::to_string(std::min(due, kReviewBadgeMax)), kBalloonFont, kReviewFontSize);
+    count->setTextColor(eng::Color4B(255, 255, 255, 255));
+    count->setPosition(badge->getContentSize().width / 2.f, badge->getContentSize().height / 2.f);
+    badge->addChild(count);
+}
+
+void MenuScene::openReview(eng::MenuItem* sender) {
+    if (isAnimating || !sender) return;
+    if (sender->getTag() == 0) {
+        // Nothing due: the corner cat says so in its balloon.
+        balloonSprite->stopAllActions();
+        balloonLabel->stopAllActions();
+        balloonSprite->setOpacity(255);
+        balloonLabel->setOpacity(255);
+        balloonLabel->setString(kNoReviewText);
+        balloonSprite->setScale(0.f);
+        balloonLabel->setScale(0.f);
+        balloonSprite->runAction(eng::Sequence::create(eng::ScaleTo::create(kBalloonGrowTime / 2.f, 1.f),
+                                                       eng::DelayTime::create(kBalloonStay), eng::FadeOut::create(0.f)));
+        balloonLabel->runAction(eng::Sequence::create(eng::ScaleTo::create(kBalloonTextGrowTime, 1.f),
+                                                      eng::DelayTime::create(kBalloonStay), eng::FadeOut::create(0.f)));
+        return;
+    }
+    audio().playEffect(kDrillSound);
+    NativeLauncher::showAd(false);
+    eng::log("review, %d due", sender->getTag());
+    SaveData::saveInt(keys::kReviewPlay, 1);
+    leaveFor(DetailScene::createScene());
 }
 
 // ================================================================ drills
@@ -615,56 +696,50 @@ void MenuScene::showResult() {
 
     if (totalPoints == kMaxLevel * drills) SaveData::saveIntf(1, keys::kGradeClearFormat, grade);
 
-    const int earned = totalPoints / kPairsPerPlate;
-    if (SaveData::loadIntf(keys::kCatStatusFormat, grade) >= earned) {
-        SaveData::saveIntf(earned, keys::kCatStatusFormat, grade);
-        catStatus = earned;
-        hideItems();
-        catStatusChange();
-    }
-
-    balloonAnimation();
-    schedule(&MenuScene::timer, kTimerInterval);
-
     const int oldTotalScore = SaveData::loadIntf(keys::kOldTotalScoreFormat, grade);
     int oldTotal = SaveData::loadIntf(keys::kOldTotalFormat, grade);
     if (oldTotal < 0 || oldTotal > kPairsPerPlate) {
         eng::log("oldtotal%d holds %d, read as 0", grade, oldTotal);
         oldTotal = 0;
     }
-    int target = totalPoints % kPairsPerPlate;
-    if (target == 0 && totalPoints >= kPairsPerPlate && totalPoints != oldTotalScore) target = kPairsPerPlate;
-    eng::log("total:%d r2:%d r1:%d", totalPoints, target, oldTotal);
+    const int back = SaveData::loadInt(keys::kBack);
+    const int savedStatus = SaveData::loadIntf(keys::kCatStatusFormat, grade);
+    const menu::PlatePlan plan =
+        menu::planPlate({totalPoints, oldTotalScore, oldTotal, savedStatus, back == 1});
 
-    int start = oldTotal;
-    if (start == kPairsPerPlate) {
-        start = 0;
-    } else if (totalPoints < oldTotalScore && target < start) {
-        start = target;
-    } else if (totalPoints > oldTotalScore && target < start) {
-        pendingFish = target;
-        target = kPairsPerPlate;
-    }
+    // The cat's level follows the plates eaten. One saved below them (a plate eaten while the
+    // app stopped during its feeding, or with no way back to this screen) catches up here,
+    // without the animation; the plate being fed now gives its level by feeding.
+    if (plan.status > savedStatus)
+        eng::log("catstatus%d holds %d, %d plates eaten: caught up", grade, savedStatus, plan.status);
+    catStatus = plan.status;
+    hideItems();
+    catStatusChange();
+
+    balloonAnimation();
+    schedule(&MenuScene::timer, kTimerInterval);
+
+    const int target = plan.targetPairs;
+    const int start = plan.startPairs;
+    pendingFish = plan.carriedPairs;
+    eng::log("total:%d r2:%d r1:%d", totalPoints, target, oldTotal);
     SaveData::saveIntf(totalPoints, keys::kOldTotalScoreFormat, grade);
 
     for (int k = 0; k < start; ++k) {
         const int lowerTag = kFishTagBase + 2 * k, upperTag = lowerTag + 1;
         auto* upper = eng::Sprite::create(kUpperFish);
-        upper->setPosition(x0 + visibleSize.width / 2.f, y0 + kUpperFishY - topOffset + kPairStep * k);
+        upper->setPosition(x0 + visibleSize.width / 2.f, y0 + kUpperFishY - topOffset + kPairStep * rowsScale * k);
         addChild(upper, kFishZ, upperTag);
         eng::log("tag:%d", upperTag);
         auto* lower = eng::Sprite::create(kLowerFish);
-        lower->setPosition(x0 + visibleSize.width / 2.f, y0 + kLowerFishY - topOffset + kPairStep * k);
+        lower->setPosition(x0 + visibleSize.width / 2.f, y0 + kLowerFishY - topOffset + kPairStep * rowsScale * k);
         addChild(lower, kFishZ, lowerTag);
         eng::log("tag:%d", lowerTag);
     }
 
-    const int back = SaveData::loadInt(keys::kBack);
-    const bool feeds = back == 1 && oldTotal < target && target == kPairsPerPlate;
-    catchUpCatStatus(earned - (feeds ? 1 : 0));
-    if (back == 1 && oldTotal < target) {
+    if (back == 1 && start < target) {
         fishStacAnimation(start, target);
-        if (target == kPairsPerPlate) {
+        if (plan.feed) {
             SaveData::saveInt(keys::kBack, 0);
             isAnimating = true;
             scheduleOnce(&MenuScene::fishUpAnimation, kFishUpAt);
@@ -691,18 +766,6 @@ void MenuScene::showResult() {
     }
 }
 
-// The status a full plate earns is saved only when its item window closes. A plate eaten
-// without that (the app stopped during the feeding, or a drill finished with no way back to
-// this screen) would leave the cat a level behind its points for good, so it catches up here,
-// without the animation.
-void MenuScene::catchUpCatStatus(int due) {
-    const int saved = SaveData::loadIntf(keys::kCatStatusFormat, grade);
-    if (saved >= due) return;
-    eng::log("catstatus%d holds %d, %d plates eaten: caught up", grade, saved, due);
-    catStatus = due;
-    catStatusChange();
-}
-
 void MenuScene::fishStacAnimation(int first, int end) {
     const float x0 = visibleOrigin.x, y0 = visibleOrigin.y;
     const float w = visibleSize.width, h = visibleSize.height;
@@ -725,8 +788,8 @@ void MenuScene::fishStacAnimation(int first, int end) {
                                          eng::ScaleTo::create(kFishSquashTime, kFishSquashScale),
                                          eng::EaseBounceOut::create(eng::ScaleTo::create(kFishSettleTime, 1.f)));
         };
-        upper->runAction(fall(y0 + kUpperFishY - topOffset + kPairStep * i));
-        lower->runAction(fall(y0 + kLowerFishY - topOffset + kPairStep * i));
+        upper->runAction(fall(y0 + kUpperFishY - topOffset + kPairStep * rowsScale * i));
+        lower->runAction(fall(y0 + kLowerFishY - topOffset + kPairStep * rowsScale * i));
         // One bubble for the whole call: a pending one keeps its time.
         scheduleOnce(&MenuScene::stacSound, kStackSoundDelay);
     }
@@ -739,9 +802,8 @@ void MenuScene::overFishStocAnimation(float) { fishStacAnimation(0, pendingFish)
 
 void MenuScene::fishUpAnimation(float) {
     audio().playEffect(kEatingSound);
-    // The cat's mouth, centred on the visible area.
-    const eng::Vec2 mouth(visibleOrigin.x + visibleSize.width / 2.f,
-                          visibleSize.height / 2.f + visibleOrigin.y + kMouthRise);
+    // The cat's mouth.
+    const eng::Vec2 mouth = catSprite->getPosition() + Vec2(0.f, (kMouthRise - kCatRise) * catScale);
     for (int i = 0; i < kFishOnFullPlate; ++i) {
         eng::Node* fish = getChildByTag(kFishTagBase + i);
         if (!fish) continue;
@@ -751,15 +813,24 @@ void MenuScene::fishUpAnimation(float) {
     }
 }
 
+float MenuScene::plateRise() const {
+    // On the design screen the plate rises to kCatRise - (kPlateY - kPlateRiseLess) under the
+    // cat's centre: under its feet. Under a smaller cat it stops under its feet too.
+    const float under = kCatRise - (kPlateY - kPlateRiseLess);
+    const float start = visibleOrigin.y + kPlateY - topOffset;
+    return catSprite->getPositionY() - under * catScale - start;
+}
+
 void MenuScene::plateAnimation(float) {
-    plateSprite->runAction(
-        eng::MoveBy::create(kPlateRunTime, eng::Vec2(0.f, visibleSize.height / 2.f - kPlateRiseLess + topOffset)));
-    barSprite->runAction(eng::ScaleTo::create(kPlateRunTime, 1.f, kPoleFullScale));
+    // The pole grows with the rise, to its full length for the design screen's rise.
+    const float rise = plateRise();
+    const float designRise = eng::Director::getInstance().getWinSize().height / 2.f - kPlateRiseLess + topOffset;
+    plateSprite->runAction(eng::MoveBy::create(kPlateRunTime, eng::Vec2(0.f, rise)));
+    barSprite->runAction(eng::ScaleTo::create(kPlateRunTime, 1.f, kPoleFullScale * rise / designRise));
 }
 
 void MenuScene::reverseAnimation(float) {
-    plateSprite->runAction(
-        eng::MoveBy::create(kPlateRunTime, eng::Vec2(0.f, -visibleSize.height / 2.f + kPlateRiseLess - topOffset)));
+    plateSprite->runAction(eng::MoveBy::create(kPlateRunTime, eng::Vec2(0.f, -plateRise())));
     barSprite->runAction(eng::ScaleTo::create(kPlateRunTime, 1.f, 0.f));
 }
 
@@ -779,7 +850,7 @@ void MenuScene::catStatusChange() {
         item->setOpacity(255);
         if (step.newPicture) {
             item->setTexture(step.place.picture);
-            placeItem(item, step.place, visibleOrigin, visibleSize, catSprite);
+            placeItem(item, step.place, catSprite, visibleOrigin.y, bottomOffset, rowsScale);
         }
     }
 }

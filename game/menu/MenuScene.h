@@ -50,6 +50,9 @@ public:
     void closeMenu(eng::MenuItem* sender);
     void reset(eng::MenuItem* sender);
     void touchBackGround(eng::MenuItem* sender);
+    // Review button: plays the grade's due words (its tag is their number), or, with none
+    // due, lets the balloon say so.
+    void openReview(eng::MenuItem* sender);
 
     // Results and fish on the plate.
     void showResult();
@@ -92,10 +95,12 @@ protected:
 private:
     bool isNarrow() const;
     void hideItems();
+    // The review button at the bottom right with today's due count.
+    void makeReviewButton();
+    // How far the plate rises from its place to the big cat's feet (points).
+    float plateRise() const;
     // Fades to the next scene (null: stays) with nothing of this scene still scheduled.
     void leaveFor(eng::Scene* next);
-    // Raises a saved cat status below `due` plates eaten to it at once (shows its items).
-    void catchUpCatStatus(int due);
 
     std::vector<eng::RefPtr<eng::Sprite>> clouds;
     int grade = 1;
@@ -109,12 +114,17 @@ private:
     float bottomOffset = 0.f;
     bool isAnimating = false;
     eng::Sprite* catSprite = nullptr;
+    // The big cat's scale, which its items share, and the drill rows' spread (visible height /
+    // design height); both 1 on the design screen.
+    float catScale = 1.f;
+    float rowsScale = 1.f;
     eng::Sprite* plateSprite = nullptr;
     eng::Sprite* barSprite = nullptr;
     eng::Sprite* handSprite = nullptr;
     int catStatus = 0;
     eng::Sprite* balloonSprite = nullptr;
     eng::Label* balloonLabel = nullptr;
+    eng::Sprite* groundSprite = nullptr;
 };
 
 } // namespace yomineko

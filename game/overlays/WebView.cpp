@@ -1,5 +1,6 @@
 #include "game/overlays/WebView.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -22,20 +23,21 @@ constexpr int kBackdropZ = 30;
 // Invisible catcher over the visible area, under everything else of the page.
 constexpr int kCatcherZ = 31;
 
-// Header close button and logo: top of the visible area when tall, bottom when wide.
+// Header close button and logo: hung from the top of the visible area when tall, standing on
+// its bottom when wide. A native web view is drawn over the game, so the page rectangle lies
+// beside the header, never over it: it would cover the only close button.
 constexpr const char* kHeaderClosePicture = "util/btn_close.png";
 constexpr int kHeaderCloseZ = 9999;
-constexpr eng::Vec2 kHeaderCloseTall(20.f, -23.f);  // (Ox + 20, Vh - 23)
-constexpr eng::Vec2 kHeaderCloseWide(20.f, 15.f);   // (Ox + 20, Oy + 15)
+constexpr eng::Vec2 kHeaderCloseTall(20.f, -23.f);  // (Ox + 20, top - 23)
+constexpr eng::Vec2 kHeaderCloseWide(20.f, 15.f);   // (Ox + 20, Oy + 15), kept whole
 constexpr const char* kLogoPicture = "util/orviklogo.png";
 constexpr int kLogoZ = 999;
-constexpr eng::Vec2 kLogoTall(-50.f, -20.f);        // (Ox + Vw - 50, Vh - 20)
+constexpr eng::Vec2 kLogoTall(-50.f, -20.f);        // (Ox + Vw - 50, top - 20)
 constexpr eng::Vec2 kLogoWide(-50.f, 20.f);         // (Ox + Vw - 50, Oy + 20)
 
-// Embedded web view, centred; tall: shortened by the header, wide: 35 shorter and 20 up.
+// Embedded web view; tall: shortened by the header and hung right under it, wide: from the
+// header up to the visible top.
 constexpr float kWebTallShrink = 25.f;  // plus the header close button's height
-constexpr float kWebWideShrink = 35.f;
-constexpr float kWebWideRise = 20.f;
 constexpr float kSizeLogShrink = 80.f;
 constexpr float kSizeLogHeaderShrink = 30.f;
 constexpr int kWebZ = 100;
@@ -125,16 +127,24 @@ bool WebView::load(const char* address) {
     web->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     eng::log("size:%f %f", v.height - kSizeLogShrink, v.height - ch - kSizeLogHeaderShrink);
     if (!wideLayout_) {
-        // Heights from the visible height alone, as the header hangs from the top.
-        headerClose->setPosition(o.x + kHeaderCloseTall.x, v.height + kHeaderCloseTall.y);
-        logo->setPosition(o.x + v.width + kLogoTall.x, v.height + kLogoTall.y);
-        web->setContentSize(eng::Size(v.width, v.height - ch - kWebTallShrink));
-        web->setPosition(centre);
+        const float top = o.y + v.height;
+        headerClose->setPosition(o.x + kHeaderCloseTall.x, top + kHeaderCloseTall.y);
+        logo->setPosition(o.x + v.width + kLogoTall.x, top + kLogoTall.y);
+        const float headerBottom = std::min(headerClose->getPositionY() - ch / 2,
+                                            logo->getPositionY() - logo->getContentSize().height / 2);
+        const float height = v.height - ch - kWebTallShrink;
+        web->setContentSize(eng::Size(v.width, height));
+        web->setPosition(centre.x, headerBottom - height / 2);
     } else {
-        headerClose->setPosition(o.x + kHeaderCloseWide.x, o.y + kHeaderCloseWide.y);
+        headerClose->setPosition(o.x + kHeaderCloseWide.x, o.y + std::max(kHeaderCloseWide.y, ch / 2));
         logo->setPosition(o.x + v.width + kLogoWide.x, o.y + kLogoWide.y);
-        web->setContentSize(eng::Size(v.width, v.height - kWebWideShrink));
-        web->setPosition(centre + eng::Vec2(0.f, kWebWideRise));
+        // From the header's upper edge to the visible top (35 shorter and 20 up would reach
+        // past the top edge and down onto the close button).
+        const float headerTop = std::max(headerClose->getPositionY() + ch / 2,
+                                         logo->getPositionY() + logo->getContentSize().height / 2);
+        const float height = o.y + v.height - headerTop;
+        web->setContentSize(eng::Size(v.width, height));
+        web->setPosition(centre.x, headerTop + height / 2);
     }
     addButton(this, headerClose, kHeaderCloseZ);
     addChild(logo, kLogoZ);

@@ -5,16 +5,20 @@
 #include <iterator>
 
 #include "engine/Engine.h"
+#include "engine/platform/Calendar.h"
 #include "game/app/Buttons.h"
 #include "game/app/ClearChild.h"
 #include "game/app/NativeLauncher.h"
 #include "game/app/SaveData.h"
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
+#include "game/app/SelectedGrade.h"
 #include "game/content/DataString.h"
+#include "game/content/Language.h"
 #include "game/menu/MenuScene.h"
 #include "game/quiz/QuizRules.h"
 #include "game/quiz/ScoreLayout.h"
+#include "game/review/ReviewRecords.h"
 
 namespace yomineko {
 
@@ -37,6 +41,10 @@ constexpr float kBadgeScale = 0.6f;
 constexpr const char* kBackButton = "btn_back.png";
 constexpr const char* kSkipButton = "btn_skip.png";
 constexpr float kSkipMenuScale = 0.8f;
+// Spot inside the scaled menu on the design screen: 10 in from the right edge, 10 + 0.3 x
+// topOffset under the height of the button. The button keeps the distances to the visible
+// right and bottom edges that this gives on the design screen.
+constexpr float kSkipRight = 10.f, kSkipDrop = 10.f, kSkipOffsetShare = 0.3f;
 constexpr int kButtonZ = 100;
 constexpr const char* kTimerBar = "timeback.png";
 constexpr int kTimerBarZ = 80;
@@ -45,11 +53,15 @@ constexpr const char* kBell = "bell2.png";
 constexpr const char* kBellBack = "bell1.png";
 constexpr int kBellZ = 100, kBellBackZ = 90, kBellTag = 100;
 constexpr float kBellStart = 20.f, kBellStep = 23.f;              // from the bar's left edge
+const eng::Color3B kRestingBellTint(150, 170, 200);               // gentle mode: bells asleep
+constexpr float kRestingBellTilt = -25.f;
 constexpr float kNarrowBellStart = 53.f, kNarrowBellStep = 16.f;
 constexpr float kWordFontSize = 45.f;
 constexpr int kLabelZ = 310;
 constexpr float kReadingFontSize = 20.f;
 constexpr float kNoteFontSize = 17.f, kNarrowNoteFontSize = 12.f;
+constexpr float kNoteMargin = 8.f;                // kept free at each side of a narrow screen
+constexpr float kNoteRise = 70.f;                 // the first line's centre above the middle
 constexpr int kNoteZ = 250;
 constexpr const char* kSmallCloud = "cloud4.png";
 constexpr int kSmallCloudZ = 80;
@@ -85,6 +97,7 @@ constexpr float kFishXFactor = 0.8f, kNarrowFishXFactor = 0.7f, kNarrowFishShift
 constexpr float kFishSwimSeconds = 2.f, kFishElasticPeriod = 0.3f;
 const eng::Size kFishMenuSize(200.f, 100.f);
 constexpr float kFishLeaveSeconds = 0.5f;
+constexpr float kFishOverSkip = 2.f;   // least gap between a fish at rest and the skip button
 constexpr int kSwimActionTag = 1;   // the swim to the rest spot, stopped when the fish leaves it
 
 // ---- timing (frames of 1/60 s, one-shots in seconds) ----
@@ -131,15 +144,30 @@ constexpr const char* kScoreCatFormat = "neko_score%d.png";
 constexpr float kScoreCatShift = -100.f;
 constexpr const char* kCloseButton = "btn_close2.png";
 constexpr const char* kOneMoreButton = "btn_onemore.png";
-constexpr float kCloseX = -50.f, kNarrowCloseX = -15.f;        // from the middle
-constexpr float kOneMoreX = 55.f, kNarrowOneMoreX = 95.f;
-constexpr float kResultButtonY = -190.f;                       // from the middle, + 2 x offset
+// x from the middle of the visible area. A narrow screen has room for the pair only when it is
+// centred: the same 105 points apart, each half of that from the middle.
+constexpr float kCloseX = -50.f, kNarrowCloseX = -52.5f;
+constexpr float kOneMoreX = 55.f, kNarrowOneMoreX = 52.5f;
+// y: 190 under the design area's middle, + 2 x offset; that height above the visible bottom,
+// where the score cat stands.
+constexpr float kResultButtonY = -190.f;
+constexpr float kScoreLineDrop = 0.25f;                        // of the design height, under the top
 constexpr int kScoreTag = 400, kScoreZ = 1010;
 constexpr float kScoreScale = 0.6f, kScoreGrowStep = 0.2f;
 constexpr const char* kScoreDigitFormat = "score%d.png";
 constexpr const char* kScoreOne = "score1.png";
 constexpr const char* kScoreZero = "score0.png";
 constexpr const char* kScoreWord = "score.png";
+
+// ---- review result ----
+constexpr const char* kReviewCat = "neko_score1.png";             // the cheering cat
+constexpr const char* kReviewParticles = "particle3.plist";
+constexpr float kReviewTextFontSize = 20.f;
+constexpr float kReviewTextY = 0.72f;                              // share of the visible height
+const eng::Color4B kReviewTextColor(255, 242, 215, 255);
+constexpr const char* kReviewTextJa = "%d/%d こ できたにゃ!";
+constexpr const char* kReviewTextOther = "%d of %d words right!";
+constexpr const char* kReviewSound = "sound_-_success.mp3";
 
 // ---- sounds ----
 constexpr const char* kMusic = "bgm_3.mp3";
@@ -169,17 +197,15 @@ std::string joined(const std::vector<std::string>& chars, size_t count) {
     return out;
 }
 
-// Rest height of fish k. The rows hang from the top of the visible area; where the screen is
-// shorter than the design (4:3 tablets) the lowest row would fall below the bottom edge and
-// under the skip button, so the rows close up just enough for it to stay whole.
-float fishRowY(int k, float fishHeight, float top, float bottom, float topOffset) {
-    const auto [lowest, highest] = std::minmax_element(std::begin(kFishY), std::end(kFishY));
-    const float firstRow = top - *lowest + topOffset * 3 / 2 - 10;
-    const float span = static_cast<float>(*highest - *lowest);
-    const float room = firstRow - bottom - fishHeight / 2;
-    const float squeeze = span > 0 ? std::clamp(room / span, 0.f, 1.f) : 1.f;
-    return firstRow - (kFishY[k] - *lowest) * squeeze;
+// Rest x of fish k at the given displayed width. A fish whose kana would be cut by the left
+// edge of a narrow screen moves in just enough.
+float fishRestX(int k, float fishWidth, bool narrow, float left) {
+    const float x = narrow ? left + kFishX[k] * kNarrowFishXFactor + kNarrowFishShift : left + kFishX[k] * kFishXFactor;
+    return std::max(x, left + fishWidth / 2);
 }
+
+float designHeight() { return eng::Director::getInstance().getWinSize().height; }
+float designWidth() { return eng::Director::getInstance().getWinSize().width; }
 
 } // namespace
 
@@ -198,8 +224,16 @@ bool DetailScene::init() {
     SaveData::saveInt(keys::kWhereFrom, 3);
     visibleSize = director.getVisibleSize();
     visibleOrigin = director.getVisibleOrigin();
-    grade = SaveData::loadInt(keys::kSelectedGrade);
+    grade = loadSelectedGrade();
     drill = SaveData::loadInt(keys::kSelectedDrill);
+    today = eng::Calendar::today();
+    gentle = ReviewRecords::gentleMode();
+    if (SaveData::loadInt(keys::kReviewPlay) == 1) {
+        SaveData::saveInt(keys::kReviewPlay, 0);
+        reviewing = true;
+        reviewWords = ReviewRecords::dueWords(grade, today);
+        eng::log("review of grade %d: %d words due", grade, static_cast<int>(reviewWords.size()));
+    }
 
     frameCount = fishState = answeredCount = clearedCount = 0;
     bellCount = 1;
@@ -210,6 +244,11 @@ bool DetailScene::init() {
     // Escape or the phone's back button leaves the quiz like its back and close buttons.
     onBackKey(this, [this] { closeDetail(nullptr); });
 
+    if (reviewing && reviewWords.empty()) {
+        acceptingAnswers = false;
+        scheduleOnce(&DetailScene::leaveUnplayable, 0.f);
+        return true;
+    }
     if (questionNo > 10) {
         counterLabel->setString(eng::format("%d/10", 10));
         for (int i = 0; i < 10; ++i) clearObject(kFishTag + i);
@@ -224,7 +263,7 @@ bool DetailScene::init() {
         scheduleOnce(&DetailScene::leaveUnplayable, 0.f);
         return true;
     }
-    counterLabel->setString(eng::format("%d/10", questionNo));
+    counterLabel->setString(counterText(questionNo));
     scheduleUpdate();
     NativeLauncher::showAd(false);
     NativeLauncher::showCenterAd(false);
@@ -234,6 +273,42 @@ bool DetailScene::init() {
 
 bool DetailScene::isNarrow() const { return isNarrowScreen(visibleSize.width); }
 
+int DetailScene::wordDrill() const {
+    if (!reviewing) return drill;
+    return questionNo >= 1 && questionNo <= static_cast<int>(reviewWords.size()) ? reviewWords[questionNo - 1].drill : 0;
+}
+
+int DetailScene::wordQuestion() const {
+    if (!reviewing) return questionNo;
+    return questionNo >= 1 && questionNo <= static_cast<int>(reviewWords.size()) ? reviewWords[questionNo - 1].question
+                                                                                  : 0;
+}
+
+std::string DetailScene::counterText(int position) const {
+    if (!reviewing) return eng::format("%d/10", position);
+    return eng::format("%d/%d", position, static_cast<int>(reviewWords.size()));
+}
+
+float DetailScene::playMiddleY() const { return visibleOrigin.y + visibleSize.height - designHeight() / 2; }
+
+// The rows hang from the top of the visible area. Where the screen is shorter than the design
+// (4:3 tablets) the lower rows would fall below the bottom edge or onto the skip button, so
+// the rows close up just enough for every fish to stay whole and clear of the button.
+float DetailScene::fishRowY(int k, const eng::Size& fishSize) const {
+    const int lowest = *std::min_element(std::begin(kFishY), std::end(kFishY));
+    const float firstRow = visibleOrigin.y + visibleSize.height - lowest + topOffset * 3 / 2 - 10;
+    float squeeze = 1.f;
+    for (int j = 0; j < quiz::kFishPerQuestion; ++j) {
+        const float drop = static_cast<float>(kFishY[j] - lowest);
+        if (drop <= 0) continue;
+        const float x = fishRestX(j, fishSize.width, isNarrow(), visibleOrigin.x);
+        const bool aboveSkip = x + fishSize.width / 2 > skipBox.getMinX() && x - fishSize.width / 2 < skipBox.getMaxX();
+        const float floor = aboveSkip ? skipBox.getMaxY() + kFishOverSkip : visibleOrigin.y;
+        squeeze = std::min(squeeze, (firstRow - floor - fishSize.height / 2) / drop);
+    }
+    return firstRow - (kFishY[k] - lowest) * std::max(squeeze, 0.f);
+}
+
 // ---------------------------------------------------------------- screen
 
 void DetailScene::makeInterface() {
@@ -241,16 +316,17 @@ void DetailScene::makeInterface() {
     const float off = topOffset;
     const bool narrow = isNarrow();
 
+    const float middle = playMiddleY();
     auto* background = eng::Sprite::create(kBackground);
-    background->setPosition(ox + w / 2, oy + h / 2);
+    background->setPosition(ox + w / 2, middle);
     addChild(background, 0);
 
     for (int i = 0; i < kStartClouds; ++i) addCloud(eng::Random::rand() % kCloudStartRange);
 
     if (SaveData::loadInt(keys::kGuide) == 0) {
-        auto* guide = eng::Sprite::create(kGuidePicture);
-        guide->setPosition(ox + w / 2, oy + h / 2 + guide->getContentSize().height / 2 + off * kGuideOffsetFactor);
-        addChild(guide, kGuideZ, kGuideTag);
+        guideBalloon = eng::Sprite::create(kGuidePicture);
+        guideBalloon->setPosition(ox + w / 2, middle + guideBalloon->getContentSize().height / 2 + off * kGuideOffsetFactor);
+        addChild(guideBalloon, kGuideZ, kGuideTag);
     }
 
     auto* badge = eng::Sprite::create(eng::format(kBadgeFormat, grade));
@@ -266,8 +342,14 @@ void DetailScene::makeInterface() {
     else back->setPosition(insideVisible(backW / 2, backW, ox, w), badgeY);
     addButton(this, back, kButtonZ);
 
+    // The menu's scale scales the item's whole position, visible origin included: the spot is
+    // worked out on the screen and divided by the scale.
     auto* skipItem = eng::ImageMenuItem::create(kSkipButton, kSkipButton, [this](eng::MenuItem* s) { skip(s); });
-    skipItem->setPosition(ox + w - 10, oy + skipItem->getContentSize().height - 10 - off * 0.3f);
+    const eng::Size skipSize = skipItem->getContentSize() * kSkipMenuScale;
+    const eng::Vec2 skipAt(ox + w - (designWidth() - (designWidth() - kSkipRight) * kSkipMenuScale),
+                           oy + (skipItem->getContentSize().height - kSkipDrop - off * kSkipOffsetShare) * kSkipMenuScale);
+    skipItem->setPosition(skipAt.x / kSkipMenuScale, skipAt.y / kSkipMenuScale);
+    skipBox = eng::Rect(skipAt.x - skipSize.width / 2, skipAt.y - skipSize.height / 2, skipSize.width, skipSize.height);
     auto* skipMenu = menuWith(skipItem);
     skipMenu->setScale(kSkipMenuScale);
     addChild(skipMenu, kButtonZ);
@@ -283,6 +365,10 @@ void DetailScene::makeInterface() {
         auto* bell = eng::Sprite::create(kBell);
         bell->setPosition(at);
         if (narrow) bell->setScale(kNarrowTimerScale);
+        if (gentle) {
+            bell->setColor(kRestingBellTint);
+            bell->setRotation(kRestingBellTilt);
+        }
         addChild(bell, kBellZ, kBellTag + i);
         auto* bellBack = eng::Sprite::create(kBellBack);
         bellBack->setPosition(at);
@@ -291,22 +377,22 @@ void DetailScene::makeInterface() {
     }
 
     wordLabel = eng::Label::createWithTTF("", kFont, kWordFontSize);
-    wordLabel->setPosition(ox + w / 2, oy + h / 2 + 135 + off * 0.08f);
+    wordLabel->setPosition(ox + w / 2, middle + 135 + off * 0.08f);
     wordLabel->setColor(kDarkBrown);
     wordLabel->setHorizontalAlignment(eng::TextHAlignment::Center);
     addChild(wordLabel, kLabelZ);
 
     readingLabel = eng::Label::createWithTTF("", kFont, kReadingFontSize);
     readingLabel->setTextColor(kReadingColor);
-    readingLabel->setPosition(ox + w / 2, oy + h / 2 - readingLabel->getContentSize().height + 185);
+    readingLabel->setPosition(ox + w / 2, middle - readingLabel->getContentSize().height + 185);
     if (SaveData::loadInt(keys::kNot568) == 1)
-        readingLabel->setPosition(ox + w / 2, oy + h / 2 - readingLabel->getContentSize().height + 175);
+        readingLabel->setPosition(ox + w / 2, middle - readingLabel->getContentSize().height + 175);
     addChild(readingLabel, kLabelZ);
 
     noteLabel = eng::Label::createWithTTF("", kFont, narrow ? kNarrowNoteFontSize : kNoteFontSize);
-    noteLabel->setPosition(ox + w / 2, oy + h / 2 + 70);
+    noteLabel->setPosition(ox + w / 2, middle + kNoteRise);
     noteLabel->setColor(kDarkBrown);
-    noteLabel->setDimensions(eng::Director::getInstance().getWinSize().width * 3 / 4, 0);
+    noteLabel->setDimensions(std::min(eng::Director::getInstance().getWinSize().width * 3 / 4, w - 2 * kNoteMargin), 0);
     noteLabel->setHorizontalAlignment(eng::TextHAlignment::Center);
     addChild(noteLabel, kNoteZ);
 
@@ -314,7 +400,7 @@ void DetailScene::makeInterface() {
     smallCloud->setPosition(narrow ? ox + w / 2 + 10 : ox + w / 2 + 34, badgeY);
     addChild(smallCloud, kSmallCloudZ);
 
-    counterLabel = eng::Label::createWithTTF(eng::format("%d/10", questionNo), kFont, kCounterFontSize);
+    counterLabel = eng::Label::createWithTTF(counterText(questionNo), kFont, kCounterFontSize);
     counterLabel->setColor(kDarkBrown);
     counterLabel->setPosition(smallCloud->getPositionX() - counterLabel->getContentSize().width / 2 + 13,
                               oy + h - counterLabel->getContentSize().height);
@@ -323,7 +409,7 @@ void DetailScene::makeInterface() {
     frameCache = &eng::SpriteFrameCache::getInstance();
     frameCache->addSpriteFramesWithFile(kCatFrames);
     catSprite = eng::Sprite::createWithSpriteFrameName(kCatFrame);
-    const eng::Vec2 catAt(catRestX(), oy + h / 2 + kCatY + off / 6);
+    const eng::Vec2 catAt(catRestX(), middle + kCatY + off / 6);
     catSprite->setPosition(catAt);
     addChild(catSprite, kCatZ);
 
@@ -394,7 +480,12 @@ void DetailScene::listAssets(eng::AssetList& assets) const {
     assets.addEffect(kCloseSound);
 }
 
-void DetailScene::guideDelete(float) { clearObject(kGuideTag); }
+void DetailScene::guideDelete(float) {
+    if (!guideBalloon) return;
+    eng::log("clear::%d", kGuideTag);
+    guideBalloon->removeFromParent(true);
+    guideBalloon = nullptr;
+}
 
 void DetailScene::touchBackGround(eng::MenuItem*) { eng::log("touch back"); }
 
@@ -403,6 +494,7 @@ void DetailScene::clearObject(int tag) { clearChild(this, tag); }
 // ---------------------------------------------------------------- questions
 
 int DetailScene::nextQuestion(int start) {
+    if (reviewing) return start >= 1 && start <= static_cast<int>(reviewWords.size()) ? start : 11;
     return quiz::nextUncleared(
         start, [this](int q) { return SaveData::loadIntf(keys::kQuestionClearFormat, grade, drill, q); },
         clearedCount);
@@ -410,12 +502,12 @@ int DetailScene::nextQuestion(int start) {
 
 bool DetailScene::dataSetUp() {
     orderRow = static_cast<int>(eng::Random::uniform32() % quiz::kChoiceRows);
-    const std::string key = eng::format("q%d", quiz::recordNumber(drill, questionNo));
+    const std::string key = eng::format("q%d", quiz::recordNumber(wordDrill(), wordQuestion()));
     const char* value = DataString(key.c_str(), grade, nullptr);
     const std::string problem = quiz::recordProblem(value);
     if (!problem.empty()) {
-        eng::log("question not playable: grade %d drill %d question %d (%s: %s), passed over", grade, drill,
-                 questionNo, key.c_str(), problem.c_str());
+        eng::log("question not playable: grade %d drill %d question %d (%s: %s), passed over", grade, wordDrill(),
+                 wordQuestion(), key.c_str(), problem.c_str());
         return false;
     }
     eng::log("text:%s", value);
@@ -426,9 +518,17 @@ bool DetailScene::dataSetUp() {
     eng::log("text2:%s", fields[1].c_str());
     eng::log("text3:%s", fields[2].c_str());
     choices = eachChar(fields[2]);
+    // The second line: the sentence (field 4), or the English meaning (field 5, where the
+    // record has one) for a player whose language is not Japanese.
     if (fields.size() > 3) {
-        noteLabel->setString(fields[3]);
-        eng::log("text4:%s", fields[3].c_str());
+        const bool meaning = fields.size() > 4 && !isJapanese(languageValue());
+        noteLabel->setString(fields[meaning ? 4 : 3]);
+        eng::log("text4:%s", fields[meaning ? 4 : 3].c_str());
+        // A second line grows the text upwards, keeping it clear of the card's lower edge.
+        const size_t lines = noteLabel->getLines().size();
+        const float perLine = lines ? noteLabel->getContentSize().height / static_cast<float>(lines) : 0.f;
+        noteLabel->setPositionY(playMiddleY() + kNoteRise +
+                                perLine * static_cast<float>(lines > 1 ? lines - 1 : 0) / 2);
     }
     return true;
 }
@@ -473,7 +573,7 @@ void DetailScene::update(float) {
             fishCount = 0;
         }
     }
-    if (frameCount > kTimerStartFrame && fishState != 2) {
+    if (frameCount > kTimerStartFrame && fishState != 2 && !gentle) {
         const int t = (frameCount - kTimerStartFrame) / kFramesPerBell;
         if (bellCount < t) {
             bellCount = t;
@@ -511,14 +611,11 @@ void DetailScene::fishReady() {
     const bool narrow = isNarrow();
     const float scale = narrow ? kNarrowFishScale : kFishScale;
     const eng::Size fishSize = picture->getContentSize() * scale;
-    const float y = fishRowY(k, fishSize.height, visibleOrigin.y + visibleSize.height, visibleOrigin.y, topOffset);
+    const float y = fishRowY(k, fishSize);
     fish->setPosition(visibleSize.width + kFishStartBeyond, y);
     addChild(fish, kFishZ, tag);
     fish->setScale(scale);
-    // A fish whose kana would be cut by the left edge of a narrow screen moves in just enough.
-    const float restX = std::max(narrow ? visibleOrigin.x + kFishX[k] * kNarrowFishXFactor + kNarrowFishShift
-                                        : visibleOrigin.x + kFishX[k] * kFishXFactor,
-                                 visibleOrigin.x + fishSize.width / 2);
+    const float restX = fishRestX(k, fishSize.width, narrow, visibleOrigin.x);
     auto* swim = eng::EaseElasticOut::create(eng::MoveTo::create(kFishSwimSeconds, eng::Vec2(restX, y)),
                                              kFishElasticPeriod);
     swim->setTag(kSwimActionTag);
@@ -531,7 +628,7 @@ void DetailScene::answer(eng::MenuItem* sender) {
     if (!acceptingAnswers || !sender) return;
     if (SaveData::loadInt(keys::kGuide) == 0) {
         SaveData::saveInt(keys::kGuide, 1);
-        if (auto* guide = getChildByTag(kGuideTag)) guide->runAction(eng::FadeOut::create(kGuideFadeSeconds));
+        if (guideBalloon) guideBalloon->runAction(eng::FadeOut::create(kGuideFadeSeconds));
         scheduleOnce(&DetailScene::guideDelete, kGuideDeleteDelay);
     }
     const int tag = sender->getTag();
@@ -549,11 +646,11 @@ void DetailScene::answer(eng::MenuItem* sender) {
         const int j = static_cast<int>(eng::Random::uniform32() % kMouthYRange);
         eng::log("random:%d", j);
         const int r = static_cast<int>(eng::Random::uniform32() % kMouthXRange);
-        const float ox = visibleOrigin.x, h = visibleSize.height;
+        const float ox = visibleOrigin.x, middle = playMiddleY();
         // A fish caught while still swimming in leaves its path for the cat.
         fish->stopActionByTag(kSwimActionTag);
-        const eng::Vec2 mouth = isNarrow() ? eng::Vec2(ox + kNarrowMouthX + r, h / 2 + kNarrowMouthY + j + topOffset)
-                                           : eng::Vec2(ox + kMouthX + r, h / 2 + kMouthY + j + topOffset);
+        const eng::Vec2 mouth = isNarrow() ? eng::Vec2(ox + kNarrowMouthX + r, middle + kNarrowMouthY + j + topOffset)
+                                           : eng::Vec2(ox + kMouthX + r, middle + kMouthY + j + topOffset);
         fish->runAction(eng::Sequence::create(
             eng::JumpTo::create(kJumpSeconds, mouth, kJumpHeight, 1),
             eng::EaseBounceOut::create(eng::ScaleTo::create(kCaughtScaleSeconds, kCaughtScale))));
@@ -566,7 +663,11 @@ void DetailScene::answer(eng::MenuItem* sender) {
         eng::log("yomistr:%s", shown.c_str());
         if (static_cast<size_t>(answeredCount) == reading.size()) {
             acceptingAnswers = false;
-            SaveData::saveIntf(1, keys::kQuestionClearFormat, grade, drill, questionNo);
+            {
+                SaveData::Batch batch;   // the clear and the day's answered count land together
+                ReviewRecords::recordClear(grade, wordDrill(), wordQuestion(), reviewing, today);
+                SaveData::countAnswerToday(today);
+            }
             unscheduleUpdate();
             ++clearedCount;
             scheduleOnce(&DetailScene::catAnimation, kCatEatDelay);
@@ -584,7 +685,13 @@ void DetailScene::answer(eng::MenuItem* sender) {
     scheduleOnce(&DetailScene::goNext, kNextAfterMiss);
 }
 
+// A wrong fish or the last bell: the question was answered (wrongly), once.
 void DetailScene::showMiss() {
+    {
+        SaveData::Batch batch;   // the remembered miss and the day's answered count land together
+        ReviewRecords::recordMiss(grade, wordDrill(), wordQuestion(), today);
+        SaveData::countAnswerToday(today);
+    }
     playEffect(kBadSound);
     sadCatSprite->setTexture(kSadCatPicture);
     sadCatSprite->setVisible(true);
@@ -614,8 +721,13 @@ float DetailScene::catRestX() const {
 
 void DetailScene::deleteData(float) { readingLabel->setString(joined(reading, reading.size())); }
 
+void DetailScene::endQuestion() {
+    unschedule(&DetailScene::deleteData);
+    unschedule(&DetailScene::catAnimation);
+}
+
 void DetailScene::catAnimation(float) {
-    const float y = visibleOrigin.y + visibleSize.height / 2 + kCatY + topOffset / 6;
+    const float y = playMiddleY() + kCatY + topOffset / 6;
     eatFrameCache = &eng::SpriteFrameCache::getInstance();
 
     auto* eat = eng::Animation::create();
@@ -638,6 +750,8 @@ void DetailScene::catAnimation(float) {
 }
 
 void DetailScene::goNext(float) {
+    // A skip moves on before a tap made in its half second is done with its question.
+    endQuestion();
     questionNo = nextQuestion(questionNo + 1);
     if (setUpPlayableQuestion()) {
         readingLabel->setString("");
@@ -656,7 +770,7 @@ void DetailScene::goNext(float) {
         }
         fishState = frameCount = answeredCount = fishCount = 0;
         bellCount = 1;
-        counterLabel->setString(eng::format("%d/10", questionNo));
+        counterLabel->setString(counterText(questionNo));
         catSprite->setVisible(true);
         sadCatSprite->setVisible(false);
         acceptingAnswers = true;
@@ -677,7 +791,11 @@ void DetailScene::goNext(float) {
 
 // ---------------------------------------------------------------- result
 
-void DetailScene::goal(float) {
+void DetailScene::goal(float dt) {
+    if (reviewing) {
+        reviewGoal(dt);
+        return;
+    }
     resultPending = true;
     auto& audio = eng::AudioEngine::getInstance();
     audio.stopBackgroundMusic(false);
@@ -698,11 +816,11 @@ void DetailScene::goal(float) {
 
     addChild(eng::ColorLayer::create(kDimColor), kDimZ, kDimTag);
 
-    auto* particle = eng::ParticleSystem::create(eng::format(kParticleFormat, stamp));
-    particle->resetSystem();
-    if (stamp == 1) particle->setPosition(ox + w / 2, oy + h + kParticleAboveTop);
-    else particle->setPosition(getContentSize().width / 2, getContentSize().height / 2);
-    addChild(particle, kParticleZ, kParticleTag);
+    resultParticles = eng::ParticleSystem::create(eng::format(kParticleFormat, stamp));
+    resultParticles->resetSystem();
+    if (stamp == 1) resultParticles->setPosition(ox + w / 2, oy + h + kParticleAboveTop);
+    else resultParticles->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    addChild(resultParticles, kParticleZ, kParticleTag);
 
     scoreAnimation(clearedCount);
 
@@ -712,19 +830,59 @@ void DetailScene::goal(float) {
     addChild(cat, kScoreCatZ, kScoreCatTag);
 
     const bool narrow = isNarrow();
-    // From the middle of the visible area: on 4:3 screens a height without the origin would
-    // set the buttons down on the score cat.
-    const float buttonY = oy + h / 2 + kResultButtonY + 2 * off;
+    // The cat stands on the visible bottom; the buttons keep the design screen's height above
+    // it, which on 4:3 screens a height from the middle would not (they would cover its head).
+    const float buttonY = oy + designHeight() / 2 + kResultButtonY + 2 * off;
+    const float middleX = ox + w / 2;
     auto* close = eng::ImageMenuItem::create(kCloseButton, kCloseButton, [this](eng::MenuItem* s) { closeDetail(s); });
-    close->setPosition(insideVisible(w / 2 + (narrow ? kNarrowCloseX : kCloseX), close->getContentSize().width, ox, w),
+    close->setPosition(insideVisible(middleX + (narrow ? kNarrowCloseX : kCloseX), close->getContentSize().width, ox, w),
                        buttonY);
     addButton(this, close, kResultButtonZ, kCloseTag);
     auto* oneMore = eng::ImageMenuItem::create(kOneMoreButton, kOneMoreButton, [this](eng::MenuItem* s) { retry(s); });
     oneMore->setPosition(
-        insideVisible(w / 2 + (narrow ? kNarrowOneMoreX : kOneMoreX), oneMore->getContentSize().width, ox, w), buttonY);
+        insideVisible(middleX + (narrow ? kNarrowOneMoreX : kOneMoreX), oneMore->getContentSize().width, ox, w), buttonY);
     addButton(this, oneMore, kResultButtonZ, kOneMoreTag);
 
     playEffect(kStampSounds[stamp]);
+}
+
+// Nothing is saved here: a review earns no stamp and no points; its clears were saved as
+// they were answered.
+void DetailScene::reviewGoal(float) {
+    resultPending = true;
+    eng::AudioEngine::getInstance().stopBackgroundMusic(false);
+    playEffect(kResultSound);
+    const float ox = visibleOrigin.x, oy = visibleOrigin.y, w = visibleSize.width, h = visibleSize.height;
+    resultTouchItem = touchCatcher(visibleOrigin, visibleSize, [this](eng::MenuItem* s) { touchBackGround(s); });
+    addButton(this, resultTouchItem, kCatcherZ, kCatcherTag);
+    NativeLauncher::showAd(false);
+    NativeLauncher::showCenterAd(true);
+    addChild(eng::ColorLayer::create(kDimColor), kDimZ, kDimTag);
+
+    auto* particle = eng::ParticleSystem::create(kReviewParticles);
+    particle->resetSystem();
+    particle->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    addChild(particle, kParticleZ, kParticleTag);
+
+    const int words = static_cast<int>(reviewWords.size());
+    const char* format = isJapanese(languageValue()) ? kReviewTextJa : kReviewTextOther;
+    auto* text = eng::Label::createWithTTF(eng::format(format, clearedCount, words), kFont, kReviewTextFontSize);
+    text->setTextColor(kReviewTextColor);
+    text->setHorizontalAlignment(eng::TextHAlignment::Center);
+    text->setPosition(ox + w / 2, oy + h * kReviewTextY);
+    addChild(text, kScoreZ, kScoreTag);
+
+    auto* cat = eng::Sprite::create(kReviewCat);
+    cat->setPosition(insideVisible(ox + w / 2 + kScoreCatShift, cat->getContentSize().width, ox, w),
+                     oy + cat->getContentSize().height / 2);
+    addChild(cat, kScoreCatZ, kScoreCatTag);
+    cat->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::JumpBy::create(0.6f, eng::Vec2::ZERO, 12.f, 1), eng::DelayTime::create(0.4f))));
+
+    auto* close = eng::ImageMenuItem::create(kCloseButton, kCloseButton, [this](eng::MenuItem* s) { closeDetail(s); });
+    close->setPosition(ox + w / 2, oy + h / 2 + kResultButtonY + 2 * topOffset);
+    addButton(this, close, kResultButtonZ, kCloseTag);
+    playEffect(kReviewSound);
 }
 
 void DetailScene::scoreAnimation(int score) {
@@ -740,8 +898,10 @@ void DetailScene::scoreAnimation(int score) {
         addChild(pieces[i], kScoreZ, kScoreTag + i);
         sizes[i] = pieces[i]->getContentSize();
     }
+    // Under the top edge, over the card, as the play rows hang.
     const auto layout = quiz::layoutScore(score, sizes, visibleOrigin.x + visibleSize.width / 2,
-                                          visibleOrigin.y + visibleSize.height - visibleSize.height / 4, kScoreScale);
+                                          visibleOrigin.y + visibleSize.height - designHeight() * kScoreLineDrop,
+                                          kScoreScale);
     for (int i = 0; i < 4; ++i) pieces[i]->setPosition(layout.positions[i]);
     for (int i = 0; i < 4; ++i) {
         if (auto* piece = getChildByTag(kScoreTag + i))
@@ -752,9 +912,14 @@ void DetailScene::scoreAnimation(int score) {
 void DetailScene::retry(eng::MenuItem*) {
     for (int tag = kCatcherTag; tag <= kOneMoreTag; ++tag) clearObject(tag);
     for (int tag = kScoreTag; tag < kScoreTag + 4; ++tag) clearObject(tag);
-    clearObject(kParticleTag);
+    if (resultParticles) {
+        eng::log("clear::%d", kParticleTag);
+        resultParticles->removeFromParent(true);
+        resultParticles = nullptr;
+    }
     for (int i = 0; i < quiz::kFishPerQuestion; ++i) clearObject(kFishTag + i);
     resultTouchItem = nullptr;
+    endQuestion();
 
     if (SaveData::loadIntf(keys::kDrillLevelFormat, grade, drill) == 3) {
         SaveData::saveIntf(0, keys::kDrillLevelFormat, grade, drill);

@@ -5,11 +5,13 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "game/review/ReviewBook.h"
 
 namespace eng {
 class AssetList;
 class Label;
 class MenuItem;
+class ParticleSystem;
 class Scene;
 class Sprite;
 class SpriteFrameCache;
@@ -20,6 +22,8 @@ namespace yomineko {
 // The quiz: one drill of the selected grade, from its first uncleared question to the
 // result screen. Reads "selectedGrade"/"selectedDrill" at creation; writes the question
 // flags, the drill's stamp and "back". Timing counts per-frame callbacks (60 a second).
+// With "reviewPlay" = 1 (consumed) it plays the grade's due words instead and ends on a
+// result without stamp or points; with "gentleMode" = 1 the bells rest and nothing times out.
 class DetailScene : public eng::Layer {
 public:
     // A new scene holding one quiz layer, or null when the layer fails to initialise.
@@ -37,7 +41,7 @@ public:
     void addCloud(int x);
     // Adds one bird that crosses the sky in 40 s; x is the far end of its flight.
     void addBird(int x);
-    // One-shot: removes the guide balloon (tag 2000).
+    // One-shot: removes the guide balloon, when it is still there.
     void guideDelete(float dt);
     // Result screen's full-screen touch catcher: only logs.
     void touchBackGround(eng::MenuItem* sender);
@@ -89,6 +93,9 @@ public:
     const std::vector<std::string>& getReading() const { return reading; }
     eng::Label* getReadingLabel() const { return readingLabel; }
     eng::Label* getCounterLabel() const { return counterLabel; }
+    bool isReview() const { return reviewing; }
+    bool isGentle() const { return gentle; }
+    const std::vector<review::DueWord>& getReviewWords() const { return reviewWords; }
 
 protected:
     DetailScene() = default;
@@ -98,6 +105,15 @@ protected:
 private:
     // x of the cat's resting spot, kept inside the visible area.
     float catRestX() const;
+    // y of the design area's middle row, measured down from the visible top edge. The play
+    // screen hangs from the top: where a screen is cut at the top and bottom (4:3), the rows
+    // under the timer bar keep their distances to it and the sea floor is what is cut.
+    float playMiddleY() const;
+    // Rest height of fish k (at the given displayed size, points).
+    float fishRowY(int k, const eng::Size& fishSize) const;
+    // Unschedules what the current question scheduled for itself (the miss's redraw of the
+    // reading, the cat's meal): none of it may fire in the next question or round.
+    void endQuestion();
     // Loads questionNo, passing over unplayable records like skips. False when none is left.
     bool setUpPlayableQuestion();
     // Starts the play of the loaded question (music only when startMusic).
@@ -107,6 +123,14 @@ private:
     // One-shot: leaves for the drill menu when no question of the drill can be played.
     void leaveUnplayable(float dt);
     bool isNarrow() const;
+    // Drill and question of the word on screen: in a review those of the due word at
+    // position questionNo, else drill and questionNo.
+    int wordDrill() const;
+    int wordQuestion() const;
+    // "3/10" in a drill, "3/7" in a review of seven words.
+    std::string counterText(int position) const;
+    // One-shot: the review's result: the cheering cat, the words cleared, the close button.
+    void reviewGoal(float dt);
 
     int grade = 0;
     int answeredCount = 0;
@@ -132,12 +156,23 @@ private:
     bool skipping = false;
     float topOffset = 0.f;
     eng::MenuItem* resultTouchItem = nullptr;
+    // The first-time guide and the result's particles, each removed by its own handle
+    // (null once gone).
+    eng::Sprite* guideBalloon = nullptr;
+    eng::ParticleSystem* resultParticles = nullptr;
+    // The skip button's box in world points, which the fish rows stay clear of.
+    eng::Rect skipBox;
     std::vector<std::string> choices;
     std::vector<std::string> reading;
     // The drill has ended: the result is due or shown, so a skip must not start it again.
     bool resultPending = false;
     // closeDetail ran; the scene is fading out.
     bool leaving = false;
+    // A review of the grade's due words (positions 1..size) rather than a drill.
+    bool reviewing = false;
+    std::vector<review::DueWord> reviewWords;
+    bool gentle = false;
+    int today = 0;   // day number of the play (misses and boxes are dated by it)
 };
 
 } // namespace yomineko

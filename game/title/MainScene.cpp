@@ -12,9 +12,11 @@
 #include "game/app/SaveKeys.h"
 #include "game/app/ScreenClass.h"
 #include "game/content/Language.h"
+#include "game/family/HomeButtons.h"
 #include "game/menu/MenuScene.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/overlays/WebView.h"
+#include "game/review/ReviewRecords.h"
 #include "game/title/CoverLayer.h"
 #include "game/title/InfoAddress.h"
 
@@ -35,9 +37,19 @@ constexpr const char* kGradeButtonFormat = "menu%d.png";
 constexpr const char* kGradePressedFormat = "menu%d_2.png";
 constexpr int kButtonZ = 1;
 constexpr const char* kStamp = "stamp1.png";
-constexpr float kStampRise = 0.1f;                // of the button's height
+// A cleared grade's stamp is a small rosette on the plate's free right end: the label
+// ("N年生") fills the middle 62 of the plate's 110 points, and a stamp over it would hide the
+// grade's digit. Shares are of the button's shown width, from its centre.
+constexpr float kStampWidthShare = 0.2f;
+constexpr float kStampAcross = 0.39f;             // the stamp spans 0.29 to 0.49 of the width
 constexpr const char* kStampName = "gradeStamp";
 constexpr const char* kResetButton = "icon-reset.png";
+// Gentle mode: a small bell left of the delete button; slashed while the bells rest.
+constexpr const char* kGentleOff = "icon-gentle.png";
+constexpr const char* kGentleOn = "icon-gentle-on.png";
+constexpr float kGentleGap = 4.f;                 // between it and the delete button
+constexpr int kGentleTag = 50;
+constexpr const char* kGentleSound = "ring.mp3";
 constexpr const char* kBrandButton = "icon-orvik.png";
 constexpr float kBrandRight = 5.f, kBrandRise = 30.f;
 
@@ -134,8 +146,9 @@ void MainScene::makeInterface() {
 
         if (SaveData::loadIntf(keys::kGradeClearFormat, g) == 1) {
             auto* stamp = eng::ImageMenuItem::create(kStamp, kStamp, [this](eng::MenuItem* item) { openMenu(item); });
-            stamp->setScale(button->getScaleX());
-            stamp->setPosition(at.x, at.y + kStampRise * h);
+            const float stampWidth = stamp->getContentSize().width;
+            if (stampWidth > 0) stamp->setScale(w * kStampWidthShare / stampWidth);
+            stamp->setPosition(at.x + kStampAcross * w, at.y);
             stamp->setTag(g);
             auto* stampMenu = menuWith(stamp);
             stampMenu->setName(kStampName);
@@ -147,11 +160,33 @@ void MainScene::makeInterface() {
     const eng::Size rs = reset->getContentSize();
     reset->setPosition(ox + vw - rs.width / 2, oy + vh - rs.height / 2);
     addButton(this, reset, kButtonZ);
+    makeGentleButton(reset->getPosition().x - rs.width / 2, reset->getPosition().y);
 
     auto* brand = eng::ImageMenuItem::create(kBrandButton, kBrandButton, [this](eng::MenuItem* item) { openWeb(item); });
     const eng::Size bs = brand->getContentSize();
     brand->setPosition(ox + vw - bs.width / 2 - kBrandRight, oy + bs.height / 2 + kBrandRise - classOffset / 4);
     addButton(this, brand, kButtonZ);
+
+    addHomeButtons(this, visibleOrigin, visibleSize, brand->getPositionY(), kButtonZ);
+}
+
+void MainScene::makeGentleButton(float rightEdge, float y) {
+    const char* picture = ReviewRecords::gentleMode() ? kGentleOn : kGentleOff;
+    auto* gentle = eng::ImageMenuItem::create(picture, picture, [this](eng::MenuItem* item) { toggleGentle(item); });
+    gentle->setPosition(rightEdge - kGentleGap - gentle->getContentSize().width / 2, y);
+    addButton(this, gentle, kButtonZ, kGentleTag);
+}
+
+void MainScene::toggleGentle(eng::MenuItem* sender) {
+    if (!sender) return;
+    const bool on = !ReviewRecords::gentleMode();
+    ReviewRecords::setGentleMode(on);
+    eng::log("gentle mode %s", on ? "on" : "off");
+    eng::AudioEngine::getInstance().playEffect(kGentleSound, false, 1.f, 0.f, 1.f);
+    const eng::Vec2 at = sender->getPosition();
+    const float rightEdge = at.x + sender->getContentSize().width / 2 + kGentleGap;
+    clearObject(kGentleTag);
+    makeGentleButton(rightEdge, at.y);
 }
 
 void MainScene::listAssets(eng::AssetList& assets) const {

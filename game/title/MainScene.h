@@ -41,6 +41,8 @@ public:
     void openWeb(eng::MenuItem* sender);
     // Logs the tag and removes the child with it (with clean-up), when there is one.
     void clearObject(int tag);
+    // Gentle-mode bell: switches the saved setting and shows its new picture.
+    void toggleGentle(eng::MenuItem* sender);
 
 protected:
     MainScene() = default;
@@ -48,6 +50,9 @@ protected:
     bool init() override;
 
 private:
+    // The gentle-mode bell (picture by the saved setting), its right edge at rightEdge.
+    void makeGentleButton(float rightEdge, float y);
+
     eng::Size visibleSize;
     eng::Vec2 visibleOrigin;
     float classOffset = 0.f;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -14,10 +15,14 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/EmbeddedWebView.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/TextInput.h"
 #include "engine/platform/UserStore.h"
+#include "engine/platform/desktop/LocalCalendar.h"
+#include "engine/platform/sdl/SdlTextInputBackend.h"
 #include "engine/platform/desktop/XdgOpenWebViewBackend.h"
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlWindowSurface.h"
@@ -30,6 +35,7 @@
 #include "hosts/common/Letterbox.h"
 #include "hosts/common/NodeTree.h"
 #include "hosts/common/SceneStarter.h"
+#include "hosts/common/StoreProblem.h"
 #include "hosts/desktop/DesktopHostBridge.h"
 #include "hosts/desktop/FixedStepClock.h"
 #include "hosts/desktop/WindowPlacement.h"
@@ -61,6 +67,20 @@ std::string placementFile(const std::string& dataDir) {
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder + kPlacementFile;
+}
+
+// Dummy and offscreen drivers have no screen to show a window on.
+bool hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+// The game cannot start on this store: said on stderr, and in a window where there is a screen.
+void tellStoreProblem(const std::string& text) {
+    std::string oneLine = text;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    std::fprintf(stderr, "yomineko: %s\n", oneLine.c_str());
+    if (hasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, text.c_str(), nullptr);
 }
 
 } // namespace
@@ -104,6 +124,8 @@ DesktopGame::~DesktopGame() {
     eng::Director::reset();
     eng::EmbeddedWebView::setBackendFactory(nullptr);
     HostBridge::install(nullptr);
+    eng::TextInput::end();
+    eng::TextInput::install(nullptr);
     eng::AudioEngine::install(nullptr);
     eng::UserStore::getInstance().close();
     impl_->app.reset();
@@ -128,10 +150,14 @@ bool DesktopGame::Impl::start() {
 
     applyAppIdentity();
     eng::FileUtils::getInstance().setResourceRoot(options.resourceDir);
+    eng::Calendar::install(std::make_unique<eng::LocalCalendar>());
     eng::Device::setLanguageCode(options.language.empty() ? eng::Device::languageFromEnvironment()
                                                           : options.language);
-    if (!eng::UserStore::getInstance().open(options.dataDir))
-        eng::logTagged(kTag, "progress store unavailable; playing without saving");
+    eng::UserStore& store = eng::UserStore::getInstance();
+    if (!store.open(options.dataDir)) {
+        tellStoreProblem(host::storeProblemText(store));
+        return false;
+    }
     if (options.grade > 0) SaveData::saveInt(keys::kSelectedGrade, options.grade);
     if (options.drill > 0) SaveData::saveInt(keys::kSelectedDrill, options.drill);
     InfoPage::setBaseUrl(options.infoBaseUrl);
@@ -146,6 +172,9 @@ bool DesktopGame::Impl::start() {
     bridge = std::make_unique<DesktopHostBridge>(kAppId, YK_APP_VERSION);
     HostBridge::install(bridge.get());
     eng::EmbeddedWebView::setBackendFactory([] { return std::make_unique<eng::XdgOpenWebViewBackend>(); });
+    // SDL may start with text input on; only a name field turns it on.
+    SDL_StopTextInput();
+    eng::TextInput::install(std::make_unique<eng::SdlTextInputBackend>());
 
     app = std::make_unique<host::HostAppDelegate>();
     app->initGLContextAttrs();
@@ -249,6 +278,7 @@ void DesktopGame::Impl::handle(const SDL_Event& e, bool& quit) {
         }
         break;
     case SDL_KEYDOWN: handleKey(e.key); break;
+    case SDL_TEXTINPUT: eng::TextInput::deliverText(e.text.text); break;
     case SDL_MOUSEMOTION:
         lastMouseMoveMs = SDL_GetTicks64();
         if (mouseDown && touches) touches->touchMoved(kMouseTouchId, toDesign(e.motion.x, e.motion.y));
@@ -305,8 +335,13 @@ void DesktopGame::Impl::enterForeground() {
 }
 
 void DesktopGame::Impl::handleKey(const SDL_KeyboardEvent& key) {
-    if (key.repeat) return;
     const SDL_Keycode code = key.keysym.sym;
+    if (eng::TextInput::isActive()) {
+        if (code == SDLK_BACKSPACE) return eng::TextInput::deliverBackspace();
+        if (!key.repeat && (code == SDLK_RETURN || code == SDLK_KP_ENTER) && !(key.keysym.mod & KMOD_ALT))
+            return eng::TextInput::deliverDone();
+    }
+    if (key.repeat) return;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
         setFullscreen(!fullscreen);

@@ -33,7 +33,9 @@ public:
     DesktopGame& operator=(const DesktopGame&) = delete;
 
     // Opens the window and plays until it is closed. Exit status: 0, or 1 when the game
-    // cannot start (no display, no resources).
+    // cannot start (no display, no resources, or a progress store that is in use by another
+    // copy or in a folder it cannot use: said in a message window and on stderr, and nothing
+    // of that store is touched).
     int run();
 
 private:

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/platform/Calendar.h"
+
 namespace yomineko::qa {
 namespace {
 
-enum class Arg { Int, Number, Text, Scene };
+enum class Arg { Int, Number, Text, Scene, Date };
 
 struct Grammar {
     const char* name;
@@ -29,6 +31,8 @@ const std::vector<Grammar>& grammar() {
         {"move", {Arg::Number, Arg::Number}},
         {"up", {Arg::Number, Arg::Number}},
         {"back", {}},
+        {"date", {Arg::Date}},
+        {"days", {Arg::Int}},
         {"tap-text", {Arg::Text}, true},
         {"tap-picture", {Arg::Text}},
         {"background", {}},
@@ -37,6 +41,9 @@ const std::vector<Grammar>& grammar() {
         {"tree", {Arg::Text}},
         {"store", {Arg::Text}},
         {"expect-key", {Arg::Text, Arg::Int}},
+        {"type", {Arg::Text}, true},
+        {"type-erase", {}},
+        {"type-done", {}},
     };
     return table;
 }
@@ -61,7 +68,9 @@ std::string check(QaCommand& cmd) {
     if (cmd.args.size() != g->args.size()) {
         std::string usage = cmd.name;
         for (Arg a : g->args)
-            usage += a == Arg::Int ? " INT" : a == Arg::Number ? " NUMBER" : a == Arg::Scene ? " main|menu|quiz" : " TEXT";
+            usage += a == Arg::Int ? " INT" : a == Arg::Number ? " NUMBER" : a == Arg::Scene ? " main|menu|quiz"
+                     : a == Arg::Date  ? " YYYY-MM-DD"
+                                       : " TEXT";
         return "expected: " + usage;
     }
     for (size_t i = 0; i < g->args.size(); ++i) {
@@ -77,6 +86,11 @@ std::string check(QaCommand& cmd) {
             if (!parseNumber(a, dv)) return "'" + a + "' is not a number";
             if (cmd.name == "wait" && dv < 0) return "wait must not be negative";
             break;
+        case Arg::Date: {
+            int day = 0;
+            if (!eng::Calendar::parseDate(a, day)) return "'" + a + "' is not a date YYYY-MM-DD";
+            break;
+        }
         case Arg::Scene:
             if (a != "main" && a != "menu" && a != "quiz") return "unknown scene '" + a + "' (main, menu or quiz)";
             break;

@@ -1,5 +1,6 @@
 #include "hosts/headless/QaSession.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,10 +14,14 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/EmbeddedWebView.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/TextInput.h"
 #include "engine/platform/UserStore.h"
+#include "engine/platform/fixed/FixedCalendar.h"
+#include "engine/platform/recording/RecordingTextInputBackend.h"
 #include "engine/platform/recording/RecordingWebViewBackend.h"
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlOffscreenSurface.h"
@@ -32,6 +37,7 @@
 #include "hosts/common/HostAppDelegate.h"
 #include "hosts/common/NodeTree.h"
 #include "hosts/common/SceneStarter.h"
+#include "hosts/common/StoreProblem.h"
 #include "hosts/headless/QaScript.h"
 
 namespace fs = std::filesystem;
@@ -48,12 +54,19 @@ constexpr double kStepsPerSecond = 60.0;
 
 // Coordinates and sizes in dumps: four decimals are plenty for points and keep dumps stable.
 
+// JSON text of a dump. Texts from the store, the content files or log lines may hold bytes
+// that are not UTF-8; they are written as U+FFFD rather than stopping the run.
+template <class Json>
+std::string dumpText(const Json& j, int indent = -1) {
+    return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 ordered_json eventJson(const Event& e) {
     ordered_json j;
     j["frame"] = e.frame;
     j["type"] = e.type;
     j["name"] = e.name;
-    j["args"] = ordered_json::parse(e.args.dump());
+    j["args"] = ordered_json::parse(dumpText(e.args));
     return j;
 }
 
@@ -110,7 +123,7 @@ using EmitFn = std::function<void(const std::string&, const std::string&, json)>
 
 } // namespace
 
-json Event::toJson() const { return json::parse(eventJson(*this).dump()); }
+json Event::toJson() const { return json::parse(dumpText(eventJson(*this))); }
 
 class EventLogSink : public eng::LogSink {
 public:
@@ -124,6 +137,7 @@ private:
 struct QaSession::Impl {
     QaOptions options;
     bool ok = true;
+    bool storeUnavailable = false;
     std::string error;
     std::string dataDir;
     bool ownsDataDir = false;
@@ -135,6 +149,7 @@ struct QaSession::Impl {
     std::shared_ptr<eng::LogSink> logSink;
     std::unique_ptr<host::HostAppDelegate> app;
     bool launched = false;
+    eng::FixedCalendar* calendar = nullptr;   // owned by eng::Calendar while the session lives
 
     void emit(const std::string& type, const std::string& name, json args);
     EmitFn emitter() {
@@ -158,7 +173,7 @@ void QaSession::Impl::emit(const std::string& type, const std::string& name, jso
     e.name = name;
     e.args = std::move(args);
     if (eventsOut.is_open()) {
-        eventsOut << eventJson(e).dump() << '\n';
+        eventsOut << dumpText(eventJson(e)) << '\n';
         eventsOut.flush();
     }
     events.push_back(std::move(e));
@@ -194,13 +209,24 @@ bool QaSession::Impl::setUp() {
 
     applyAppIdentity();
     eng::Random::install(std::make_unique<eng::SeededRandom>(options.seed));
+    auto fixedCalendar = std::make_unique<eng::FixedCalendar>(options.day);
+    calendar = fixedCalendar.get();
+    eng::Calendar::install(std::move(fixedCalendar));
     eng::FileUtils& files = eng::FileUtils::getInstance();
     files.setResourceRoot(options.resourceDir);
     files.setSearchPaths({});
     eng::Device::setLanguageCode(options.language);
     InfoPage::setBaseUrl(options.infoBaseUrl);
+    eng::TextInput::install(std::make_unique<eng::RecordingTextInputBackend>(
+        [this](const std::string& what) { emit("text", what, json::array()); }));
     // The store's own lines name the (temporary) folder; they stay out of the event log.
-    if (!eng::UserStore::getInstance().open(dataDir)) return fail("cannot open the progress store in " + dataDir);
+    // Nothing runs on a store that is not open: the game would play with every write lost.
+    if (!eng::UserStore::getInstance().open(dataDir)) {
+        storeUnavailable = true;
+        std::string text = host::storeProblemText(eng::UserStore::getInstance());
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return fail(text);
+    }
 
     auto audio = std::make_unique<eng::RecordingAudioEngine>();
     audio->setObserver([this](const eng::RecordingAudioEngine::Call& c) {
@@ -274,6 +300,10 @@ void QaSession::Impl::tearDown() {
     webJournal.reset();
     eng::AudioEngine::install(nullptr);
     eng::Random::install(nullptr);
+    eng::TextInput::end();
+    eng::TextInput::install(nullptr);
+    eng::Calendar::install(nullptr);
+    calendar = nullptr;
     eng::UserStore::getInstance().close();
     eng::FileUtils::getInstance().setSearchPaths({});
     InfoPage::setBaseUrl("");
@@ -342,7 +372,14 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
         return {};
     }
     if (name == "store") {
-        if (!writeText(a[0], storeJson().dump(2))) return "cannot write " + a[0];
+        if (!writeText(a[0], dumpText(storeJson(), 2))) return "cannot write " + a[0];
+        return {};
+    }
+    if (name == "date" || name == "days") {
+        int day = 0;
+        if (name == "date") eng::Calendar::parseDate(a[0], day);
+        else day = eng::Calendar::today() + intArg(0);
+        if (calendar) calendar->setDay(day);
         return {};
     }
     if (name == "launch") {
@@ -387,6 +424,18 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
                           wanted + "'";
         const eng::Size& size = item->getContentSize();
         tapAt(item->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f)));
+    } else if (name == "type") {
+        if (!eng::TextInput::isActive()) return "no text entry is open";
+        eng::TextInput::deliverText(a[0]);
+        step(1);
+    } else if (name == "type-erase") {
+        if (!eng::TextInput::isActive()) return "no text entry is open";
+        eng::TextInput::deliverBackspace();
+        step(1);
+    } else if (name == "type-done") {
+        if (!eng::TextInput::isActive()) return "no text entry is open";
+        eng::TextInput::deliverDone();
+        step(1);
     } else if (name == "background") {
         app->applicationDidEnterBackground();
     } else if (name == "foreground") {
@@ -398,7 +447,7 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
         eng::Director::getInstance().drawFrame();
         if (!surface->savePNG(a[0])) return "cannot write " + a[0];
     } else if (name == "tree") {
-        if (!writeText(a[0], treeJson().dump(2))) return "cannot write " + a[0];
+        if (!writeText(a[0], dumpText(treeJson(), 2))) return "cannot write " + a[0];
     } else {
         return "unknown command '" + name + "'";
     }
@@ -423,6 +472,8 @@ QaSession::QaSession(const QaOptions& options) : impl_(std::make_unique<Impl>())
 QaSession::~QaSession() { impl_->tearDown(); }
 
 bool QaSession::ok() const { return impl_->ok; }
+
+bool QaSession::storeUnavailable() const { return impl_->storeUnavailable; }
 
 bool QaSession::launch() { return impl_->launchWith({}); }
 
@@ -454,9 +505,9 @@ std::vector<Event> QaSession::eventsOf(const std::string& type, const std::strin
     return out;
 }
 
-json QaSession::tree() const { return json::parse(impl_->treeJson().dump()); }
+json QaSession::tree() const { return json::parse(dumpText(impl_->treeJson())); }
 
-json QaSession::store() const { return json::parse(impl_->storeJson().dump()); }
+json QaSession::store() const { return json::parse(dumpText(impl_->storeJson())); }
 
 int32_t QaSession::key(const std::string& name) const {
     return eng::UserStore::getInstance().getIntegerForKey(name);

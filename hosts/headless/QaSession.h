@@ -14,7 +14,8 @@ class Scene;
 
 namespace yomineko::qa {
 
-// One line of the event log: host calls, sounds, music, log lines, scene changes, web view calls.
+// One line of the event log: host calls, sounds, music, log lines, scene changes, web view
+// calls, text entry ("text": "start"/"stop").
 struct Event {
     unsigned long frame = 0;
     std::string type; // "host", "sound", "music", "log", "scene", "web"
@@ -31,6 +32,7 @@ struct QaOptions {
     uint32_t seed = 1;
     std::string eventsFile;                  // JSON lines written as events happen; "" = none
     std::string infoBaseUrl;                 // "" = the built-in information page address
+    int day = 20185;                         // today's day number (2025-04-07), moved by `date` / `days`
 };
 
 // The real game on the headless renderer with recording audio, host bridge and web view,
@@ -44,8 +46,11 @@ public:
     QaSession& operator=(const QaSession&) = delete;
 
     // False when the session could not be set up (no frame surface, no event file, bad
-    // resource folder); error() says why and run() fails at once.
+    // resource folder, a progress store that cannot be opened); error() says why and run()
+    // fails at once.
     bool ok() const;
+    // The set-up failed on the progress store: in use by another copy, or its folder unusable.
+    bool storeUnavailable() const;
 
     // Runs the app's start-up with the title first (the script's `launch`). False when the
     // game already runs.

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Calendar.h"
+#include "engine/platform/desktop/LocalCalendar.h"
 #include "game/app/AppDelegate.h"
 #include "hosts/jni/JniHostBridge.h"
 
@@ -38,6 +40,9 @@ extern "C" JNIEXPORT void JNICALL Java_jp_orvik_yomineko_HostActivity_nativeInit
         g_bridge = std::make_unique<JniHostBridge>(g_vm, kHostActivityClass, kHostHelperClass);
         yomineko::HostBridge::install(g_bridge.get());
     }
+    // The phone's local date, as the desktop reads it (misses come due by it, the parents'
+    // chart counts by it).
+    eng::Calendar::install(std::make_unique<eng::LocalCalendar>());
     // The earlier object goes first: there is only ever one live application.
     g_application.reset();
     g_application = std::make_unique<yomineko::AppDelegate>();

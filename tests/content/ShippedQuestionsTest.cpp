@@ -4,11 +4,14 @@
 #include "game/content/DataString.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Label.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -21,6 +24,17 @@
 namespace {
 
 constexpr int kRecords = 300;
+// The quiz's second line (game/quiz/DetailScene.cpp): the game's font at 12 points on a
+// narrow screen (visible width below 250 points), 17 otherwise, wrapped at 3/4 of the
+// 320-point design width or the visible width less 8 points a side, whichever is less.
+constexpr const char* kFont = "BRONSAFONT_B.ttf";
+constexpr float kDesignWidth = 320.f, kDesignHeight = 480.f, kNarrowBelow = 250.f, kMargin = 8.f;
+constexpr float kNoteFont = 17.f, kNarrowNoteFont = 12.f;
+constexpr size_t kMaxLines = 2;
+struct Frame {
+    int width, height;
+};
+constexpr Frame kFrames[] = {{640, 960}, {1080, 1920}, {1536, 2048}, {1080, 2340}};
 constexpr int kShownChoices = 10;
 const char* const kKanjidic = "/usr/share/edict/kanjidic";
 
@@ -125,7 +139,7 @@ TEST_P(ShippedQuestions, EveryRecordIsPlayableAndOfTheGrade) {
         const char* value = yomineko::DataString(key.c_str(), grade, nullptr);
         ASSERT_NE(value, nullptr) << "record not defined";
         const auto fields = cutFields(value);
-        ASSERT_EQ(fields.size(), 4u) << value;
+        ASSERT_TRUE(fields.size() == 4u || fields.size() == 5u) << value;
         const std::string& word = fields[0];
         const auto reading = cutCharacters(fields[1]);
         const auto choices = cutCharacters(fields[2]);
@@ -151,6 +165,44 @@ TEST_P(ShippedQuestions, EveryRecordIsPlayableAndOfTheGrade) {
         EXPECT_TRUE(ofGrade) << word << " has no kanji of grade " << grade;
         const auto [it, fresh] = seenWords.emplace(word, n);
         EXPECT_TRUE(fresh) << word << " already asked as q" << it->second;
+    }
+}
+
+// Where a second line does not fit on a screen ("" when it does): too many lines, or a line
+// wider than the label's box (a hanging mark past it would be cut off when drawn).
+std::string layoutProblem(const std::string& text, const Frame& frame) {
+    const float scale = std::max(frame.width / kDesignWidth, frame.height / kDesignHeight);
+    const float visible = frame.width / scale;
+    const float font = visible < kNarrowBelow ? kNarrowNoteFont : kNoteFont;
+    const float width = std::min(kDesignWidth * 3 / 4, visible - 2 * kMargin);
+    eng::RefPtr<eng::Label> label(eng::Label::createWithTTF(text, kFont, font));
+    label->setDimensions(width, 0);
+    const auto lines = label->getLines();
+    if (lines.size() > kMaxLines) return std::to_string(lines.size()) + " lines";
+    for (const auto& line : lines) {
+        eng::RefPtr<eng::Label> one(eng::Label::createWithTTF(line, kFont, font));
+        if (one->getContentSize().width > width + 0.01f)
+            return "line \"" + line + "\" is " + std::to_string(one->getContentSize().width) + " points wide, the box " +
+                   std::to_string(width);
+    }
+    return {};
+}
+
+TEST_P(ShippedQuestions, SecondLinesFitTheCardOnEveryScreen) {
+    const int grade = GetParam();
+    eng::FileUtils::getInstance().addSearchPath("fonts");
+    for (int n = 1; n <= kRecords; ++n) {
+        const std::string key = "q" + std::to_string(n);
+        const char* value = yomineko::DataString(key.c_str(), grade, nullptr);
+        if (!value) continue;  // reported by the test above
+        const auto fields = cutFields(value);
+        for (size_t f = 3; f < fields.size(); ++f) {
+            for (const Frame& frame : kFrames) {
+                const std::string problem = layoutProblem(fields[f], frame);
+                EXPECT_EQ(problem, "") << "question" << grade << ".txt " << key << " field " << f + 1 << " \""
+                                       << fields[f] << "\" on " << frame.width << "x" << frame.height;
+            }
+        }
     }
 }
 

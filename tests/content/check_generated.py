@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Fails when the committed question files differ from what the generator
-makes from the installed dictionaries (the tool was changed without
-regenerating, or a file was edited by hand).
+"""Fails when the committed question files and coverage note differ from what
+the generator makes from the question tables and the installed dictionaries
+(a table or the tool was changed without regenerating, or a file was edited by
+hand).
 
 Usage: check_generated.py --data DIR
 """
@@ -24,7 +25,9 @@ def main(argv=None):
     ap.add_argument("--data", required=True)
     args = ap.parse_args(argv)
     with tempfile.TemporaryDirectory() as tmp:
-        make_questions.main(["--out", tmp])
+        if make_questions.main(["--out", tmp]) != 0:
+            print("the question tables break a rule (see above): fix the tables")
+            return 1
         differ = [f for f in FILES
                   if not filecmp.cmp(os.path.join(tmp, f),
                                      os.path.join(args.data, f), shallow=False)]

@@ -1,22 +1,37 @@
 #!/usr/bin/python3
-"""Checks every shipped question file the way the quiz reads it.
+"""Checks the question tables and every shipped question file.
 
-The file is cut into entries and fields with the game's rules (entries at
-";", key and value at "=", blanks and quotes trimmed at both ends, fields at
-",", characters by UTF-8 lead byte), then every record q1..q300 of each grade
-must be playable and follow the content rules: reading of one to eight
-hiragana, ten choice characters holding every reading character, a word of
-kanji of the grade or lower (at least one of the grade) and hiragana, no word
-twice in a grade or across grades, an English line of at most 32 characters,
-and no choice set that also spells another dictionary reading of the word.
+The tables (assets/data/table/grade<N>.tsv) are checked against KANJIDIC and
+EDICT with the rules of assets/tools/question_table.py: readings, grades of
+the word's kanji, coverage of the grade's kanji, duplicates within and across
+grades, no fair choice set, kanji of the sentence, the word in its sentence,
+separators, and the sentence's and meaning's lines on every screen the game is
+tried on (the font's own widths, the engine's line breaking).
 
-Usage: check_questions.py --data DIR --kanjidic FILE [--edict FILE]
+Each question file is cut into entries and fields with the game's rules
+(entries at ";", key and value at "=", blanks and quotes trimmed at both ends,
+fields at ",", characters by UTF-8 lead byte), then every record q1..q300 of
+each grade must be playable and follow the content rules: reading of one to
+eight hiragana, ten choice characters holding every reading character, a word
+of kanji of the grade or lower (at least one of the grade) and hiragana, no
+word twice in a grade or across grades, and no choice set that also spells
+another dictionary reading of the word. A file made from a table has five
+fields (the sentence, then the English meaning) and holds exactly the table's
+rows. A grade whose table is not written yet is checked on its committed
+four-field file as before, with a message saying so; a five-field file whose
+table has gone is a fault.
+
+Usage: check_questions.py --data DIR [--tables DIR] --kanjidic FILE [--edict FILE] [--font FILE]
 Prints one line per fault and exits 1 when there is any.
 """
 
 import argparse
 import os
 import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "assets", "tools"))
+import question_table  # noqa: E402
 
 GRADES = range(1, 7)
 RECORDS = 300
@@ -113,7 +128,10 @@ def dictionary_readings(path):
     return readings
 
 
-def check_grade(grade, raw, grades, readings, seen_words, faults):
+def check_grade(grade, raw, grades, readings, seen_words, faults, table_rows=None):
+    """Faults of one question file. table_rows: the grade's table, when the
+    file is made from one (five fields, the table's rows exactly); None for a
+    committed four-field file of a grade with no table yet."""
     def fault(key, what):
         faults.append("question%d.txt %s: %s" % (grade, key, what))
 
@@ -133,10 +151,12 @@ def check_grade(grade, raw, grades, readings, seen_words, faults):
             continue
         value = table[key]
         fs = fields(value)
-        if len(fs) != 4:
-            fault(key, "has %d fields, not 4" % len(fs))
+        want = 4 if table_rows is None else 5
+        if len(fs) != want:
+            fault(key, "has %d fields, not %d" % (len(fs), want))
             continue
-        word, reading, choices, note = (f.decode("utf-8") for f in fs)
+        word, reading, choices, note = (f.decode("utf-8") for f in fs[:4])
+        meaning = fs[4].decode("utf-8") if len(fs) > 4 else None
         rchars = each_char(fs[1])
         cchars = each_char(fs[2])
         if not word:
@@ -170,8 +190,17 @@ def check_grade(grade, raw, grades, readings, seen_words, faults):
         words[word] = key
         if word in seen_words:
             fault(key, "word %s already asked in %s" % (word, seen_words[word]))
-        if len(note) > 32 or not note:
+        if meaning is None and (len(note) > 32 or not note):
             fault(key, "second line %r is empty or longer than 32" % note)
+        if meaning is not None:
+            if not note or not meaning:
+                fault(key, "empty sentence or meaning")
+            row = table_rows.get(word)
+            if row is None:
+                fault(key, "word %s is not in the grade's table" % word)
+            elif (reading, note, meaning) != (row.reading, row.sentence, row.file_meaning()):
+                fault(key, "differs from the table's row for %s: run "
+                      "assets/tools/make_questions.py" % word)
         if readings is not None:
             if reading not in readings.get(word, ()):
                 fault(key, "%s is not a dictionary reading of %s" % (reading, word))
@@ -205,16 +234,32 @@ def check_order(table, fault):
               "(reading characters %d against %d)" % (early, late))
 
 
+def file_fields(raw):
+    """Field counts of a question file's records."""
+    return {len(fields(v)) for v in parse_table(raw).values()}
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--data", required=True)
+    ap.add_argument("--tables", help="folder of the question tables (default DATA/table)")
     ap.add_argument("--kanjidic", required=True)
     ap.add_argument("--edict")
+    ap.add_argument("--font", help="the game's font, for the lines on each screen")
     args = ap.parse_args(argv)
+    tables_dir = args.tables or os.path.join(args.data, "table")
     grades = kanji_grades(args.kanjidic)
     readings = dictionary_readings(args.edict) if args.edict else None
+    dicts = (question_table.Dictionaries.load(args.kanjidic, args.edict)
+             if args.edict else None)
+    layout = None
+    if args.font:
+        import line_layout
+        layout = line_layout.NoteLayout(args.font)
     faults = []
+    notes = []
     seen = {}
+    tables = {}
     for g in GRADES:
         path = os.path.join(args.data, "question%d.txt" % g)
         try:
@@ -222,10 +267,30 @@ def main(argv=None):
         except OSError as e:
             faults.append("question%d.txt: cannot read (%s)" % (g, e))
             continue
-        check_grade(g, raw, grades, readings, seen, faults)
+        table_file = question_table.table_path(tables_dir, g)
+        rows = None
+        if os.path.exists(table_file):
+            rows, read_faults = question_table.read_table(table_file)
+            faults += read_faults
+            tables[g] = rows
+            if dicts is not None:
+                faults += question_table.check_table(g, rows, dicts, layout)
+            rows = {r.word: r for r in rows}
+        elif 5 in file_fields(raw):
+            faults.append("question%d.txt: made from a table, but %s is missing"
+                          % (g, os.path.basename(table_file)))
+            continue
+        else:
+            notes.append("grade %d: no table %s yet: checking the committed question%d.txt "
+                         "(four fields) as before" % (g, os.path.basename(table_file), g))
+        check_grade(g, raw, grades, readings, seen, faults, rows)
+    faults += question_table.check_across(tables)
+    for n in notes:
+        print(n)
     for f in faults:
         print(f)
-    print("question files: %d faults" % len(faults))
+    print("question tables and files: %d faults (tables for grades %s)"
+          % (len(faults), " ".join(str(g) for g in sorted(tables)) or "none"))
     return 1 if faults else 0
 
 

@@ -12,7 +12,10 @@ sys.path.insert(0, HERE)
 
 import check_questions  # noqa: E402
 import kana  # noqa: E402
+import line_layout  # noqa: E402
 import make_questions as mq  # noqa: E402
+import question_table as qt  # noqa: E402
+import propose_words as pw  # noqa: E402
 
 SEEDS = range(200)
 
@@ -94,7 +97,7 @@ class Meanings(unittest.TestCase):
     def test_cleaned_first_sense(self):
         for glosses, want in self.CASES:
             with self.subTest(glosses=glosses):
-                got = mq.clean_meaning(glosses)
+                got = pw.clean_meaning(glosses)
                 self.assertEqual(got, want)
                 self.assertLessEqual(len(got), 32)
                 for bad in ",;=\"":
@@ -106,12 +109,12 @@ class Entries(unittest.TestCase):
               "茶": (2, 1000), "局": (3, 500)}
 
     def test_tags_of_later_senses_do_not_count(self):
-        e = mq.parse_edict_line(
+        e = pw.parse_edict_line(
             "上 [うえ] /(n,adj-no) (1) above/up/(n) (2) top/(n-suf) (3) (arch) emperor/(P)/")
         self.assertTrue(e["common"])
         self.assertEqual(e["tags"], {"n", "adj-no"})
         self.assertEqual(e["senses"][0], ["above", "up"])
-        self.assertTrue(mq.usable_entry(e, self.GRADES))
+        self.assertTrue(pw.usable_entry(e, self.GRADES))
 
     def test_entries_that_never_become_questions(self):
         lines = [
@@ -123,17 +126,17 @@ class Entries(unittest.TestCase):
             "日本茶 [にほんちゃ] /(n) Japanese tea/(P)/",              # 本 not a school kanji here
             "局 [きょく] /(n) bureau/(P)/",                            # fine, but grade 3
         ]
-        usable = [mq.usable_entry(mq.parse_edict_line(l), self.GRADES) for l in lines]
+        usable = [pw.usable_entry(pw.parse_edict_line(l), self.GRADES) for l in lines]
         self.assertEqual(usable, [False, False, False, False, False, False, True])
 
     def test_word_grade_is_its_highest_kanji(self):
-        self.assertEqual(mq.word_grade("今日", self.GRADES), 2)
-        self.assertEqual(mq.word_grade("上手", self.GRADES), 1)
-        self.assertIsNone(mq.word_grade("おちゃ", self.GRADES))
-        self.assertIsNone(mq.word_grade("上々", self.GRADES))
+        self.assertEqual(pw.word_grade("今日", self.GRADES), 2)
+        self.assertEqual(pw.word_grade("上手", self.GRADES), 1)
+        self.assertIsNone(pw.word_grade("おちゃ", self.GRADES))
+        self.assertIsNone(pw.word_grade("上々", self.GRADES))
 
     def test_kanjidic_line(self):
-        t = mq.parse_kanjidic("# header\n"
+        t = pw.parse_kanjidic("# header\n"
                               "亜 3021 U4e9c B1 G8 S7 F1509 {Asia}\n"
                               "日 467C U65e5 B72 G1 S4 F1 {day} {sun}\n"
                               "茨 3070 U8328 B140 G4 S9 {briar}\n")
@@ -142,7 +145,7 @@ class Entries(unittest.TestCase):
 
 class MainReading(unittest.TestCase):
     """The reading asked for is the one a schoolchild gives the word."""
-    KANJIDIC = mq.parse_kanjidic_details(
+    KANJIDIC = pw.parse_kanjidic_details(
         "本 4B5C U672c G1 ホン もと T1 まと {book} {present} {main} {origin}\n"
         "十 3D3D U5341 G1 ジュウ ジッ とお と T1 そ {ten}\n"
         "心 3F34 U5fc3 G2 シン こころ -ごころ {heart} {mind} {spirit}\n"
@@ -172,21 +175,21 @@ class MainReading(unittest.TestCase):
     def test_reading_of_each_word(self):
         for lines, want in self.CASES:
             with self.subTest(word=lines[0].split(" ")[0]):
-                es = [mq.parse_edict_line(l) for l in lines]
-                e = mq.main_entry(es, self.KANJIDIC)
+                es = [pw.parse_edict_line(l) for l in lines]
+                e = pw.main_entry(es, self.KANJIDIC)
                 self.assertEqual(e["reading"] if e else None, want)
 
     def test_on_readings_counted_through_sound_changes(self):
         cases = [("学校", "がっこう", 2), ("小川", "おがわ", 0), ("今日", "きょう", 0),
                  ("毎月", "まいつき", 1)]
-        details = mq.parse_kanjidic_details(
+        details = pw.parse_kanjidic_details(
             "学 3358 U5b66 G1 ガク まな.ぶ {study}\n校 3935 U6821 G1 コウ キョウ {school}\n"
             "小 3E2E U5c0f G1 ショウ ちい.さい こ- お- {little}\n川 406E U5ddd G1 セン かわ {river}\n"
             "今 3A23 U4eca G2 コン キン いま {now}\n日 467C U65e5 G1 ニチ ジツ ひ {day}\n"
             "毎 4B88 U6bce G2 マイ ごと {every}\n月 376E U6708 G1 ゲツ ガツ つき {month}\n")
         for word, reading, want in cases:
             with self.subTest(word=word):
-                self.assertEqual(mq.on_readings_used(word, reading, details), want)
+                self.assertEqual(pw.on_readings_used(word, reading, details), want)
 
 
 class Suitability(unittest.TestCase):
@@ -223,13 +226,13 @@ class Suitability(unittest.TestCase):
         ]
         for line, want in cases:
             with self.subTest(line=line):
-                self.assertEqual(mq.suitable_entry(mq.parse_edict_line(line)), want)
+                self.assertEqual(pw.suitable_entry(pw.parse_edict_line(line)), want)
 
     def test_verb_stems_are_stem_nouns(self):
         common = {"上げる", "立つ", "休む", "上げ", "立ち", "休み", "山"}
-        self.assertTrue(mq.is_stem_noun("上げ", common))
-        self.assertTrue(mq.is_stem_noun("立ち", common))
-        self.assertFalse(mq.is_stem_noun("山", common))
+        self.assertTrue(pw.is_stem_noun("上げ", common))
+        self.assertTrue(pw.is_stem_noun("立ち", common))
+        self.assertFalse(pw.is_stem_noun("山", common))
 
     def test_weak_words_only_cover_kanji_nothing_else_covers(self):
         def cand(word, score, weak):
@@ -237,7 +240,7 @@ class Suitability(unittest.TestCase):
         cands = [cand("上げ", 0.0, True), cand("上", 1.0, False),
                  cand("立ち", 0.0, True)]
         cands += [cand("山%d" % i, 2.0 + i, False) for i in range(400)]
-        chosen, uncovered = mq.select_grade(cands, {"上", "立", "山"})
+        chosen, uncovered = pw.select_grade(cands, {"上", "立", "山"})
         words = {c["word"] for c in chosen}
         self.assertIn("上", words)
         self.assertNotIn("上げ", words)
@@ -251,7 +254,7 @@ class Difficulty(unittest.TestCase):
               "検": (5, 300), "査": (5, 400), "冬": (2, 900), "休": (1, 600),
               "支": (5, 200), "食": (2, 300), "理": (2, 50), "由": (3, 200),
               "一": (1, 2), "派": (6, 300)}
-    DETAILS = mq.parse_kanjidic_details(
+    DETAILS = pw.parse_kanjidic_details(
         "犬 3824 U72ac G1 S4 F1326 ケン いぬ {dog}\n"
         "部 4974 U90e8 G3 S11 S10 F36 ブ -べ {section} {bureau}\n"
         "象 3E5D U8c61 G5 S12 F1000 ショウ ゾウ かたど.る {elephant}\n"
@@ -280,15 +283,15 @@ class Difficulty(unittest.TestCase):
     ]
 
     def entry(self, line):
-        return mq.parse_edict_line(line)
+        return pw.parse_edict_line(line)
 
     def test_concreteness_of_the_main_sense(self):
         for line, want in self.CONCRETE:
             e = self.entry(line)
-            native = mq.on_readings_used(e["word"], e["reading"], self.DETAILS) == 0
-            single = len(mq.word_kanji(e["word"], self.GRADES)) == 1
+            native = pw.on_readings_used(e["word"], e["reading"], self.DETAILS) == 0
+            single = len(pw.word_kanji(e["word"], self.GRADES)) == 1
             with self.subTest(word=e["word"]):
-                self.assertEqual(mq.concreteness(e, native or single), want)
+                self.assertEqual(pw.concreteness(e, native or single), want)
 
     def test_easy_to_hard_order(self):
         # easiest first: a concrete word, even a long one, beats a frequent
@@ -301,7 +304,7 @@ class Difficulty(unittest.TestCase):
             "性 [せい] /(n) nature/(P)/",
             "検査 [けんさ] /(n,vs) inspection/examination/(P)/",
         ]
-        scores = [mq.difficulty(self.entry(l), self.GRADES, self.DETAILS)
+        scores = [pw.difficulty(self.entry(l), self.GRADES, self.DETAILS)
                   for l in order]
         self.assertEqual(scores, sorted(scores), list(zip(order, scores)))
 
@@ -362,6 +365,153 @@ class Checker(unittest.TestCase):
                     self.assertEqual(got, [])
                 for w in want:
                     self.assertTrue(any(w in g for g in got), (w, got))
+
+
+class TableRows(unittest.TestCase):
+    """Each rule of a table row, on a small dictionary."""
+    DICTS = qt.Dictionaries(
+        {"日": 1, "本": 1, "人": 1, "一": 1, "明": 2, "今": 2, "国": 2, "家": 2, "雪": 2, "駅": 3},
+        {"日本": {"にほん", "にっぽん"}, "明日": {"あした", "あす"}, "一つ": {"ひとつ"},
+         "人": {"ひと", "と", "にん"}, "今日": {"きょう", "こんにち"}, "国": {"くに"},
+         "雪": {"ゆき"}})
+    S = "\u3000"
+
+    def faults(self, grade, word, reading, sentence, meaning="meaning"):
+        row = qt.Row(2, word, reading, sentence.replace(" ", self.S), meaning)
+        return qt.check_row(grade, row, self.DICTS)
+
+    def test_rules_of_one_row(self):
+        cases = [
+            # (grade, word, reading, sentence, meaning, expected fault or None)
+            (1, "日本", "にほん", "日本の はる。", "Japan", None),
+            (2, "明日", "あした", "明日は 日よう。", "tomorrow", None),
+            (2, "明日", "あす", "明日は はれ。", "tomorrow", None),          # an EDICT reading
+            (2, "明日", "みょうにち", "明日 いく。", "tomorrow", "not an EDICT reading"),
+            (1, "日曜", "にちよう", "日曜 いく。", "Sunday", "not an EDICT word"),
+            (1, "明日", "あした", "明日 いく。", "tomorrow", "of grade 2"),
+            (2, "日本", "にほん", "日本の はる。", "Japan", "no kanji of grade 2"),
+            (1, "人", "ひと", "人が いる。", "person", "no fair choice set"),
+            (1, "一つ", "ひとつ", "りんごを 一つ。", "one", None),
+            (1, "一つ", "ひとつ", "りんごを ひとつ。", "one", "does not hold the word"),
+            (1, "日本", "にほん", "日本の 人。", "Japan", "grade 1 sentences are kana"),
+            (2, "雪", "ゆき", "国に 雪が ふる。", "snow", "other kanji must be of a lower"),
+            (2, "雪", "ゆき", "駅に 雪。", "snow", "of grade 3"),
+            (2, "雪", "ゆき", "日本に 雪が ふる。", "snow", None),
+            (1, "日本", "にほん", "日本の はる", "Japan", "does not end with"),
+            (1, "日本", "にほん", "日本の はる、なつ。", "Japan", None),
+            (1, "日本", "にほん", "日本の,はる。", "Japan", "ASCII comma"),
+            (1, "日本", "にほん", "日本のはる。", "Japan", "no ideographic space"),
+            (1, "日本", "にほん", "日本の  はる。", "Japan", "two in a row"),
+            (1, "日本", "にほん", "日本の はる 。", "Japan", "space before a mark"),
+            (1, "日本", "にほん", "日本の ABC。", "Japan", "ASCII character"),
+            (1, "日本", "にほん", "日本の はる。", "Japan, Nippon", "ASCII comma in the meaning"),
+            (1, "日本", "にほん", "日本の はる。", "Japan; Nippon", None),
+            (1, "日本", "にほん", "日本の はる。", "Japan = Nippon", "cannot carry"),
+            (1, "日本", "にほん", "日本の はる。", "the country's name", None),
+            (1, "日本", "にほん", "日本の はる。", "Japan'", "starts or ends with '"),
+            (1, "日本", "にほん", "日本の " + "は" * 30 + "。", "Japan", "more than 26"),
+        ]
+        for grade, word, reading, sentence, meaning, want in cases:
+            with self.subTest(word=word, sentence=sentence, meaning=meaning):
+                got = self.faults(grade, word, reading, sentence, meaning)
+                if want is None:
+                    self.assertEqual(got, [])
+                else:
+                    self.assertTrue(any(want in g for g in got), (want, got))
+
+    def test_phrases_need_no_spaces_from_grade_three(self):
+        dicts = qt.Dictionaries({"駅": 3, "日": 1}, {"駅": {"えき"}})
+        row = qt.Row(2, "駅", "えき", "駅で日をみた。", "station")
+        self.assertEqual(qt.check_row(3, row, dicts), [])
+
+
+class Tables(unittest.TestCase):
+    HEADER = "word\treading\tsentence\tmeaning\n"
+
+    def test_reading_a_table(self):
+        rows, faults = qt.parse_table(self.HEADER + "日本\tにほん\t日本の\u3000はる。\tJapan\n", "t")
+        self.assertEqual(faults, [])
+        self.assertEqual([(r.line, r.word, r.reading, r.meaning) for r in rows],
+                         [(2, "日本", "にほん", "Japan")])
+        bad = [("word\treading\n日本\tにほん\tx。\tJapan\n", "header"),
+               (self.HEADER + "日本\tにほん\tJapan\n", "not 4"),
+               (self.HEADER + "日本\tにほん\tx。\tJapan\r\n", "carriage return"),
+               ("\ufeff" + self.HEADER, "byte-order mark"),
+               (self.HEADER + "\n日本\tにほん\tx。\tJapan\n", "empty line"),
+               (self.HEADER + "日本 \tにほん\tx。\tJapan\n", "blanks")]
+        for text, want in bad:
+            with self.subTest(want=want):
+                _, faults = qt.parse_table(text, "t")
+                self.assertTrue(any(want in f for f in faults), (want, faults))
+
+    def test_duplicates_within_and_across_grades(self):
+        dicts = qt.Dictionaries({"入": 1, "口": 1}, {"入口": {"いりぐち"}, "入り口": {"いりぐち"}})
+        rows = [qt.Row(2, "入り口", "いりぐち", "x", "entrance"),
+                qt.Row(3, "入口", "いりぐち", "y", "way in"),
+                qt.Row(4, "入口", "いりぐち", "z", "entrance")]
+        faults = qt.check_table(1, rows, dicts)
+        self.assertTrue(any("another spelling of 入り口" in f for f in faults), faults)
+        self.assertTrue(any(":4 入口: the word is asked already" in f for f in faults), faults)
+        self.assertTrue(any(":4 入口: same reading and meaning as line 2" in f for f in faults))
+        self.assertTrue(any("300" in f for f in faults))
+        across = qt.check_across({1: rows[:1], 2: [qt.Row(9, "入口", "いりぐち", "", "entrance")]})
+        self.assertTrue(any("grade2.tsv:9" in f and "grade1.tsv:2" in f for f in across), across)
+
+    def test_coverage_names_the_kanji_no_word_holds(self):
+        dicts = qt.Dictionaries({"日": 1, "本": 1, "人": 1, "今": 2}, {})
+        self.assertEqual(qt.uncovered(1, ["日本"], dicts), ["人"])
+
+    def test_meaning_in_the_question_file(self):
+        self.assertEqual(qt.Row(1, "w", "r", "s", "one; two").file_meaning(), "one / two")
+
+
+class Ordering(unittest.TestCase):
+    def test_short_common_words_first_and_drills_start_short(self):
+        freq = mq.WordFrequency({("山", "やま"): 0.0, ("川", "かわ"): 0.1, "火山": 0.5})
+        rows = [qt.Row(i, w, r, "", "m") for i, (w, r) in enumerate(
+            [("火山", "かざん"), ("川", "かわ"), ("山", "やま"), ("山びこ", "やまびこ")])]
+        self.assertEqual([r.word for r in mq.order_rows(rows, freq)],
+                         ["山", "川", "火山", "山びこ"])
+        self.assertLess(mq.difficulty(rows[2], freq), mq.difficulty(rows[1], freq))
+        self.assertEqual(freq.rank("森", "もり"), 1.0)  # not in the dictionary: rarest
+
+    def test_five_fields_read_back_through_the_entry_parser(self):
+        records = [{"word": "語%d" % i, "reading": "ご", "choices": "ごこかきくけさしすせ",
+                    "sentence": "語%dの\u3000はなし。" % i, "meaning": "word / speech"}
+                   for i in range(300)]
+        table = check_questions.parse_table(mq.format_file(records).encode("utf-8"))
+        self.assertEqual(check_questions.fields(table["q10"]),
+                         ["語0".encode(), "ご".encode(), "ごこかきくけさしすせ".encode(),
+                          "語0の\u3000はなし。".encode(), b"word / speech"])
+
+
+class LineLayout(unittest.TestCase):
+    """The port of the engine's line breaker, on even widths (one unit a character)."""
+
+    def lines(self, text, width):
+        return [text[b:e] for b, e in line_layout.wrap(text, [1.0] * len(text), width)]
+
+    def test_breaks(self):
+        S = "\u3000"
+        cases = [
+            ("あいう", 0, ["あいう"]),
+            ("あいうえお", 3, ["あいう", "えお"]),
+            ("ねこが" + S + "いる。", 4, ["ねこが", "いる。"]),          # at the space
+            ("きょうは" + S + "いい" + S + "てんき。", 6, ["きょうは", "いい" + S + "てんき。"]),
+            ("あいう。", 3, ["あいう。"]),                                   # 。 hangs
+            ("あいうっ", 3, ["あい", "うっ"]),                             # っ starts no line
+            ("えを" + S + "かく。", 20, ["えを" + S + "かく。"]),
+        ]
+        for text, width, want in cases:
+            with self.subTest(text=text, width=width):
+                self.assertEqual(self.lines(text, width), want)
+
+    def test_screens(self):
+        self.assertEqual(line_layout.note_box(640, 960), (17.0, 240.0, 320.0))
+        font, width, visible = line_layout.note_box(1080, 2340)
+        self.assertEqual(font, 12.0)
+        self.assertAlmostEqual(visible, 221.54, places=2)
+        self.assertAlmostEqual(width, visible - 16, places=4)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "TestSupport.h"
 #include "engine/core/FadeTransition.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/core/TouchListener.h"
@@ -127,12 +128,65 @@ TEST_F(SceneChange, ReplacingDuringAFadeIsSafe) {
     EXPECT_TRUE(director().getTouchDispatcher()->isEnabled());
 }
 
-TEST_F(SceneChange, LastReplacementInAFrameWins) {
-    director().replaceScene(sceneWith("a"));
-    director().replaceScene(sceneWith("b"));
+// One scene change a frame: the first one asked for wins, the others are refused and said,
+// and a refused scene is never entered and goes with the frame.
+TEST_F(SceneChange, TheFirstChangeAskedInAFrameWins) {
+    yktest::LogCapture log;
+    const int alive = Probe::alive;
+    director().replaceScene(FadeTransition::create(0.5f, sceneWith("quiz")));
+    director().replaceScene(FadeTransition::create(0.5f, sceneWith("home")));
+    director().replaceScene(sceneWith("other"));
+    EXPECT_EQ(log.count("already pending"), 2);
+    steps(31);
+    ASSERT_EQ(running()->getChildrenCount(), 1u);
+    EXPECT_EQ(running()->getChildren()[0]->getName(), "quiz");
+    EXPECT_EQ(journal, std::vector<std::string>{"quiz:enter"});
+    EXPECT_EQ(Probe::alive, alive + 1);
+    director().replaceScene(sceneWith("next")); // taken up: the rule holds for one frame only
     steps(1);
-    EXPECT_EQ(running()->getChildren()[0]->getName(), "b");
-    EXPECT_EQ(journal, std::vector<std::string>{"b:enter"});
+    EXPECT_EQ(running()->getChildren()[0]->getName(), "next");
+}
+
+// Between asking for a change and making it nothing the player taps reaches the old scene:
+// a second tap in the same frame would otherwise act on a scene that is going.
+TEST_F(SceneChange, TapsAfterAChangeIsAskedReachNothingUntilItIsMade) {
+    std::vector<std::string> heard;
+    auto* listener = TouchListener::create();
+    listener->onTouchBegan = [&](Touch*) { return true; };
+    listener->onTouchEnded = [&](Touch*) {
+        heard.push_back(running()->getChildrenCount() ? running()->getChildren()[0]->getName() : "none");
+        if (heard.size() == 1) director().replaceScene(sceneWith("asked"));
+    };
+    director().getTouchDispatcher()->addListenerWithFixedPriority(listener, -1);
+    auto tap = [&](int id) {
+        director().getTouchDispatcher()->touchBegan(id, Vec2(10, 10));
+        director().getTouchDispatcher()->touchEnded(id, Vec2(10, 10));
+    };
+    tap(1);
+    tap(2); // same frame: dropped
+    EXPECT_EQ(heard.size(), 1u);
+    steps(1);
+    EXPECT_EQ(running()->getChildren()[0]->getName(), "asked");
+    tap(3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"none", "asked"}));
+}
+
+// Timers of one step that each ask for a scene: the first to ask wins there too.
+TEST_F(SceneChange, ChangesAskedByTimersOfOneStepAreFirstComeFirstServed) {
+    yktest::LogCapture log;
+    auto* first = Probe::create(nullptr, "first");
+    auto* second = Probe::create(nullptr, "second");
+    first->onUpdate = [&] { director().replaceScene(sceneWith("fromFirst")); };
+    second->onUpdate = [&] { director().replaceScene(sceneWith("fromSecond")); };
+    running()->addChild(first);
+    running()->addChild(second);
+    first->scheduleUpdate();
+    second->scheduleUpdate();
+    steps(1);
+    EXPECT_EQ(log.count("already pending"), 1);
+    steps(1);
+    EXPECT_EQ(running()->getChildren()[0]->getName(), "fromFirst");
+    EXPECT_EQ(journal, std::vector<std::string>{"fromFirst:enter"});
 }
 
 TEST_F(EngineTest, StepCountsFramesAndTellsTheObserver) {

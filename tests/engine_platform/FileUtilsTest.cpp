@@ -138,4 +138,16 @@ TEST(FileUtilsDirectoryOf, Table) {
     for (const auto& c : cases) EXPECT_EQ(eng::FileUtils::directoryOf(c.path), c.dir) << c.path;
 }
 
+TEST(FileUtilsNameInsideTree, Table) {
+    struct Case {
+        const char* name;
+        bool inside;
+    } cases[] = {
+        {"x.png", true},        {"util/x.png", true},  {"a..b.png", true},   {"..x/y", true},  {"./x.png", true},
+        {"", false},            {"/etc/passwd", false}, {"../x.png", false}, {"..", false},    {"a/../../x", false},
+        {"a/b/..", false},      {"//x", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eng::FileUtils::isNameInsideTree(c.name), c.inside) << c.name;
+}
+
 } // namespace

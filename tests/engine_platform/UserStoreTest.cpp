@@ -267,12 +267,59 @@ TEST_F(UserStoreTest, WriteObserverSeesEveryWriteInOrder) {
 }
 
 // Run by the test below in a second process of this program: a second copy of the game.
+// Another store's folder (a second child's) as a killed process leaves it: the WAL still
+// holds the last commits.
+TEST_F(UserStoreTest, RemovingAnotherStoreLeavesNoFileOfItBehind) {
+    const std::string other = dir.path() + "/child2";
+    store.close();
+    inKilledChild([&] {
+        store.open(other);
+        store.setIntegerForKey("question1-1", 3);
+    });
+    ASSERT_TRUE(fs::exists(other + "/progress.sqlite-wal")) << "the killed process left its WAL";
+    { std::ofstream(other + "/progress.sqlite-shm") << "x"; }
+    { std::ofstream(other + "/progress.sqlite-journal") << "x"; }
+    { std::ofstream(other + "/progress.sqlite.damaged-20250407-101500") << "x"; }
+    { std::ofstream(other + "/progress.sqlite.damaged-20250407-101500-wal") << "x"; }
+    ASSERT_TRUE(store.open(dir.path()));
+
+    EXPECT_TRUE(store.removeStoreIn(other));
+    EXPECT_FALSE(fs::exists(other)) << "the emptied folder goes too";
+    EXPECT_EQ(store.getPath(), dir.path() + "/progress.sqlite") << "the open store stays open";
+}
+
+TEST_F(UserStoreTest, RemovingAStoreKeepsTheOpenOneAndForeignFiles) {
+    store.setIntegerForKey("k", 1);
+    LogCapture log;
+    EXPECT_FALSE(store.removeStoreIn(dir.path())) << "the open store is refused";
+    EXPECT_EQ(log.count("is open, not removed"), 1);
+    EXPECT_TRUE(fs::exists(dir.path() + "/progress.sqlite"));
+    EXPECT_EQ(store.getIntegerForKey("k"), 1);
+
+    const std::string other = dir.path() + "/child3";
+    fs::create_directories(other);
+    { std::ofstream(other + "/progress.sqlite") << "x"; }
+    { std::ofstream(other + "/notes.txt") << "mine"; }
+    EXPECT_TRUE(store.removeStoreIn(other));
+    EXPECT_FALSE(fs::exists(other + "/progress.sqlite"));
+    EXPECT_TRUE(fs::exists(other + "/notes.txt")) << "only the store's own files go";
+
+    EXPECT_TRUE(store.removeStoreIn(dir.path() + "/never-made")) << "nothing there, nothing left";
+    EXPECT_FALSE(store.removeStoreIn(""));
+}
+
 TEST(UserStoreSecondInstance, OpenFindsTheStoreInUse) {
     const char* dir = std::getenv("YK_SECOND_INSTANCE_DIR");
     if (!dir) GTEST_SKIP() << "only run as the second process";
     LogCapture log;
-    EXPECT_FALSE(eng::UserStore::getInstance().open(dir));
+    auto& store = eng::UserStore::getInstance();
+    EXPECT_FALSE(store.open(dir));
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(store.getOpenFailure(), eng::UserStore::OpenFailure::InUse);
     EXPECT_EQ(log.count("in use"), 1);
+    // Nothing may be written past a store that is not open.
+    store.setIntegerForKey("live", 99);
+    EXPECT_EQ(store.getIntegerForKey("live"), 0);
 }
 
 TEST_F(UserStoreTest, AStoreInUseByAnotherProcessIsNeverMovedAside) {

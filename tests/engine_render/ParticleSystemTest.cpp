@@ -11,6 +11,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Node.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 
 namespace {
@@ -220,6 +221,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Absurd{"nan_speed", {{"speed", "<string>nan</string>"}, {"angle", "<string>inf</string>"}}, 50},
                       Absurd{"huge_sizes", {{"startParticleSize", real(1e9)}, {"speed", real(1e30)}}, 50}),
     [](const ::testing::TestParamInfo<Absurd>& info) { return std::string(info.param.label); });
+
+// A particle file naming its picture up and out of the resource tree, or by an absolute
+// path, draws nothing with it, even where such a file exists; the embedded copy still serves.
+TEST_F(Particles, PictureNamesOutsideTheResourceTreeAreRefused) {
+    const std::string spark = writePng("spark.png", 8, 8, eng::Color4B(255, 255, 255, 255));
+    for (const std::string& name : {std::string("../spark.png"), spark}) {
+        auto values = gravityBurst();
+        values["textureFileName"] = "<string>" + name + "</string>";
+        values["duration"] = real(-1);
+        writeFile("fx/burst.plist", plistOf(values));
+        log_->lines.clear();
+        eng::RefPtr<eng::Node> root(eng::Node::create());
+        root->addChild(eng::ColorLayer::create(eng::Color4B(0, 0, 0, 255), 320, 480));
+        eng::ParticleSystem* p = eng::ParticleSystem::create("fx/burst.plist");
+        root->addChild(p);
+        p->setPosition(160, 100);
+        p->resetSystem();
+        run(p, 1.f);
+        drawFrame(root.get(), 320, 480);
+        int lit = 0;
+        for (int y = 0; y < 480; y += 4)
+            for (int x = 0; x < 320; x += 4) lit += (pixel(x, y) >> 8 & 0xFFFFFF) != 0;
+        EXPECT_EQ(lit, 0) << name;
+        EXPECT_TRUE(logged("outside the resource tree")) << name;
+        eng::TextureCache::getInstance().removeAll();
+    }
+}
 
 TEST_F(Particles, MissingOrDamagedFileGivesAnInactiveSystem) {
     writeFile("broken.plist", "<?xml version=\"1.0\"?><plist><dict><key>maxParticles</key><real>5");

@@ -171,6 +171,23 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// A sheet from outside naming a picture up and out of the resource tree, or by an absolute
+// path, loads nothing from there, even where such a file exists.
+TEST_F(SpriteSheets, PictureNamesOutsideTheResourceTreeAreRefused) {
+    writeSheet("sheet.png");
+    const std::string names[] = {"../sheet.png", "anime/../../sheet.png", root_ + "/sheet.png"};
+    int n = 0;
+    for (const std::string& name : names) {
+        const std::string plist = "sub/climb" + std::to_string(++n) + ".plist";
+        writeFile(plist, plistOf(frameV2("up" + std::to_string(n) + ".png", "{{0,0},{20,10}}", false, "{0,0}", "{20,10}"),
+                                 meta(2, name)));
+        log_->lines.clear();
+        EXPECT_FALSE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist)) << name;
+        EXPECT_FALSE(eng::SpriteFrameCache::getInstance().hasFrame("up" + std::to_string(n) + ".png")) << name;
+        EXPECT_TRUE(logged("outside the resource tree")) << name;
+    }
+}
+
 TEST_F(SpriteSheets, UnknownFrameIsLoggedOnceAndGivesAnEmptySprite) {
     auto& cache = eng::SpriteFrameCache::getInstance();
     EXPECT_EQ(cache.getSpriteFrameByName("ghost.png"), nullptr);

@@ -8,6 +8,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "game/content/DataString.h"
+#include "game/content/Language.h"
 #include "game/content/LocalizedString.h"
 
 namespace {
@@ -245,6 +246,27 @@ TEST_F(ContentTest, StringsFileEdgeCases) {
     };
     for (const auto& c : cases) EXPECT_EQ(str(yomineko::LocalizedString(c.key, "<fb>")), c.expected) << c.key;
     EXPECT_EQ(yomineko::LocalizedString("nothing", nullptr), nullptr);
+}
+
+// The language value becomes part of picture names: one that climbs out of the resource tree
+// or names a folder is refused for them, with a log line.
+TEST_F(ContentTest, ALanguageValueThatLeavesTheTreeIsNotUsedInPictureNames) {
+    eng::Device::setLanguageCode("en");
+    struct Case {
+        const char* value;
+        const char* used;
+        int lines;
+    } cases[] = {
+        {"en", "en", 0}, {"ja", "ja", 0}, {"../../../outside", "en", 1}, {"/etc/passwd", "en", 1},
+        {"en/../..", "en", 1}, {"..", "en", 1}, {"x/y", "en", 1},
+    };
+    for (const auto& c : cases) {
+        dir.write("en.lproj/Localizable.strings", std::string("\"language\" = \"") + c.value + "\";\n");
+        yomineko::resetLocalizedStringTable();
+        LogCapture log;
+        EXPECT_EQ(yomineko::languageForPictures("dialog"), c.used) << c.value;
+        EXPECT_EQ(log.count("is not a plain name"), c.lines) << c.value;
+    }
 }
 
 TEST_F(ContentTest, ByteOrderMarkAndUtf16GiveNoPlainKey) {

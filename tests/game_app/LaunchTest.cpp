@@ -53,8 +53,10 @@ protected:
         eng::Director::reset();
         files.setResourceRoot(dir.path());
         files.setSearchPaths({});
+        ASSERT_TRUE(eng::UserStore::getInstance().open(storeDir.path()));
     }
     void TearDown() override {
+        eng::UserStore::getInstance().close();
         eng::Director::reset();
         eng::AutoreleasePool::instance().drain();
         files.setResourceRoot("");
@@ -67,10 +69,26 @@ protected:
         EXPECT_TRUE(app.applicationDidFinishLaunching());
         return probe;
     }
-    TempDir dir;
+    TempDir dir, storeDir;
     eng::FileUtils& files = eng::FileUtils::getInstance();
     TestApp app;
 };
+
+// A store that could not be opened (another copy of the game has it): nothing may run.
+TEST_F(LaunchTest, NothingStartsOnAStoreThatIsNotOpen) {
+    eng::UserStore::getInstance().close();
+    bool made = false;
+    app.firstScene = [&] {
+        made = true;
+        return ProbeScene::create();
+    };
+    yktest::LogCapture log;
+    app.initGLContextAttrs();
+    EXPECT_FALSE(app.applicationDidFinishLaunching());
+    EXPECT_FALSE(made);
+    EXPECT_EQ(eng::Director::getInstance().getRunningScene(), nullptr);
+    EXPECT_EQ(log.count("progress store is not open"), 1);
+}
 
 TEST_F(LaunchTest, FixesTheScreenTheFrameRateAndTheContext) {
     launchWithProbe();
@@ -146,8 +164,6 @@ TEST_F(LaunchTest, BackgroundFreezesEverythingAndForegroundGoesOn) {
 TEST_F(LaunchTest, TheTitleIsTheDefaultFirstScene) {
     yomineko::RecordingHostBridge bridge;
     yomineko::HostBridge::install(&bridge);
-    TempDir storeDir;
-    eng::UserStore::getInstance().open(storeDir.path());
     app.initGLContextAttrs();
     EXPECT_TRUE(app.applicationDidFinishLaunching());
     eng::Scene* scene = eng::Director::getInstance().getRunningScene();
@@ -157,7 +173,6 @@ TEST_F(LaunchTest, TheTitleIsTheDefaultFirstScene) {
     ASSERT_FALSE(bridge.calls().empty());
     EXPECT_EQ(bridge.calls().front(), (yomineko::RecordingHostBridge::Call{"showInterAd", {"true"}}));
     eng::Director::reset();
-    eng::UserStore::getInstance().close();
     yomineko::HostBridge::install(nullptr);
 }
 

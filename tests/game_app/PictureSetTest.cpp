@@ -12,6 +12,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserStore.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
@@ -79,8 +80,11 @@ protected:
         writePng("util/window.png", 20, 10);
         writePng("4x/util/window.png", 40, 20);
         files.setResourceRoot(dir.path());
+        // The launch starts nothing without an open progress store.
+        ASSERT_TRUE(eng::UserStore::getInstance().open(storeDir.path()));
     }
     void TearDown() override {
+        eng::UserStore::getInstance().close();
         eng::Director::reset();
         eng::AutoreleasePool::instance().drain();
         files.setResourceRoot("");
@@ -106,7 +110,7 @@ protected:
         app.initGLContextAttrs();
         ASSERT_TRUE(app.applicationDidFinishLaunching());
     }
-    TempDir dir;
+    TempDir dir, storeDir;
     eng::FileUtils& files = eng::FileUtils::getInstance();
     SceneApp app;
 };

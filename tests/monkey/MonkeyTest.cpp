@@ -491,11 +491,20 @@ private:
     // Every key of the store within the values the game writes.
     void checkStore(const std::string& what) {
         const nlohmann::json store = session_->store();
-        for (const auto& [key, value] : store.items()) {
-            ASSERT_TRUE(value.is_number_integer()) << key << " holds " << value.dump();
-            const int v = value.get<int>();
+        for (const auto& item : store.items()) {
+            // Plain names rather than a structured binding: C++17 lambdas cannot capture those.
+            const std::string& key = item.key();
+            const nlohmann::json& value = item.value();
             int a = 0, b = 0, c = 0;
             char tail = 0;
+            // The one text key: a child's name (the parents' door can be held open by a long touch).
+            if (std::sscanf(key.c_str(), "child%d_nam%c", &a, &tail) == 2) {
+                EXPECT_TRUE(value.is_string() && a >= 1 && a <= 4) << key << " holds " << value.dump();
+                continue;
+            }
+            ASSERT_TRUE(value.is_number_integer()) << key << " holds " << value.dump();
+            const int v = value.get<int>();
+            char part[16] = {};
             auto within = [&](int lo, int hi) {
                 EXPECT_TRUE(v >= lo && v <= hi) << key << " = " << v << " after " << what;
             };
@@ -511,6 +520,19 @@ private:
             else if (std::sscanf(key.c_str(), "oldTotalScore%d", &a) == 1) within(0, 90);
             else if (std::sscanf(key.c_str(), "oldtotal%d", &a) == 1) within(0, 9);
             else if (std::sscanf(key.c_str(), "%disselecte%c", &a, &tail) == 2) within(0, 1);
+            else if (std::sscanf(key.c_str(), "answeredOnDay%d", &a) == 1) within(1, 1000000);
+            else if (key == "childCount" || key == "childActive") within(0, 4);
+            else if (key == "childNextId") within(0, 1 << 30);
+            else if (std::sscanf(key.c_str(), "child%d_i%c", &a, &tail) == 2) within(0, 1 << 30);
+            else if (std::sscanf(key.c_str(), "child%d_colou%c", &a, &tail) == 2) within(0, 3);
+            else if (key == "reviewPlay" || key == "gentleMode") within(0, 1);
+            else if (std::sscanf(key.c_str(), "review%d_%d_%d_%15s", &a, &b, &c, part) == 4) {
+                const std::string p = part;
+                if (p == "box") within(0, 6);
+                else if (p == "misses") within(0, 1 << 30);
+                else if (p == "lastmiss" || p == "boxday") within(0, 2932896);   // up to 9999-12-31
+                else ADD_FAILURE() << "a key outside the catalogue: " << key;
+            }
             else ADD_FAILURE() << "a key outside the catalogue: " << key;
             if (key.rfind("question", 0) == 0 && key.find("_is_clear") != std::string::npos && v == 1 &&
                 cleared_.insert(key).second)

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/platform/UserStore.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -136,6 +138,30 @@ TEST(Program, DataFolderOutlivesTheRun) {
     fs::remove_all(dir);
     ASSERT_EQ(runProgram({"--data-dir", dir.string(), "-e", "set selectedGrade 5"}).status, 0);
     EXPECT_EQ(runProgram({"--data-dir", dir.string(), "-e", "expect-key selectedGrade 5"}).status, 0);
+}
+
+// A second copy on a data folder the game already has open, and a folder that is no folder:
+// an error exit that says so, nothing run, the store as the first copy left it.
+TEST(Program, AStoreThatCannotBeOpenedIsAnErrorExitThatTouchesNothing) {
+    const fs::path dir = scratchDir() / "held";
+    fs::remove_all(dir);
+    eng::UserStore& store = eng::UserStore::getInstance();
+    ASSERT_TRUE(store.open(dir.string()));
+    store.setIntegerForKey("selectedGrade", 4);
+    const Result held = runProgram({"--data-dir", dir.string(), "-e", "set selectedGrade 1"});
+    EXPECT_EQ(held.status, 1);
+    EXPECT_NE(held.err.find("already open"), std::string::npos) << held.err;
+    EXPECT_EQ(store.getIntegerForKey("selectedGrade"), 4);
+    store.close();
+    ASSERT_TRUE(store.open(dir.string()));
+    EXPECT_EQ(store.getIntegerForKey("selectedGrade"), 4);
+    store.close();
+
+    const fs::path notAFolder = scratchDir() / "plain-file";
+    std::ofstream(notAFolder) << "x";
+    const Result unusable = runProgram({"--data-dir", (notAFolder / "data").string(), "-e", "frames 1"});
+    EXPECT_EQ(unusable.status, 1);
+    EXPECT_NE(unusable.err.find("cannot keep its progress"), std::string::npos) << unusable.err;
 }
 
 } // namespace

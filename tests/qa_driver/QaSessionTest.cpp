@@ -409,6 +409,42 @@ TEST(QaEvents, TheSameSeedGivesTheSameLogAndAnotherSeedAnother) {
     EXPECT_EQ(randoms, 12u);
 }
 
+// Bytes that are not UTF-8, in a store key, a log line and a label: every dump writes them
+// as U+FFFD and the run goes on.
+TEST(QaDumps, TextThatIsNotUtf8IsReplacedNeverFatal) {
+    const std::string bad = "bad\xff\xfe";
+    const std::string replaced = "bad\xEF\xBF\xBD\xEF\xBF\xBD";
+    const fs::path events = scratch("bad-events.jsonl"), store = scratch("bad-store.json"),
+                   tree = scratch("bad-tree.json");
+    qa::QaOptions o;
+    o.eventsFile = events.string();
+    ProbeSession p(o);
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.session->run("set " + bad + " 3\nframes 1")) << p.session->error();
+    eng::log("word %s", bad.c_str());
+    auto* label = eng::Label::createWithSystemFont(bad, "Droid Sans", 20);
+    p.session->runningScene()->addChild(label, 9, 4242);
+    ASSERT_TRUE(p.session->run("store " + store.string() + "\ntree " + tree.string() + "\nframes 1"))
+        << p.session->error();
+
+    std::ifstream storeIn(store);
+    EXPECT_EQ(json::parse(storeIn), json({{replaced, 3}}));
+    EXPECT_EQ(p.session->store(), json({{replaced, 3}}));
+    std::ifstream treeIn(tree);
+    const json written = json::parse(treeIn);
+    bool found = false;
+    for (const json& child : written["children"])
+        if (child["tag"] == 4242) found = child["text"] == replaced;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(written, p.session->tree());
+    size_t lines = 0, words = 0;
+    std::ifstream eventsIn(events);
+    for (std::string line; std::getline(eventsIn, line); ++lines) words += json::parse(line)["name"] == "word " + replaced;
+    EXPECT_EQ(words, 1u);
+    EXPECT_EQ(lines, p.session->events().size());
+    for (const auto& e : p.session->events()) EXPECT_NO_THROW(e.toJson());
+}
+
 // ---------------------------------------------------------------- screenshots
 
 class QaScreenshot : public ::testing::TestWithParam<std::pair<int, int>> {};

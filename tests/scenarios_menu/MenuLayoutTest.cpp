@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "MenuFixture.h"
+#include "OpaqueMask.h"
 
 namespace yomineko::test {
 namespace {
@@ -56,17 +59,33 @@ TEST(MenuVisit, FirstVisitOfAGrade) {
     EXPECT_TRUE(stage.logged("tugi2 :1030"));
 }
 
-TEST(MenuVisit, DamagedGradeFallsBackToGradeOne) {
-    for (int damaged : {0, 7, -3, 1000}) {
-        MenuStage stage({{"selectedGrade", damaged}, {"question1-1", 2}});
-        ASSERT_TRUE(stage.ok) << stage.session->error();
-        ASSERT_TRUE(stage.at(0.1));
-        EXPECT_EQ(stage.menu()->getGrade(), 1) << damaged;
-        EXPECT_EQ(stage.menu()->getTotalPoints(), 2) << damaged;
-        EXPECT_FALSE(stage.events("log", "selectedGrade " + std::to_string(damaged) + " is not a grade, showing grade 1")
-                         .empty());
-    }
+// A damaged "selectedGrade" shows grade 1 and is stored as 1 once, with one log line, so that
+// the quiz a drill button opens plays grade 1 too instead of finding nothing and bouncing back.
+class DamagedGrade : public ::testing::TestWithParam<int> {};
+
+TEST_P(DamagedGrade, FallsBackToGradeOneEverywhere) {
+    const int damaged = GetParam();
+    MenuStage stage({{"selectedGrade", damaged}, {"question1-1", 2}});
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.at(0.1));
+    EXPECT_EQ(stage.menu()->getGrade(), 1);
+    EXPECT_EQ(stage.menu()->getTotalPoints(), 2);
+    EXPECT_EQ(stage.key("selectedGrade"), 1) << "the repaired value is stored";
+    const std::string line = "selectedGrade " + std::to_string(damaged) + " is not a grade, grade 1 saved in its place";
+    EXPECT_EQ(stage.events("log", line).size(), 1u);
+
+    ASSERT_TRUE(stage.tapNode(stage.itemIn(1002)));
+    ASSERT_TRUE(stage.run("wait 2"));
+    EXPECT_EQ(stage.sceneName(), "DetailScene") << "drill 2 of grade 1 is played";
+    EXPECT_FALSE(stage.logged("no playable question in grade 1 drill 2"));
+    EXPECT_FALSE(stage.events("log", "fishTmp 10").empty()) << "its first question's fish are out";
+    EXPECT_EQ(stage.events("log", line).size(), 1u) << "repaired once";
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, DamagedGrade, ::testing::Values(0, 7, -1, 1000),
+                         [](const auto& info) {
+                             return (info.param < 0 ? "minus" : "") + std::to_string(std::abs(info.param));
+                         });
 
 TEST(MenuVisit, DamagedStampLevelCountsAsUnplayed) {
     MenuStage stage(Keys{{"selectedGrade", 2}, {"question2-1", 3}, {"question2-2", 9}, {"question2-3", -1}});
@@ -235,6 +254,83 @@ INSTANTIATE_TEST_SUITE_P(Screens, TopRow,
                          ::testing::Values(Screen{640, 960}, Screen{1080, 1920}, Screen{1080, 2340},
                                            Screen{1536, 2048}),
                          [](const auto& info) { return screenName(info.param); });
+
+// No drill a child taps lies under or over another kind of picture: no opaque point of a
+// drill's number or stamp meets an opaque point of the big cat, what it wears, the grade
+// title, the top buttons, the plate, its fish, the corner cat or its balloon. (The pointing
+// hand reaches down to its drill; clouds pass behind the drills; the background is under all.)
+// The cat shrinks with the path on screens narrower or shorter than the design.
+struct ClearCase {
+    const char* name;
+    Keys store;
+};
+
+class DrillsInTheClear : public ::testing::TestWithParam<std::tuple<Screen, ClearCase>> {};
+
+TEST_P(DrillsInTheClear, NoDrillButtonMeetsAnotherPicture) {
+    const auto& [screen, c] = GetParam();
+    MenuStage stage(c.store, screen);
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.at(2.0));   // the balloon is up
+    auto shown = [](const eng::Node* n) {
+        for (const eng::Node* p = n; p; p = p->getParent())
+            if (!p->isVisible() || p->getOpacity() == 0) return false;
+        return true;
+    };
+    std::vector<eng::Node*> drills, pictures;
+    for (eng::Node* child : stage.menu()->getChildren()) {
+        const std::string picture = child->getPictureName();
+        if (!picture.empty() && picture != "back1.png" && picture != "hand-down.png" && picture.rfind("cloud", 0) != 0 &&
+            shown(child))
+            pictures.push_back(child);
+        for (eng::Node* item : child->getChildren())
+            if (auto* button = dynamic_cast<eng::ImageMenuItem*>(item); button && shown(button)) {
+                const std::string name = button->getNormalImageName();
+                const bool drill = name.rfind("num", 0) == 0 || name.rfind("stamp", 0) == 0;
+                (drill ? drills : pictures).push_back(button);
+            }
+    }
+    ASSERT_GE(drills.size(), 30u);
+    OpaqueMasks masks;
+    for (eng::Node* d : drills)
+        for (eng::Node* p : pictures)
+            EXPECT_EQ(masks.overlapping(d, p), 0)
+                << "drill " << d->getTag() << " (" << d->getPictureName() << ") and " << p->getPictureName();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreensAndGrades, DrillsInTheClear,
+    ::testing::Combine(
+        ::testing::Values(Screen{640, 960}, Screen{1080, 1920}, Screen{1080, 2340}, Screen{1536, 2048}),
+        ::testing::Values(ClearCase{"new", {{"selectedGrade", 1}}},
+                          ClearCase{"eightPairs", Keys{{"selectedGrade", 1}, {"oldTotalScore1", 8}, {"oldtotal1", 8}} +
+                                                      levels(1, points(8))},
+                          ClearCase{"firstPlateEaten", Keys{{"selectedGrade", 1}, {"oldTotalScore1", 9}, {"catstatus1", 1}} +
+                                                           levels(1, points(9))})),
+    [](const auto& info) {
+        return screenName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
+
+// The cat's hats and crown stay clear of the grade title above them on every screen.
+TEST(CatItemsUnderTheTitle, HatAndCrownClearOfTheTitle) {
+    for (const Screen screen : {Screen{640, 960}, Screen{1080, 1920}, Screen{1080, 2340}, Screen{1536, 2048}})
+        for (int status : {1, 5, 9}) {
+            MenuStage stage(Keys{{"selectedGrade", 1}, {"catstatus1", status}, {"oldTotalScore1", 9 * status}} +
+                                levels(1, points(9 * status)),
+                            screen);
+            ASSERT_TRUE(stage.ok) << stage.session->error();
+            eng::Node* title = stage.firstWithPicture("menu1.png");
+            eng::Node* hat = stage.tagged(200);
+            ASSERT_NE(title, nullptr);
+            ASSERT_NE(hat, nullptr);
+            ASSERT_EQ(hat->getOpacity(), 255);
+            OpaqueMasks masks;
+            EXPECT_EQ(masks.overlapping(hat, title), 0) << hat->getPictureName() << " on " << screenName(screen);
+            // Not touching either: some sky between the crown's top and the title's bottom.
+            EXPECT_GE(masks.opaqueBounds(title).getMinY() - masks.opaqueBounds(hat).getMaxY(), 2.f)
+                << hat->getPictureName() << " on " << screenName(screen);
+        }
+}
 
 TEST(Clouds, DriftAcrossAndLeave) {
     MenuStage stage({{"selectedGrade", 1}});

@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         Visit{"eight_to_eleven", 11, 8, 8, 0, 1, 8, 9, true, 2, 2, 1, 2},
         Visit{"unchanged_at_eighteen", 18, 18, 0, 2, 1, 0, 0, false, 0, 0, 2, 0},
         Visit{"ten_to_eight_after_a_worse_replay", 8, 10, 1, 1, 1, 1, 8, false, 0, 8, 0, 8},
+        // A worse replay onto a multiple of 9 already reached: no feeding, the level stays.
+        Visit{"eleven_to_nine_after_a_worse_replay", 9, 11, 2, 1, 1, 0, 0, false, 0, 0, 1, 0},
         // Without "back" the start pairs stand and the new count shows at the next visit.
         Visit{"same_visit_without_back", 5, 3, 3, 0, 0, 3, 0, false, 0, 5, 0, 3},
         Visit{"full_plate_left_last_time", 9, 9, 9, 1, 1, 0, 0, false, 0, 0, 1, 0},
@@ -158,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Coming back to feed the fourth plate from status 2: one level at once, the fourth by feeding.
         CatchUpCase{"behindBeforeAFeeding", 36, 33, 6, 1, 2, 3, 3},
         // Nothing owed.
-        CatchUpCase{"upToDate", 20, 20, 2, 0, 2, 2, 2}),
+        CatchUpCase{"upToDate", 20, 20, 2, 0, 2, 2, 2},
+        // Fewer points than last time never raise the level, even one left behind.
+        CatchUpCase{"worseReplayKeepsALevelBehind", 19, 20, 2, 1, 1, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- the feeding sequence

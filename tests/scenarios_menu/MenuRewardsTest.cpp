@@ -75,11 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"status5", atStatus(5, 45), 0.1, {200, 201, 202, 203}, "item2.png", "item5.png"},
         ItemCase{"status7", atStatus(7, 63), 0.1, {200, 201, 202, 203, 204}, "item2.png", "item6.png"},
         ItemCase{"status10", atStatus(10, 90), 0.1, {200, 201, 202, 203, 204, 205}, "item3.png", "item7.png"},
-        // Status 11 is reached only by eating a plate at status 10: the last drill of the grade.
-        ItemCase{"status11",
+        // The last plate of the grade (87 to 90 points) takes the cat from status 9 to 10. A
+        // saved status above the points (10 at 87) comes down to them first, so the feeding
+        // never leaves it at 11 for the next visit to take away again.
+        ItemCase{"lastPlate",
+                 Keys{{"selectedGrade", 6}, {"catstatus6", 9}, {"oldTotalScore6", 87}, {"oldtotal6", 6}, {"back", 1}} +
+                     levels(6, points(90)),
+                 11.4, {200, 201, 202, 203, 204, 205}, "item3.png", "item7.png"},
+        ItemCase{"lastPlateFromAStatusAboveThePoints",
                  Keys{{"selectedGrade", 6}, {"catstatus6", 10}, {"oldTotalScore6", 87}, {"oldtotal6", 6}, {"back", 1}} +
                      levels(6, points(90)),
-                 11.4, {200, 201, 202, 203, 204, 205, 206}, "item3.png", "item7.png"}),
+                 11.4, {200, 201, 202, 203, 204, 205}, "item3.png", "item7.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CatItemsSaved, StatusFiveFromTheStoreShowsItsItemsAndIsSavedBack) {

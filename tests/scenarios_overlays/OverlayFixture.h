@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +116,14 @@ inline bool languageIs(const char* expected) {
 inline eng::Vec2 worldCentre(const eng::Node* node) {
     const eng::Size s = node->getContentSize();
     return node->convertToWorldSpace(eng::Vec2(s.width / 2.f, s.height / 2.f));
+}
+
+// The node's content box in world points.
+inline eng::Rect worldBox(const eng::Node* node) {
+    const eng::Size s = node->getContentSize();
+    const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2::ZERO);
+    const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(s.width, s.height));
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
 // Every node below root (depth first) of type T.

@@ -102,22 +102,41 @@ TEST_P(PageLayout, PlacesHeaderLogoWebViewAndNotice) {
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
     EXPECT_EQ(web->getLocalZOrder(), 100);
+    const eng::Rect page = worldBox(web), closeBox = worldBox(close), logoBox = worldBox(open.logo());
     if (!wide) {
-        EXPECT_EQ(close->getPosition(), eng::Vec2(o.x + 20.f, v.height - 23.f));
-        EXPECT_EQ(open.logo()->getPosition(), eng::Vec2(o.x + v.width - 50.f, v.height - 20.f));
+        // The header hangs from the visible top (no empty band over it), the page right under it.
+        const float top = o.y + v.height;
+        EXPECT_EQ(close->getPosition(), eng::Vec2(o.x + 20.f, top - 23.f));
+        EXPECT_EQ(open.logo()->getPosition(), eng::Vec2(o.x + v.width - 50.f, top - 20.f));
         EXPECT_EQ(web->getContentSize(), eng::Size(v.width, v.height - ch - 25.f));
-        EXPECT_EQ(web->getPosition(), eng::Vec2(o.x + v.width / 2.f, o.y + v.height / 2.f));
+        EXPECT_NEAR(page.getMaxY(), std::min(closeBox.getMinY(), logoBox.getMinY()), 0.01f);
+        EXPECT_FLOAT_EQ(web->getPositionX(), o.x + v.width / 2.f);
         EXPECT_FLOAT_EQ(open.notice()->getScaleX(), 0.95f);
         EXPECT_FLOAT_EQ(open.notice()->getScaleY(), 0.95f);
     } else {
-        EXPECT_EQ(close->getPosition(), eng::Vec2(o.x + 20.f, o.y + 15.f));
+        EXPECT_EQ(close->getPosition(), eng::Vec2(o.x + 20.f, o.y + std::max(15.f, ch / 2)));
         EXPECT_EQ(open.logo()->getPosition(), eng::Vec2(o.x + v.width - 50.f, o.y + 20.f));
-        EXPECT_EQ(web->getContentSize(), eng::Size(v.width, v.height - 35.f));
-        EXPECT_EQ(web->getPosition(), eng::Vec2(o.x + v.width / 2.f, o.y + v.height / 2.f + 20.f));
+        // The page from the header's upper edge to the visible top.
+        EXPECT_NEAR(page.getMinY(), std::max(closeBox.getMaxY(), logoBox.getMaxY()), 0.01f);
+        EXPECT_NEAR(page.getMaxY(), o.y + v.height, 0.01f);
+        EXPECT_FLOAT_EQ(web->getContentSize().width, v.width);
         EXPECT_FLOAT_EQ(open.notice()->getScaleX(), 0.95f);
         EXPECT_FLOAT_EQ(open.notice()->getScaleY(), 0.83f);
     }
     EXPECT_TRUE(stage.logged(eng::format("size:%f %f", v.height - 80.f, v.height - ch - 30.f)));
+    // A native web view is drawn over the game: it covers neither the close button nor the
+    // logo, and the three lie whole inside the visible area.
+    const eng::Rect visible(o, v);
+    for (const auto& [what, box] : {std::pair<const char*, eng::Rect>{"close", closeBox}, {"logo", logoBox}, {"page", page}}) {
+        EXPECT_GE(box.getMinX(), visible.getMinX() - 0.01f) << what;
+        EXPECT_LE(box.getMaxX(), visible.getMaxX() + 0.01f) << what;
+        EXPECT_GE(box.getMinY(), visible.getMinY() - 0.01f) << what;
+        EXPECT_LE(box.getMaxY(), visible.getMaxY() + 0.01f) << what;
+    }
+    EXPECT_FALSE(page.getMaxY() > closeBox.getMinY() + 0.01f && page.getMinY() < closeBox.getMaxY() - 0.01f)
+        << "the page covers the close button";
+    EXPECT_FALSE(page.getMaxY() > logoBox.getMinY() + 0.01f && page.getMinY() < logoBox.getMaxY() - 0.01f)
+        << "the page covers the logo";
 
     const eng::Size ws = open.notice()->getContentSize();
     EXPECT_EQ(open.notice()->getPosition(), eng::Vec2(o.x + v.width / 2.f, o.y + v.height / 2.f));
@@ -155,8 +174,10 @@ TEST(PageLayoutFixed, OnA1080x1920ScreenTheHeaderSitsAtTheTop) {
     OpenPage open(stage, kInfoPage);
     EXPECT_EQ(open.headerClose()->getPosition(), eng::Vec2(45.f, 457.f));
     EXPECT_EQ(open.logo()->getPosition(), eng::Vec2(245.f, 460.f));
-    EXPECT_EQ(open.web()->getPosition(), eng::Vec2(160.f, 240.f));
-    EXPECT_FLOAT_EQ(open.web()->getContentSize().height, 455.f - open.headerClose()->getContentSize().height);
+    const float ch = open.headerClose()->getContentSize().height;
+    EXPECT_FLOAT_EQ(open.web()->getContentSize().height, 455.f - ch);
+    // Right under the close button, the header's lower edge.
+    EXPECT_EQ(open.web()->getPosition(), eng::Vec2(160.f, 457.f - ch / 2 - (455.f - ch) / 2));
 }
 
 // ---------------------------------------------------------------- notice by language

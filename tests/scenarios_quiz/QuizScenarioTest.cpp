@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "QuizStage.h"
 #include "game/quiz/ScoreLayout.h"
@@ -205,6 +206,61 @@ TEST(SkipWhilePending, AfterAMissKeepsThePendingMoveAndItsTime) {
     EXPECT_EQ(stage.quiz()->getQuestionNo(), 2) << "and runs once";
 }
 
+// A skip moves on after 0.5 s, while a tap in that half second still counts: a miss then
+// schedules its redraw of the reading (2 s), a clear the cat's meal (2 s). Both belong to
+// the question that scheduled them and must not fire in the next question, nor in the next
+// round after one-more.
+struct LeftoverCase {
+    const char* name;
+    int presetCleared;   // questions 1..n cleared before the start
+    bool rightTaps;      // the reading tapped in full (a clear), else one wrong fish (a miss)
+    bool oneMore;        // the skipped question was the last: one-more pressed on the result
+};
+
+class QuestionEnds : public ::testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(QuestionEnds, WhatAQuestionScheduledEndsWithIt) {
+    const auto& c = GetParam();
+    QuizStage stage(kGrade1Drill1 + clearedPresets(1, 1, c.presetCleared));
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.toFrame(100));
+    const int asked = stage.quiz()->getQuestionNo();
+    ASSERT_TRUE(stage.tapPicture("btn_skip.png"));
+    const unsigned long skipped = stage.session->frame();
+    if (c.rightTaps) {
+        for (const auto& kana : stage.quiz()->getReading()) ASSERT_TRUE(stage.tapText(kana));
+        ASSERT_EQ(stage.key(questionKey(1, 1, asked)), 1) << "cleared within the skip's half second";
+    } else {
+        ASSERT_TRUE(stage.tapText(stage.wrongChoice()));
+        ASSERT_EQ(stage.count("sound", "bad_answer.mp3"), 1u);
+    }
+    ASSERT_TRUE(stage.frames(40));
+    if (c.oneMore) {
+        ASSERT_TRUE(stage.frames(60));
+        ASSERT_EQ(stage.count("sound", "achieve-score_announcement.mp3"), 1u);
+        ASSERT_TRUE(stage.tapPicture("btn_onemore.png"));
+    }
+    ASSERT_TRUE(stage.quiz()->isUpdateScheduled()) << "the next question is on";
+    const int next = stage.quiz()->getQuestionNo();
+
+    // Well past the 2 s of the redraw and of the meal.
+    ASSERT_TRUE(stage.frames(static_cast<int>(skipped + 160 - stage.session->frame())));
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), next);
+    EXPECT_EQ(stage.quiz()->getReadingLabel()->getString(), "") << "nothing tapped yet in this question";
+    EXPECT_EQ(stage.quiz()->getReadingLabel()->getTextColor(), eng::Color4B(254, 242, 215, 255));
+    EXPECT_EQ(stage.count("sound", "CatGrowlEating_42.mp3"), 0u);
+    EXPECT_FALSE(stage.quiz()->isScheduled(&DetailScene::deleteData));
+    EXPECT_FALSE(stage.quiz()->isScheduled(&DetailScene::catAnimation));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TapsAfterASkip, QuestionEnds,
+    ::testing::Values(LeftoverCase{"missThenNextQuestion", 0, false, false},
+                      LeftoverCase{"clearThenNextQuestion", 0, true, false},
+                      LeftoverCase{"missOnTheLastThenOneMore", 9, false, true},
+                      LeftoverCase{"clearOnTheLastThenOneMore", 9, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- stamps, score, retry
 
 struct StampCase {
@@ -342,6 +398,25 @@ TEST(Close, MidDrillKeepsWhatWasClearedAndTheNextPlayContinues) {
     EXPECT_EQ(stage.quiz()->getClearedCount(), 1);
 }
 
+// Started with a damaged "selectedGrade" (as the desktop's --start quiz can), the quiz plays
+// grade 1 and stores the repaired value, as the drill menu does.
+class DamagedGrade : public ::testing::TestWithParam<int> {};
+
+TEST_P(DamagedGrade, PlaysGradeOneAndStoresIt) {
+    QuizStage stage("set selectedGrade " + std::to_string(GetParam()) + "\nset selectedDrill 1\nset guide 1\n");
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    EXPECT_EQ(stage.key("selectedGrade"), 1);
+    EXPECT_EQ(stage.quiz()->getQuestionNo(), 1);
+    EXPECT_EQ(stage.quiz()->getReading(), QuizStage::readingOf(1, 1, 1));
+    ASSERT_TRUE(stage.answerRight(1, 1));
+    EXPECT_EQ(stage.key(questionKey(1, 1, 1)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DamagedGrade, ::testing::Values(0, 7, -1),
+                         [](const auto& info) {
+                             return (info.param < 0 ? "minus" : "") + std::to_string(std::abs(info.param));
+                         });
+
 // ---------------------------------------------------------------- guide balloon
 
 TEST(Guide, ShownWhileUnsavedAndRemovedHalfASecondAfterTheFirstTap) {
@@ -361,6 +436,38 @@ TEST(Guide, ShownWhileUnsavedAndRemovedHalfASecondAfterTheFirstTap) {
         EXPECT_EQ(stage.child(2000), nullptr);
     }
 }
+
+// A first-time player who never taps a fish keeps the guide balloon through the result:
+// one-more removes the result's particles and leaves the balloon, whatever the stamp.
+class GuideThroughTheResult : public ::testing::TestWithParam<int> {};
+
+TEST_P(GuideThroughTheResult, OneMoreRemovesTheParticlesAndKeepsTheBalloon) {
+    const int cleared = GetParam();
+    QuizStage stage("set selectedGrade 1\nset selectedDrill 1\n" + clearedPresets(1, 1, cleared));
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    if (cleared < 10) {
+        ASSERT_TRUE(stage.toFrame(95));
+        ASSERT_TRUE(stage.tapPicture("btn_skip.png"));
+        ASSERT_TRUE(stage.frames(31 + 62));
+    } else {
+        ASSERT_TRUE(stage.frames(70));
+    }
+    const int stamp = quiz::stampFor(cleared);
+    const std::string particles = eng::format("particle%d.plist", stamp);
+    ASSERT_NE(stage.childShowing(particles), nullptr) << "the result is shown";
+    ASSERT_NE(stage.childShowing("hukidashi_3.png"), nullptr);
+
+    ASSERT_TRUE(stage.tapPicture("btn_onemore.png"));
+    EXPECT_EQ(stage.childShowing(particles), nullptr);
+    EXPECT_NE(stage.childShowing("hukidashi_3.png"), nullptr) << "the guide stays until the first tap on a fish";
+    ASSERT_TRUE(stage.toFrame(100));
+    ASSERT_TRUE(stage.tapText(stage.quiz()->getReading().front()));
+    ASSERT_TRUE(stage.frames(35));
+    EXPECT_EQ(stage.childShowing("hukidashi_3.png"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClearedBefore, GuideThroughTheResult, ::testing::Values(9, 10),
+                         [](const auto& info) { return "cleared" + std::to_string(info.param); });
 
 TEST(Guide, NotShownOnceSaved) {
     QuizStage stage(kGrade1Drill1);
@@ -428,6 +535,71 @@ TEST_P(Layout, ElementsWhereTheScreenPutsThem) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, Layout, ::testing::Values(Screen{640, 960}, Screen{1080, 2340}),
                          [](const auto& info) { return screenName(info.param); });
+
+const std::vector<Screen> kFourScreens = {Screen{640, 960}, Screen{1080, 1920}, Screen{1080, 2340}, Screen{1536, 2048}};
+
+// The skip button keeps the design screen's distances to the visible right and bottom edges
+// on every screen (whole, also where the screen is cut at the top and bottom), and no fish
+// at rest lies over it.
+TEST(SkipButton, WholeInTheBottomRightCornerAndClearOfTheFish) {
+    float rightInset = 0, bottomInset = 0;
+    for (const Screen& screen : kFourScreens) {
+        QuizStage stage(kGrade1Drill1, screen);
+        ASSERT_TRUE(stage.ok) << stage.session->error();
+        ASSERT_TRUE(stage.toFrame(200));
+        const eng::Vec2 o = stage.visibleOrigin();
+        const eng::Size v = stage.visibleSize();
+        eng::ImageMenuItem* skip = imageButton(stage.quiz(), "btn_skip.png");
+        ASSERT_NE(skip, nullptr);
+        const eng::Rect box = worldBox(skip);
+        EXPECT_TRUE(insideVisible(box)) << screenName(screen);
+        if (screen.width == 640) {
+            rightInset = o.x + v.width - box.getMaxX();
+            bottomInset = box.getMinY() - o.y;
+            EXPECT_NEAR(box.getMaxX(), 284.f, 0.01f) << "where the design screen has it";
+            EXPECT_NEAR(box.getMinY(), 0.64f, 0.01f);
+        }
+        EXPECT_NEAR(o.x + v.width - box.getMaxX(), rightInset, 0.01f) << screenName(screen);
+        EXPECT_NEAR(box.getMinY() - o.y, bottomInset, 0.01f) << screenName(screen);
+        for (int k = 0; k < 10; ++k) {
+            eng::Node* fish = stage.child(fishTag(k));
+            ASSERT_NE(fish, nullptr);
+            EXPECT_FALSE(overlap(worldBox(fish->getChildren()[0]), box)) << "fish " << k << " " << screenName(screen);
+        }
+    }
+}
+
+// The play rows under the top row (the background's reading strip and card, the reading, the
+// word, the second line, the cat) hang from the visible top edge together with the timer
+// bar, at the design screen's distances: on 4:3 screens, cut at the top and bottom, the
+// reading stays on its strip under the bells and the cat's head below them.
+TEST(PlayRows, KeepTheDesignDistancesBelowTheVisibleTop) {
+    std::map<std::string, float> design;
+    for (const Screen& screen : kFourScreens) {
+        QuizStage stage(kGrade1Drill1, screen);
+        ASSERT_TRUE(stage.ok) << stage.session->error();
+        ASSERT_TRUE(stage.toFrame(100));
+        ASSERT_TRUE(stage.tapText(stage.wrongChoice()));   // the reading shows in red
+        const float top = stage.visibleOrigin().y + stage.visibleSize().height;
+        std::map<std::string, float> below;
+        below["background"] = top - stage.childShowing("back2.png")->getPositionY();
+        below["timer bar"] = top - stage.childShowing("timeback.png")->getPositionY();
+        for (int i : {0, 9}) below["bell " + std::to_string(i)] = top - stage.child(100 + i)->getPositionY();
+        for (eng::Node* c : stage.quiz()->getChildren()) {
+            if (c == stage.quiz()->getReadingLabel()) below["reading"] = top - c->getPositionY();
+            if (auto* label = dynamic_cast<eng::Label*>(c); label && label->getFontSize() == 45.f)
+                below["word"] = top - c->getPositionY();
+            if (dynamic_cast<eng::Label*>(c) && c->getLocalZOrder() == 250) below["second line"] = top - c->getPositionY();
+            if (c->getLocalZOrder() == 311) below["cat"] = top - c->getPositionY();
+            if (c->getLocalZOrder() == 251) below["sad cat"] = top - c->getPositionY();
+        }
+        ASSERT_EQ(below.size(), 9u) << screenName(screen);
+        EXPECT_FALSE(stage.quiz()->getReadingLabel()->getString().empty());
+        if (screen.width == 640) design = below;
+        for (const auto& [what, distance] : below)
+            EXPECT_NEAR(distance, design[what], 0.01f) << what << " on " << screenName(screen);
+    }
+}
 
 // On a 4:3 tablet the rows close up so that the lowest fish stays whole above the bottom edge;
 // the rows keep their order and their spots across.
@@ -574,9 +746,26 @@ TEST_P(ButtonsVisible, BackCloseOneMoreAndTheScoreCatLieInsideTheVisibleStrip) {
             if (name == "btn_back.png") { EXPECT_FLOAT_EQ(node->getPositionX(), w / 2); }
             if (name == "btn_close2.png") { EXPECT_FLOAT_EQ(node->getPositionX(), 160 - 50); }
             if (name == "btn_onemore.png") { EXPECT_FLOAT_EQ(node->getPositionX(), 160 + 55); }
+            // The design's x (60) would cut the cat's left edge: it stands just inside it.
+            if (name == "score cat") { EXPECT_FLOAT_EQ(node->getPositionX(), std::max(60.f, w / 2)); }
             if (name != "btn_back.png" && name != "score cat") { EXPECT_FLOAT_EQ(node->getPositionY(), 240 - 190 + 2 * off); }
         }
     }
+
+    // Close and one-more: side by side, apart, centred on the visible area (the design
+    // screen's pair lies 2.5 points right of its middle), and as high above the visible
+    // bottom, where the score cat stands, as on the design screen.
+    eng::ImageMenuItem* close = imageButton(stage.quiz(), "btn_close2.png");
+    eng::ImageMenuItem* oneMore = imageButton(stage.quiz(), "btn_onemore.png");
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(oneMore, nullptr);
+    const eng::Rect c = worldBox(close), m = worldBox(oneMore);
+    EXPECT_FALSE(overlap(c, m));
+    EXPECT_LT(c.getMaxX(), m.getMinX());
+    EXPECT_NEAR((c.getMinX() + m.getMaxX()) / 2, o.x + v.width / 2, 2.5f + 0.01f);
+    EXPECT_FLOAT_EQ(c.getMidY(), m.getMidY());
+    EXPECT_NEAR(c.getMidY() - o.y, 240 - 190 + 2 * 44.f, 0.01f);
+    EXPECT_NEAR(worldBox(stage.child(302)).getMinY(), o.y, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ButtonsVisible,

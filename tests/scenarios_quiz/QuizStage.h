@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +124,36 @@ inline std::string clearedPresets(int g, int d, int n) {
 inline eng::Vec2 worldCentre(const eng::Node* node) {
     const eng::Size s = node->getContentSize();
     return node->convertToWorldSpace(eng::Vec2(s.width / 2.f, s.height / 2.f));
+}
+
+// The node's content box in world points (nodes here are never turned).
+inline eng::Rect worldBox(const eng::Node* node) {
+    const eng::Size s = node->getContentSize();
+    const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2::ZERO);
+    const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(s.width, s.height));
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// True when the boxes share more than an edge.
+inline bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+// True when the box lies wholly inside the visible area (to 0.01 points).
+inline bool insideVisible(const eng::Rect& box) {
+    const eng::Vec2 o = eng::Director::getInstance().getVisibleOrigin();
+    const eng::Size v = eng::Director::getInstance().getVisibleSize();
+    return box.getMinX() >= o.x - 0.01f && box.getMaxX() <= o.x + v.width + 0.01f && box.getMinY() >= o.y - 0.01f &&
+           box.getMaxY() <= o.y + v.height + 0.01f;
+}
+
+// The first image button of the scene showing the picture, or null.
+inline eng::ImageMenuItem* imageButton(eng::Node* scene, const std::string& picture) {
+    for (eng::Node* menu : scene->getChildren())
+        for (eng::Node* item : menu->getChildren())
+            if (auto* b = dynamic_cast<eng::ImageMenuItem*>(item); b && b->getNormalImageName() == picture) return b;
+    return nullptr;
 }
 
 } // namespace yomineko::test

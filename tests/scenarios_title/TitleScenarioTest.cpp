@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -85,6 +87,14 @@ public:
 eng::Vec2 worldCentre(const eng::Node* node) {
     const eng::Size s = node->getContentSize();
     return node->convertToWorldSpace(eng::Vec2(s.width / 2.f, s.height / 2.f));
+}
+
+// The node's content box in world points.
+eng::Rect worldBox(const eng::Node* node) {
+    const eng::Size s = node->getContentSize();
+    const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2::ZERO);
+    const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(s.width, s.height));
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
 // The image button of the home screen showing a picture, and the menu that holds it.
@@ -245,22 +255,28 @@ TEST_P(GradeButtons, PlacedAndScaledThroughPemkoWithStampsOnClearedGrades) {
         EXPECT_NEAR(button->getPositionY(), o.y + v.height * 0.25f - (i / 3) * h, 0.01) << g;
     }
 
+    // A cleared grade's stamp lies on its own button, drawn over it, and leaves the label
+    // ("N年生", the middle 62 of the plate's 110 points) uncovered, so the digit stays readable.
     std::vector<int> stamped;
     for (eng::Node* menu : home->getChildren())
         for (eng::Node* item : menu->getChildren())
             if (auto* b = dynamic_cast<eng::ImageMenuItem*>(item); b && b->getNormalImageName() == "stamp1.png") {
                 stamped.push_back(b->getTag());
                 eng::ImageMenuItem* button = homeButton(home, eng::format("menu%d.png", b->getTag()));
-                const float h = button->getContentSize().height * s;
-                EXPECT_FLOAT_EQ(b->getScale(), s);
-                EXPECT_NEAR(b->getPositionX(), button->getPositionX(), 0.01);
-                EXPECT_NEAR(b->getPositionY(), button->getPositionY() + 0.1f * h, 0.01);
+                const eng::Rect stamp = worldBox(b), plate = worldBox(button);
+                const float labelHalf = plate.size.width * 62.f / 110.f / 2;
+                EXPECT_GE(stamp.getMinX(), plate.getMidX() + labelHalf) << "clear of the label, grade " << b->getTag();
+                EXPECT_LE(stamp.getMaxX(), plate.getMaxX() + 0.01f) << "on its own button, grade " << b->getTag();
+                EXPECT_GE(stamp.getMinY(), plate.getMinY() - 0.01f);
+                EXPECT_LE(stamp.getMaxY(), plate.getMaxY() + 0.01f);
+                EXPECT_GT(stamp.size.width, plate.size.width * 0.15f) << "still a stamp one can see";
                 EXPECT_EQ(menu->getTag(), b->getTag());
             }
     EXPECT_EQ(stamped, (std::vector<int>{2, 6}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, GradeButtons, ::testing::Values(Screen{640, 960}, Screen{1080, 1920}),
+INSTANTIATE_TEST_SUITE_P(Screens, GradeButtons,
+                         ::testing::Values(Screen{640, 960}, Screen{1080, 1920}, Screen{1080, 2340}, Screen{1536, 2048}),
                          [](const auto& info) { return screenName(info.param); });
 
 struct GradeTap {

@@ -1,0 +1,220 @@
+#include "game/family/Family.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/base/StringFormat.h"
+#include "engine/platform/UserStore.h"
+#include "game/app/SaveKeys.h"
+#include "game/content/LocalizedString.h"
+#include "game/family/ChildName.h"
+
+namespace yomineko {
+
+namespace {
+constexpr const char* kChildFolderFormat = "child%d";
+constexpr const char* kStoreFile = "progress.sqlite";
+
+struct State {
+    std::string base;            // folder of the first child's store
+    std::vector<Child> children; // as the first store has them
+    int active = 0;
+};
+State& state() {
+    static auto* s = new State();
+    return *s;
+}
+eng::UserStore& store() { return eng::UserStore::getInstance(); }
+
+std::string folderOf(int id) {
+    const State& s = state();
+    if (s.base.empty()) return {};
+    if (id == 1) return s.base;
+    return (std::filesystem::path(s.base) / eng::format(kChildFolderFormat, id)).string();
+}
+
+bool isFirstOpen() {
+    if (!store().isOpen()) return false;
+    std::error_code ec;
+    return std::filesystem::equivalent(store().getPath(), std::filesystem::path(state().base) / kStoreFile, ec);
+}
+
+// Runs fn with the first child's store open, and opens again the store that was open.
+template <class Fn>
+bool withFirstStore(Fn fn) {
+    State& s = state();
+    if (s.base.empty()) return false;
+    if (isFirstOpen()) {
+        fn(store());
+        return true;
+    }
+    const std::string back = folderOf(s.children[static_cast<size_t>(s.active)].id);
+    if (!store().open(s.base)) {
+        eng::log("family: the first child's store did not open");
+        store().open(back);
+        return false;
+    }
+    fn(store());
+    if (!store().open(back)) eng::log("family: the store of %s did not open again", back.c_str());
+    return true;
+}
+
+void readList(eng::UserStore& st) {
+    State& s = state();
+    s.children.clear();
+    const int count = std::clamp(st.getIntegerForKey(keys::kChildCount), 1, kMaxChildren);
+    for (int slot = 1; slot <= count; ++slot) {
+        Child c;
+        c.id = slot == 1 ? 1 : st.getIntegerForKey(eng::format(keys::kChildIdFormat, slot));
+        c.name = cleanName(st.getStringForKey(eng::format(keys::kChildNameFormat, slot)));
+        c.colour = std::clamp(st.getIntegerForKey(eng::format(keys::kChildColourFormat, slot)), 0, kMaxChildren - 1);
+        const bool duplicate = std::any_of(s.children.begin(), s.children.end(), [&](const Child& o) { return o.id == c.id; });
+        if (slot > 1 && (c.id < 2 || duplicate)) {
+            eng::log("family: child %d has no store of its own (id %d), left out", slot, c.id);
+            continue;
+        }
+        s.children.push_back(std::move(c));
+    }
+    s.active = std::clamp(st.getIntegerForKey(keys::kChildActive) - 1, 0, static_cast<int>(s.children.size()) - 1);
+}
+
+// The whole list, written in one commit; a single child leaves nothing behind but zeros.
+void writeList(eng::UserStore& st) {
+    const State& s = state();
+    eng::UserStore::Transaction t(st);
+    const int count = static_cast<int>(s.children.size());
+    st.setIntegerForKey(keys::kChildCount, count > 1 ? count : 0);
+    st.setIntegerForKey(keys::kChildActive, s.active + 1);
+    for (int slot = 1; slot <= kMaxChildren; ++slot) {
+        const bool used = slot <= count;
+        const Child c = used ? s.children[static_cast<size_t>(slot - 1)] : Child{0, "", 0};
+        st.setIntegerForKey(eng::format(keys::kChildIdFormat, slot), used ? c.id : 0);
+        st.setStringForKey(eng::format(keys::kChildNameFormat, slot), c.name);
+        st.setIntegerForKey(eng::format(keys::kChildColourFormat, slot), c.colour);
+    }
+    t.commit();
+}
+
+bool save() {
+    return withFirstStore([](eng::UserStore& st) { writeList(st); });
+}
+} // namespace
+
+void Family::attach() {
+    State& s = state();
+    s = State();
+    s.children.push_back(Child{});
+    if (!store().isOpen()) return;
+    s.base = std::filesystem::path(store().getPath()).parent_path().string();
+    readList(store());
+    if (s.active != 0) {
+        const int want = s.active;
+        s.active = 0;
+        if (!store().open(folderOf(s.children[static_cast<size_t>(want)].id))) {
+            eng::log("family: the store of child %d did not open; the first child plays", want + 1);
+            store().open(s.base);
+            return;
+        }
+        s.active = want;
+    }
+}
+
+std::vector<Child> Family::children() {
+    const State& s = state();
+    if (s.children.empty()) return {Child{}};
+    return s.children;
+}
+
+int Family::activeSlot() { return state().active; }
+
+Child Family::active() { return children()[static_cast<size_t>(activeSlot())]; }
+
+bool Family::switchTo(int slot) {
+    State& s = state();
+    if (s.base.empty() || slot < 0 || slot >= static_cast<int>(s.children.size())) return false;
+    if (slot == s.active) return true;
+    const int from = s.active;
+    if (!store().open(folderOf(s.children[static_cast<size_t>(slot)].id))) {
+        eng::log("family: the store of child %d did not open", slot + 1);
+        store().open(folderOf(s.children[static_cast<size_t>(from)].id));
+        return false;
+    }
+    s.active = slot;
+    save();
+    eng::log("family: child %d plays", slot + 1);
+    return true;
+}
+
+bool Family::switchToNext() {
+    const int n = static_cast<int>(state().children.size());
+    return n > 1 && switchTo((state().active + 1) % n);
+}
+
+bool Family::add(const std::string& name, int colour) {
+    State& s = state();
+    if (s.base.empty() || static_cast<int>(s.children.size()) >= kMaxChildren) return false;
+    int nextId = 2;
+    withFirstStore([&](eng::UserStore& st) { nextId = std::max(2, st.getIntegerForKey(keys::kChildNextId)); });
+    for (const Child& c : s.children) nextId = std::max(nextId, c.id + 1);
+    // A folder left behind (an earlier child whose store could not be removed) is not reused.
+    std::error_code ec;
+    while (std::filesystem::exists(folderOf(nextId), ec)) ++nextId;
+    if (s.children.size() == 1 && s.children[0].name.empty()) s.children[0].name = defaultName(0);
+    Child c;
+    c.id = nextId;
+    c.name = cleanName(name).empty() ? defaultName(static_cast<int>(s.children.size())) : cleanName(name);
+    c.colour = std::clamp(colour, 0, kMaxChildren - 1);
+    s.children.push_back(c);
+    const bool ok = withFirstStore([&](eng::UserStore& st) {
+        st.setIntegerForKey(keys::kChildNextId, nextId + 1);
+        writeList(st);
+    });
+    eng::log("family: child %d added", static_cast<int>(s.children.size()));
+    return ok;
+}
+
+bool Family::rename(int slot, const std::string& name) {
+    State& s = state();
+    if (slot < 0 || slot >= static_cast<int>(s.children.size())) return false;
+    const std::string clean = cleanName(name);
+    if (clean.empty()) return false;
+    s.children[static_cast<size_t>(slot)].name = clean;
+    return save();
+}
+
+bool Family::recolour(int slot, int colour) {
+    State& s = state();
+    if (slot < 0 || slot >= static_cast<int>(s.children.size())) return false;
+    s.children[static_cast<size_t>(slot)].colour = std::clamp(colour, 0, kMaxChildren - 1);
+    return save();
+}
+
+bool Family::remove(int slot) {
+    State& s = state();
+    if (s.base.empty() || slot < 1 || slot >= static_cast<int>(s.children.size())) return false;
+    if (s.active == slot && !switchTo(0)) return false;
+    const Child gone = s.children[static_cast<size_t>(slot)];
+    s.children.erase(s.children.begin() + slot);
+    if (s.active > slot) --s.active;
+    // The list first: should removing the files fail, no child points at a half-removed store.
+    if (!save()) return false;
+    const bool removed = store().removeStoreIn(folderOf(gone.id));
+    eng::log("family: child %d removed%s", slot + 1, removed ? "" : " (its store file stays)");
+    return true;
+}
+
+std::string Family::defaultName(int slot) {
+    return std::string(LocalizedString("childDefaultName", "Child")) + " " + std::to_string(slot + 1);
+}
+
+int Family::freeColour() {
+    const State& s = state();
+    for (int c = 0; c < kMaxChildren; ++c)
+        if (std::none_of(s.children.begin(), s.children.end(), [c](const Child& k) { return k.colour == c; })) return c;
+    return 0;
+}
+
+std::string Family::storeFolder(int id) { return folderOf(id); }
+
+} // namespace yomineko

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+
+namespace yomineko {
+
+// One child on this device.
+struct Child {
+    int id = 1;          // 1 = the first child, whose progress is the store the device had
+    std::string name;    // may be empty for the first child while it is alone
+    int colour = 0;      // index into kChildColours
+};
+
+inline constexpr int kMaxChildren = 4;
+// The children's colours: pink, blue, green, orange (the grade buttons' family of colours).
+inline constexpr eng::Color3B kChildColours[kMaxChildren] = {
+    {242, 140, 170}, {110, 170, 230}, {120, 190, 110}, {245, 165, 70}};
+inline eng::Color3B childColour(int index) { return kChildColours[(index % kMaxChildren + kMaxChildren) % kMaxChildren]; }
+
+// The children who share the device, each with a progress store of their own. The list
+// lives in the first child's store (so it travels with it, on every host, and a device with
+// one child has nothing new in it); child n's store is the folder "child<id>" beside it.
+// Switching closes the open store and opens the other child's. Main thread; every change is
+// in the first store before the call returns.
+class Family {
+public:
+    Family() = delete;
+
+    // At start-up, with the first store open: remembers where it is and opens the store of
+    // the child who played last. Harmless when the store is not open (nothing changes).
+    static void attach();
+    // The children, at least one (the first child).
+    static std::vector<Child> children();
+    static int activeSlot();  // 0-based index into children()
+    static Child active();
+    // Opens child slot's store; false (and the current store kept) when it cannot.
+    static bool switchTo(int slot);
+    // The next child in the list (after the last, the first).
+    static bool switchToNext();
+    // A new child with that name and colour; false when there are four already. The first
+    // child gets the default name when it had none, so the home screen can say whose turn it is.
+    static bool add(const std::string& name, int colour);
+    static bool rename(int slot, const std::string& name);
+    static bool recolour(int slot, int colour);
+    // Removes child slot (never the first) and then its store; the first child plays on
+    // when it was the one playing.
+    static bool remove(int slot);
+    // The default name of the child in slot (localised "Child" and its number).
+    static std::string defaultName(int slot);
+    // The first colour no child has.
+    static int freeColour();
+    // Folder of child id's store ("" until attach() found the first store).
+    static std::string storeFolder(int id);
+};
+
+} // namespace yomineko

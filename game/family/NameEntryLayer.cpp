@@ -1,0 +1,125 @@
+#include "game/family/NameEntryLayer.h"
+
+#include "engine/Engine.h"
+#include "engine/platform/TextInput.h"
+#include "game/app/Buttons.h"
+#include "game/content/LocalizedString.h"
+#include "game/family/ChildName.h"
+
+namespace yomineko {
+
+namespace {
+constexpr eng::Color4B kDim{0, 0, 0, 140};
+constexpr eng::Color4B kPaper{255, 250, 240, 255};
+constexpr eng::Color4B kField{255, 255, 255, 255};
+constexpr eng::Color4B kInk{61, 27, 15, 255};
+constexpr eng::Color4B kButton{245, 165, 70, 255}, kPlainButton{230, 225, 215, 255};
+constexpr const char* kFont = "Droid Sans";
+constexpr float kPanelWidth = 200.f, kPanelHeight = 120.f;
+constexpr float kTitleFontSize = 12.f, kFieldFontSize = 14.f, kButtonFontSize = 12.f;
+constexpr float kFieldHeight = 26.f, kPadding = 10.f, kButtonPadding = 5.f;
+constexpr const char* kCaret = "|";
+
+eng::LabelMenuItem* button(const std::string& s, const eng::Color4B& back, eng::MenuCallback cb) {
+    auto* label = eng::Label::createWithSystemFont(s, kFont, kButtonFontSize);
+    label->setTextColor(kInk);
+    const eng::Size ls = label->getContentSize();
+    auto* pill = eng::ColorLayer::create(back, ls.width + 4 * kButtonPadding, ls.height + 2 * kButtonPadding);
+    pill->setPosition(-2 * kButtonPadding, -kButtonPadding);
+    label->addChild(pill, -1);
+    return eng::LabelMenuItem::create(label, std::move(cb));
+}
+} // namespace
+
+NameEntryLayer* NameEntryLayer::create(const std::string& initial, std::function<void(const std::string&)> onDone) {
+    return eng::createInitialised(new NameEntryLayer(), &NameEntryLayer::initWith, initial, std::move(onDone));
+}
+
+NameEntryLayer::~NameEntryLayer() = default;
+
+bool NameEntryLayer::initWith(const std::string& initial, std::function<void(const std::string&)> onDone) {
+    if (!eng::Layer::init()) return false;
+    name_ = cleanName(initial);
+    onDone_ = std::move(onDone);
+    auto& director = eng::Director::getInstance();
+    const eng::Size v = director.getVisibleSize();
+    const eng::Vec2 o = director.getVisibleOrigin();
+
+    auto* dim = eng::ColorLayer::create(kDim, v.width, v.height);
+    dim->setPosition(o);
+    addChild(dim, 0);
+    auto* blocker = eng::TouchListener::create();
+    blocker->setSwallowTouches(true);
+    blocker->onTouchBegan = [](eng::Touch*) { return true; };
+    director.getTouchDispatcher()->addListenerWithSceneGraphPriority(blocker, this);
+    onBackKey(this, [this] { cancel(); });
+
+    const float pw = std::min(kPanelWidth, v.width - 20), ph = kPanelHeight;
+    const float px = o.x + (v.width - pw) / 2, py = o.y + v.height * 0.55f;
+    auto* panel = eng::ColorLayer::create(kPaper, pw, ph);
+    panel->setPosition(px, py);
+    addChild(panel, 1);
+    auto* title = eng::Label::createWithSystemFont(LocalizedString("nameEntryTitle", "Type a name"), kFont, kTitleFontSize);
+    title->setTextColor(kInk);
+    title->setPosition(pw / 2, ph - kPadding - 6);
+    panel->addChild(title);
+    auto* field = eng::ColorLayer::create(kField, pw - 2 * kPadding, kFieldHeight);
+    field->setPosition(kPadding, ph / 2 - kFieldHeight / 2 + 4);
+    panel->addChild(field);
+    field_ = eng::Label::createWithSystemFont("", kFont, kFieldFontSize);
+    field_->setTextColor(kInk);
+    field_->setPosition((pw - 2 * kPadding) / 2, kFieldHeight / 2);
+    field->addChild(field_);
+
+    auto* ok = button(LocalizedString("nameOk", "OK"), kButton, [this](eng::MenuItem*) { done(); });
+    auto* no = button(LocalizedString("nameCancel", "Cancel"), kPlainButton, [this](eng::MenuItem*) { cancel(); });
+    auto* del = button("⌫", kPlainButton, [this](eng::MenuItem*) { erase(); });
+    const float by = py + kPadding + 8;
+    no->setPosition(px + pw * 0.2f, by);
+    del->setPosition(px + pw * 0.5f, by);
+    ok->setPosition(px + pw * 0.8f, by);
+    addButton(this, no, 2);
+    addButton(this, del, 2);
+    addButton(this, ok, 2);
+    show();
+
+    eng::TextInput::begin({[this](const std::string& t) { type(t); }, [this] { erase(); }, [this] { done(); }});
+    return true;
+}
+
+void NameEntryLayer::onExit() {
+    eng::TextInput::end();
+    eng::Layer::onExit();
+}
+
+void NameEntryLayer::show() { field_->setString(name_ + kCaret); }
+
+void NameEntryLayer::type(const std::string& text) {
+    name_ = appendToName(name_, text);
+    show();
+}
+
+void NameEntryLayer::erase() {
+    name_ = eraseLastChar(name_);
+    show();
+}
+
+void NameEntryLayer::done() {
+    if (closing_ || name_.empty()) return;
+    closing_ = true;
+    eng::TextInput::end();
+    // Keep this layer alive through the callback, which may rebuild the whole screen.
+    retain();
+    if (onDone_) onDone_(name_);
+    if (getParent()) removeFromParent(true);
+    release();
+}
+
+void NameEntryLayer::cancel() {
+    if (closing_) return;
+    closing_ = true;
+    eng::TextInput::end();
+    removeFromParent(true);
+}
+
+} // namespace yomineko

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "game/review/ReviewBook.h"
+
+namespace yomineko {
+
+// The remembered misses and the gentle-mode setting in the progress store (SaveData, keys
+// in SaveKeys.h). Every record of several keys lands in one commit. Main thread only.
+class ReviewRecords {
+public:
+    ReviewRecords() = delete;
+
+    static review::Card loadCard(int grade, int drill, int question);
+    static void saveCard(int grade, int drill, int question, const review::Card& card);
+
+    // A wrong fish or the last bell on question (grade, drill, question) on day.
+    static void recordMiss(int grade, int drill, int question, int day);
+    // The question was answered completely: its cleared flag (as every play saves it); in a
+    // review also one box up and the drill's level as its cleared questions now earn.
+    static void recordClear(int grade, int drill, int question, bool inReview, int day);
+
+    // The grade's due words on day, most overdue first; limit < 0 gives all of them.
+    static std::vector<review::DueWord> dueWords(int grade, int day, int limit = review::kReviewLength);
+
+    static bool gentleMode();
+    static void setGentleMode(bool on);
+};
+
+} // namespace yomineko
