@@ -42,6 +42,7 @@ void report(benchmark::State& state, const ScriptedPlay& play, const char* title
     for (const auto& [scene, f] : play.figures()) {
         if (scene != "all") continue;
         state.counters["max_us"] = f.max;
+        state.counters["max_step_alone_us"] = f.maxStep;
         state.counters["p99_us"] = f.p99;
         state.counters["median_us"] = f.median;
         state.counters["steps"] = static_cast<double>(f.steps);

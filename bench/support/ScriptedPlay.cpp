@@ -95,6 +95,7 @@ ScriptedPlay::Figures figuresOf(const std::vector<Sample>& samples) {
     std::vector<double> times;
     for (const Sample& s : samples) {
         times.push_back(s.micros);
+        f.maxStep = std::max(f.maxStep, s.stepMicros);
         if (s.micros >= f.max) {
             f.max = s.micros;
             f.maxAt = s.frame;
@@ -119,12 +120,15 @@ std::string ScriptedPlay::currentScene() const {
 
 void ScriptedPlay::update(const std::function<void()>& touches) {
     const std::string scene = currentScene();
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     if (touches) touches();
+    const auto stepStart = Clock::now();
     eng::Director::getInstance().step();
-    const auto end = std::chrono::steady_clock::now();
+    const auto end = Clock::now();
     if (!times_.count(scene)) order_.push_back(scene);
     times_[scene].push_back(Sample{std::chrono::duration<double, std::micro>(end - start).count(),
+                                   std::chrono::duration<double, std::micro>(end - stepStart).count(),
                                    eng::Director::getInstance().getTotalFrames()});
     if (afterStep_) afterStep_();
 }
@@ -260,11 +264,11 @@ std::vector<std::pair<std::string, ScriptedPlay::Figures>> ScriptedPlay::figures
 }
 
 std::string ScriptedPlay::table() const {
-    std::string out = "scene                  steps     max(us)   p99(us)  median(us)   max at step\n";
+    std::string out = "scene                  steps     max(us)   p99(us)  median(us)   max at step   max step alone(us)\n";
     char line[160];
     for (const auto& [scene, f] : figures()) {
-        std::snprintf(line, sizeof line, "%-20s %7zu %11.1f %9.2f %11.2f %13lu\n", scene.c_str(), f.steps, f.max,
-                      f.p99, f.median, f.maxAt);
+        std::snprintf(line, sizeof line, "%-20s %7zu %11.1f %9.2f %11.2f %13lu %20.1f\n", scene.c_str(), f.steps,
+                      f.max, f.p99, f.median, f.maxAt, f.maxStep);
         out += line;
     }
     return out;

@@ -24,6 +24,7 @@ public:
         size_t steps = 0;
         double max = 0, p99 = 0, median = 0;
         unsigned long maxAt = 0; // the director's step count after the slowest update
+        double maxStep = 0;      // the slowest Director::step alone, touches left out
     };
 
     // The session must be fresh (not launched); afterStep (may be empty) runs after every
@@ -37,7 +38,7 @@ public:
 
     // Scenes in the order they first ran, with their figures; "all" for every update.
     std::vector<std::pair<std::string, Figures>> figures() const;
-    // One line per scene: name, steps, max, p99, median, the step of the max.
+    // One line per scene: name, steps, max, p99, median, the step of the max, the max step alone.
     std::string table() const;
 
 private:
@@ -53,7 +54,8 @@ private:
     std::function<void()> afterStep_;
     std::vector<std::string> order_;
     struct Sample {
-        double micros;
+        double micros;     // touches and step
+        double stepMicros; // the step alone
         unsigned long frame;
     };
     std::map<std::string, std::vector<Sample>> times_;
