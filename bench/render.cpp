@@ -174,7 +174,7 @@ TurnedCopy turnedCopyOf(const SDL_FPoint v[4], int texW, int texH) {
 }
 
 // The frame as SDL calls alone: clear, then per sprite the texture's blend mode, colour and
-// alpha, the turned copy and the colour put back, exactly what the engine issues.
+// alpha, the turned copy and the colour put back: the very calls the engine makes.
 void drawDirect(SDL_Renderer* r, SDL_Texture* tex, const std::vector<TurnedCopy>& copies) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);

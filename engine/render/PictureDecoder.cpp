@@ -1,8 +1,8 @@
 #include "engine/render/PictureDecoder.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
