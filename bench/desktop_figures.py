@@ -325,6 +325,10 @@ def memory_over_the_play(build, env, work, words):
     bare = Program([os.path.join(build, "bench", "bare_sdl_loop"), str(PLAY_FRAME[0]), str(PLAY_FRAME[1]),
                     "--redraw"], env, os.path.join(work, "bare-play.log"))
     game = Game(build, env, data, os.path.join(work, "play-tree.json"), PLAY_FRAME)
+    # Both windows open centred: the bare one moves out of the way of the clicks.
+    for window in game.xdotool("search", "--sync", "--onlyvisible", "--pid", str(bare.pid)).split():
+        game.xdotool("windowmove", window, "0", "1300")
+    game.xdotool("windowraise", game.window)
     sampler = Sampler([game.pid, bare.pid])
     sampler.start()
     try:
