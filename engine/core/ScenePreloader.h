@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,6 @@ struct SDL_Renderer;
 
 namespace eng {
 
-class Node;
 class Ref;
 class Scene;
 class Texture;
