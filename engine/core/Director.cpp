@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -13,6 +14,7 @@
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/StatsOverlay.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/Label.h"
@@ -26,6 +28,9 @@ namespace {
 constexpr Size kDefaultWinSize{320.f, 480.f};
 const char* const kActionManagerFunction = "eng.actions";
 constexpr int kUploadsPerFrame = 2;
+// Pixels of released pictures let go per step: freeing tens of megabytes at once would take
+// milliseconds of the step that ends a fade.
+constexpr size_t kReleasedBytesPerStep = 4u * 1024u * 1024u;
 
 size_t countNodes(const Node* node) {
     if (!node) return 0;
@@ -64,6 +69,7 @@ struct Director::Impl {
     unsigned long nextRequestedAt = 0, fadeRequestedAt = 0;
     bool releaseDue = false;
     unsigned long releaseSince = 0;
+    std::vector<RefPtr<Texture>> releasing; // dropped from the cache, destroyed a few a step
     std::unique_ptr<StatsOverlay> stats; // while displayStats is on
     RenderSurface* surface = nullptr;
     std::unique_ptr<Renderer> renderer;
@@ -252,7 +258,14 @@ void Director::step() {
         // Sheets first, as their frames hold their pictures.
         im.releaseDue = false;
         SpriteFrameCache::getInstance().removeUnusedSheets(im.releaseSince);
-        TextureCache::getInstance().removeUnusedTextures(im.releaseSince);
+        for (RefPtr<Texture>& t : TextureCache::getInstance().takeUnusedTextures(im.releaseSince))
+            im.releasing.push_back(std::move(t));
+    }
+    size_t released = 0;
+    while (!im.releasing.empty() && released < kReleasedBytesPerStep) {
+        const Texture& t = *im.releasing.back();
+        released += static_cast<size_t>(t.getPixelsWide()) * static_cast<size_t>(t.getPixelsHigh()) * 4u;
+        im.releasing.pop_back();
     }
     im.preloader->endFrame(isInTransition());
 }

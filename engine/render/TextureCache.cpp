@@ -124,14 +124,20 @@ Texture* TextureCache::textureForKey(const std::string& key) {
     return it->second.texture.get();
 }
 
-void TextureCache::removeUnusedTextures(unsigned long requestedSince) {
+void TextureCache::removeUnusedTextures(unsigned long requestedSince) { takeUnusedTextures(requestedSince); }
+
+std::vector<RefPtr<Texture>> TextureCache::takeUnusedTextures(unsigned long requestedSince) {
+    std::vector<RefPtr<Texture>> taken;
     for (auto it = textures_.begin(); it != textures_.end();) {
         const Entry& e = it->second;
-        if (e.texture->getReferenceCount() == 1 && e.lastRequest < requestedSince)
+        if (e.texture->getReferenceCount() == 1 && e.lastRequest < requestedSince) {
+            taken.push_back(e.texture);
             it = textures_.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
+    return taken;
 }
 
 void TextureCache::removeAll() {

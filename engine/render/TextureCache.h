@@ -31,9 +31,11 @@ public:
     // a request.
     Texture* textureForKey(const std::string& key);
     // Drops the textures that nothing but the cache holds and that were not asked for at or
-    // after step `requestedSince` (the director's step count at the request). The director
-    // calls it when a scene has been replaced.
+    // after step `requestedSince` (the director's step count at the request).
     void removeUnusedTextures(unsigned long requestedSince);
+    // The same, handing the dropped textures over instead of destroying them: the director
+    // lets them go a few megabytes a step after a scene has been replaced.
+    std::vector<RefPtr<Texture>> takeUnusedTextures(unsigned long requestedSince);
     void removeAll();
     // Keys of the cached textures, in order (tests).
     std::vector<std::string> cachedKeys() const;
