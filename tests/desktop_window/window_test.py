@@ -197,6 +197,9 @@ def main():
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", HOME=work, XDG_DATA_HOME=work,
                    XDG_CONFIG_HOME=os.path.join(work, "config"))
         env.pop("SDL_VIDEODRIVER", None)
+        # In a sanitizer build the GL driver and D-Bus under SDL's window keep allocations until
+        # exit, from modules unloaded by then: leak checking stays with the in-process tests.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         # A window manager, as on a real desktop: fullscreen and window placement are its work.
         wm = None
         if shutil.which("openbox"):
@@ -267,7 +270,10 @@ def main():
         if xvfb:
             xvfb.terminate()
             xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
+        if os.environ.get("YK_KEEP_WINDOW_TEST"):
+            print("window test: kept " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
