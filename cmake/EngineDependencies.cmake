@@ -7,10 +7,32 @@ pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
-pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+if(NOT EMSCRIPTEN)
+  # A browser has no system fonts: the web build bundles one face instead.
+  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+endif()
 find_package(SQLite3 REQUIRED)
 find_package(ZLIB REQUIRED)
-find_package(Threads REQUIRED)
 set(YK_ENGINE_LIBRARIES
   PkgConfig::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::SDL2_TTF PkgConfig::SDL2_MIXER
-  PkgConfig::PLIST PkgConfig::FONTCONFIG SQLite::SQLite3 ZLIB::ZLIB Threads::Threads)
+  PkgConfig::PLIST SQLite::SQLite3 ZLIB::ZLIB)
+if(NOT EMSCRIPTEN)
+  # The browser build runs on one thread: its pictures decode when first drawn.
+  find_package(Threads REQUIRED)
+  list(APPEND YK_ENGINE_LIBRARIES PkgConfig::FONTCONFIG Threads::Threads)
+endif()
+
+# The engine's sources for this platform into <var>: every .cpp under engine/ except the
+# backend folders another platform builds (fontconfig/ and desktop/ are the desktop's,
+# web/ the browser's).
+function(yk_engine_sources var)
+  get_filename_component(engine_dir "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../engine" ABSOLUTE)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE "${engine_dir}" "${engine_dir}/*.cpp")
+  if(EMSCRIPTEN)
+    list(FILTER sources EXCLUDE REGEX "(^|/)(fontconfig|desktop)/")
+  else()
+    list(FILTER sources EXCLUDE REGEX "(^|/)web/")
+  endif()
+  list(TRANSFORM sources PREPEND "${engine_dir}/")
+  set(${var} ${sources} PARENT_SCOPE)
+endfunction()

@@ -3,7 +3,7 @@
 # (-fsanitize=fuzzer-no-link, clang only), so a fuzzer is guided by the code it drives and
 # not only by its own harness. Used by the in-tree fuzz build and the stand-alone one.
 function(yk_add_fuzz_libraries top)
-  file(GLOB_RECURSE engine_sources CONFIGURE_DEPENDS "${top}/engine/*.cpp")
+  yk_engine_sources(engine_sources)
   add_library(yk_engine_fuzz STATIC ${engine_sources})
   target_include_directories(yk_engine_fuzz PUBLIC "${top}")
   target_compile_options(yk_engine_fuzz PRIVATE ${ARGN} -fsanitize=fuzzer-no-link)

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/AssetList.h"
@@ -99,8 +100,9 @@ void ScenePreloader::upload(SDL_Renderer* renderer, int count) {
     for (auto& [scene, q] : queues_) {
         while (count > 0 && q.uploaded < q.pictures.size()) {
             Texture* t = q.pictures[q.uploaded].get();
-            // Still decoding: wait for a later frame rather than for the decoder.
-            if (!t->isReady()) break;
+            // Still decoding: wait for a later frame rather than for the decoder. Where
+            // nothing decodes in the background, this frame decodes it.
+            if (!t->isReady() && PictureDecoder::decodesInBackground()) break;
             ++q.uploaded;
             if (t->hasCopyFor(renderer)) continue;
             t->textureFor(renderer);

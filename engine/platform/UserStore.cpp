@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/StoreSync.h"
 
 namespace eng {
 
@@ -56,6 +57,22 @@ constexpr const char* kPut = "INSERT OR REPLACE INTO kv (key, kind, value) VALUE
 constexpr const char* kGet = "SELECT kind, value FROM kv WHERE key = ?1";
 
 int primary(int rc) { return rc & 0xff; }
+
+StoreSync*& installedSync() {
+    static StoreSync* sync = nullptr;
+    return sync;
+}
+
+// kSetup with the journal mode the installed sync asks for.
+std::string setupSql() {
+    std::string sql = kSetup;
+    StoreSync* sync = installedSync();
+    const std::string mode = sync ? sync->journalMode() : "WAL";
+    const std::string wal = "journal_mode=WAL";
+    const size_t at = sql.find(wal);
+    if (at != std::string::npos && mode != "WAL") sql.replace(at, wal.size(), "journal_mode=" + mode);
+    return sql;
+}
 
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
@@ -328,7 +345,7 @@ struct UserStore::Impl {
         sqlite3_db_config(file, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         rc = exec(file, kLocking, why);
         if (rc == SQLITE_OK) rc = checkSchema(why);
-        if (rc == SQLITE_OK) rc = exec(file, kSetup, why);
+        if (rc == SQLITE_OK) rc = exec(file, setupSql(), why);
         if (rc == SQLITE_OK) rc = integrityCheck(why);
         if (rc == SQLITE_OK) rc = exec(file, kTable, why);
         return rc;
@@ -541,10 +558,12 @@ struct UserStore::Impl {
             return false;
         }
         if (writeObserver) writeObserver(key, value);
-        if (depth > 0)
+        if (depth > 0) {
             pending.emplace_back(key, value);
-        else if (commitObserver)
-            commitObserver({Change(key, value)});
+            return true;
+        }
+        committedToFile();
+        if (commitObserver) commitObserver({Change(key, value)});
         return true;
     }
 
@@ -562,6 +581,12 @@ struct UserStore::Impl {
         }
     }
 
+    // Tells the installed sync that the file took a commit (not the copy in memory).
+    void committedToFile() {
+        if (current && current == file)
+            if (StoreSync* sync = installedSync()) sync->committed();
+    }
+
     bool commitScope() {
         if (!current || depth == 0) return false;
         const int level = depth - 1;
@@ -576,6 +601,7 @@ struct UserStore::Impl {
         depth = level;
         scopeStarts.pop_back();
         if (level == 0) {
+            if (rc == SQLITE_OK) committedToFile();
             if (rc == SQLITE_OK && commitObserver) commitObserver(pending);
             pending.clear();
         }
@@ -699,6 +725,8 @@ bool UserStore::open(const std::string& dir) {
     if (im.current) return true;
     return im.fail(OpenFailure::FolderUnusable, "no store could be made, not even in memory");
 }
+
+void UserStore::setSync(StoreSync* sync) { installedSync() = sync; }
 
 void UserStore::close() {
     Impl& im = *impl_;

@@ -10,6 +10,8 @@
 
 namespace eng {
 
+class StoreSync;
+
 // Typed keys in one SQLite file (WAL). Every write is committed before it returns unless a
 // Transaction is open, whose commit makes all its writes land at once. Absent keys read
 // 0 / 0.0 / "" / false. One game process owns the file while it is open.
@@ -46,6 +48,9 @@ public:
     // takes them); called by the application before open("").
     static void setPerUserFolder(const std::string& organisation, const std::string& application);
     void close();
+    // Where the file's commits go beyond SQLite (the browser's IndexedDB); null = nowhere
+    // else. Installed before open(); not owned, must outlive the store's use.
+    static void setSync(StoreSync* sync);
     // Open, saving or not.
     bool isOpen() const;
     // Open and every commit reaches the file.

@@ -20,12 +20,23 @@ struct FontCache::File {
     size_t size = 0;
     void* mapped = nullptr;
     std::vector<unsigned char> copy;
+    std::string path; // read through a file stream instead (see load)
+
+    SDL_RWops* open() const {
+        return data ? SDL_RWFromConstMem(data, static_cast<int>(size)) : SDL_RWFromFile(path.c_str(), "rb");
+    }
 
     ~File() {
         if (mapped) munmap(mapped, size);
     }
 
     bool load(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+        // The browser's files already lie in memory, and mapping one would copy it: each
+        // face reads the one in-memory file instead.
+        this->path = path;
+        return true;
+#endif
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return false;
         struct stat st {};
@@ -83,7 +94,7 @@ TTF_Font* FontCache::open(const std::string& path, int pixels) {
         known = files_.emplace(path, std::move(file)).first;
     }
     if (const File* file = known->second.get()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(file->data, static_cast<int>(file->size));
+        SDL_RWops* rw = file->open();
         face = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;
         if (!face) logTagged("engine", "cannot open font %s: %s", path.c_str(), TTF_GetError());
     }

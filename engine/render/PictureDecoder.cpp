@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -20,10 +21,15 @@ namespace eng {
 
 namespace {
 
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define YK_DECODE_THREADS 1
 // Two threads keep a scene's pictures decoding during its fade-in without taking the machine.
 constexpr unsigned kThreads = 2;
+#endif
 constexpr size_t kPngHeaderBytes = 24;
+#ifdef __GLIBC__
 constexpr int kLargeBlockBytes = 128 * 1024; // glibc's own starting threshold
+#endif
 
 bool allOpaque(const SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
@@ -76,21 +82,37 @@ public:
 
     void push(const std::shared_ptr<PictureDecoder::Job>& job) {
         std::lock_guard<std::mutex> lock(mutex);
-        if (threads.empty()) {
-            returnLargeBlocksToTheSystem();
-            // SDL_image sets up its decoders here, on the main thread, before any thread uses them.
-            IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-            for (unsigned i = 0; i < kThreads; ++i) threads.emplace_back([this] { work(); });
-            for (auto& t : threads) t.detach();
-        }
+        if (!started) startThreads();
+        if (threads.empty()) return; // taken, and decoded, by the frame that draws it
         queue.push_back(job);
         wake.notify_one();
+    }
+
+    bool hasThreads() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!started) startThreads();
+        return !threads.empty();
     }
 
     std::mutex mutex;
     std::condition_variable wake, finished;
 
 private:
+    void startThreads() {
+        started = true;
+        returnLargeBlocksToTheSystem();
+        // SDL_image sets up its decoders here, on the main thread, before any thread uses them.
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+#ifdef YK_DECODE_THREADS
+        try {
+            for (unsigned i = 0; i < kThreads; ++i) threads.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // No threads to be had: what started keeps going, the rest decodes when drawn.
+        }
+        for (auto& t : threads) t.detach();
+#endif
+    }
+
     void work() {
         for (;;) {
             std::shared_ptr<PictureDecoder::Job> job;
@@ -116,6 +138,7 @@ private:
 
     std::deque<std::weak_ptr<PictureDecoder::Job>> queue;
     std::vector<std::thread> threads;
+    bool started = false;
 };
 
 } // namespace
@@ -160,6 +183,8 @@ std::vector<unsigned char> PictureDecoder::readHeader(const std::string& path) {
     head.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return head;
 }
+
+bool PictureDecoder::decodesInBackground() { return Pool::instance().hasThreads(); }
 
 bool PictureDecoder::isFinished(const Job& job) {
     std::lock_guard<std::mutex> lock(Pool::instance().mutex);

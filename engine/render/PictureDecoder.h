@@ -35,6 +35,9 @@ public:
     static Result decodeFileNow(const std::string& path);
     // The first bytes of a file, enough for pngSize (fewer when the file is shorter).
     static std::vector<unsigned char> readHeader(const std::string& path);
+    // False where no thread can be started (a browser build on one thread): jobs then wait,
+    // undecoded, for the frame that takes them.
+    static bool decodesInBackground();
     // Width and height from a PNG's header without decoding; false for other or damaged data.
     static bool pngSize(const unsigned char* bytes, size_t size, int* width, int* height);
 };

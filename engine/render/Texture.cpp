@@ -33,6 +33,11 @@ struct Texture::Pending {
     std::shared_ptr<PictureDecoder::Job> job;
 };
 
+namespace {
+// The renderer textures go to as they are made (uploadAtOnce), or null.
+SDL_Renderer* eagerRenderer = nullptr;
+} // namespace
+
 Texture::Texture() { liveTextures().insert(this); }
 
 Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key) {
@@ -50,6 +55,8 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
     t->opaque_ = allOpaque(rgba);
     t->key_ = key;
     t->autorelease();
+    // Pictures still decoding go at their first draw, which drops their pixels there too.
+    if (eagerRenderer) t->textureFor(eagerRenderer);
     return t;
 }
 
@@ -129,6 +136,8 @@ bool Texture::reload() {
     return true;
 }
 
+void Texture::uploadAtOnce(SDL_Renderer* renderer) { eagerRenderer = renderer; }
+
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     if (!renderer) return nullptr;
     if (gpu_ && owner_ == renderer) return gpu_;
@@ -137,8 +146,9 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     if (gpu_) SDL_DestroyTexture(gpu_);
     gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
     owner_ = gpu_ ? renderer : nullptr;
-    if (gpu_ && reloadable_) {
-        // The renderer has its own copy now; the file gives the pixels again if ever needed.
+    // The renderer has its own copy now. A picture's file gives the pixels again if ever
+    // needed; the one renderer a host hands everything to (uploadAtOnce) never goes away.
+    if (gpu_ && (reloadable_ || renderer == eagerRenderer)) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }
@@ -178,6 +188,7 @@ void Texture::replaceSurface(SDL_Surface* surface) {
     width_ = surface ? surface->w : 0;
     height_ = surface ? surface->h : 0;
     opaque_ = surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 && allOpaque(surface);
+    if (eagerRenderer && surface_) textureFor(eagerRenderer);
 }
 
 } // namespace eng

@@ -48,6 +48,15 @@ public:
     static void forgetRenderer(SDL_Renderer* renderer);
     // Swaps in new pixels (RGBA32, owned from now on); the renderer's copy is remade on demand.
     void replaceSurface(SDL_Surface* surface);
+    // The pixels not handed to a renderer yet, or null (still decoding, or uploaded and
+    // dropped).
+    SDL_Surface* getSurface() const { return surface_; }
+    // By default a texture makes the renderer's copy at its first draw; text keeps its pixels
+    // for another renderer. A host whose one renderer lives as long as the game and whose
+    // memory is tight (the browser) names that renderer here: textures then go to it as they
+    // are made or given new pixels and keep none of their own (getSurface() is null), so a
+    // scene being built never holds all its pictures twice. Null puts back the default.
+    static void uploadAtOnce(SDL_Renderer* renderer);
 
 protected:
     Texture();

@@ -9,11 +9,11 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/FontLocator.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/LineBreaker.h"
@@ -27,8 +27,6 @@ constexpr int kMaxTextPixels = 4096;
 // Pixels per point the text is laid out at (measured, wrapped, sized), whatever the screen:
 // sizes in points, and so positions derived from them, are the same on every screen.
 constexpr float kLayoutScale = 2.f;
-// Used when a font has no glyph for a character, and when a font cannot be found at all.
-constexpr const char* kFallbackPattern = "Droid Sans Fallback:lang=ja";
 
 bool ensureTtf() {
     if (TTF_WasInit()) return true;
@@ -39,34 +37,8 @@ bool ensureTtf() {
     return true;
 }
 
-std::string fontconfigMatch(const std::string& pattern, bool* coversJapanese) {
-    if (coversJapanese) *coversJapanese = false;
-    if (!FcInit()) return {};
-    // Fontconfig keeps its caches until FcFini; release them when the process ends.
-    static const bool finiAtExit = [] { return std::atexit([] { FcFini(); }) == 0; }();
-    (void)finiAtExit;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-    if (!pat) return {};
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    std::string path;
-    if (match) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
-        FcCharSet* cs = nullptr;
-        if (coversJapanese && FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch && cs)
-            *coversJapanese = FcCharSetHasChar(cs, 0x3042) && FcCharSetHasChar(cs, 0x6F22);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-    return path;
-}
-
 const std::string& fallbackFontPath() {
-    static const std::string path = fontconfigMatch(kFallbackPattern, nullptr);
+    static const std::string path = FontLocator::get().fallbackFont();
     return path;
 }
 
@@ -78,7 +50,7 @@ std::string resolveFont(const std::string& font, bool systemFont) {
     if (it != known->end()) return it->second;
     std::string path;
     if (systemFont) {
-        path = fontconfigMatch(font, nullptr);
+        path = FontLocator::get().systemFont(font);
         if (path.empty()) logTagged("engine", "system font %s not found, using the fallback", font.c_str());
     } else {
         path = FileUtils::getInstance().fullPathForFilename(font);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <future>
+#include <system_error>
 #include <set>
 #include <vector>
 
@@ -71,11 +72,21 @@ struct SdlAudioEngine::Impl {
     // Starts decoding an effect on a thread of its own: a sound of a few seconds takes
     // milliseconds to decode, too long for the step that builds a scene.
     void decodeAhead(const std::string& file) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // A build on one thread has no other to decode on: the effect decodes when first played.
+        (void)file;
+        return;
+#else
         FileUtils& files = FileUtils::getInstance();
         if (!files.isFileExist(file)) return; // reported when played, if ever
         std::string path = files.fullPathForFilename(file);
         if (chunks.count(path) || decoding.count(path)) return;
-        decoding.emplace(path, std::async(std::launch::async, [path] { return Mix_LoadWAV(path.c_str()); }));
+        try {
+            decoding.emplace(path, std::async(std::launch::async, [path] { return Mix_LoadWAV(path.c_str()); }));
+        } catch (const std::system_error&) {
+            // No thread to be had: decoded when first played.
+        }
+#endif
     }
 
     // A copy played faster (pitch > 1) or slower by linear resampling of 16-bit frames.

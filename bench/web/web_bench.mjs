@@ -1,0 +1,197 @@
+// Figures of the web build served gzip-compressed from loopback to headless Chromium on a
+// phone viewport (390x844 at 3): the program's compressed size, the bytes of a first visit
+// (service worker included), the time from navigation to the title's first frame (first
+// and repeat visits, also at 4x CPU throttling), frames a second in the quiz (phone and
+// tablet) with the game's own work per frame, and the wasm heap over a whole drill played
+// to its result and back to the drill menu. Headless Chromium draws WebGL in software
+// (SwiftShader): at ratio 3 its fill rate, not the game, can hold the frame rate down.
+// Usage: node web_bench.mjs  (YK_WEB_BUILD, YK_SOURCE_DIR as for the browser tests)
+import { mkdtempSync, readFileSync, rmSync, existsSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import * as L from "./lib.mjs";
+
+const TARGETS = { wasmGzipMB: 1.5, firstVisitMB: 8, firstFrameMs: 1000, firstFrameThrottledMs: 2500, quizFps: 60,
+  heapMB: 64 };
+
+function readLog(file) {
+  if (!existsSync(file)) return [];
+  return readFileSync(file, "utf8").trim().split("\n").filter(Boolean).map((l) => {
+    const [method, url, status, bytes] = l.split(" ");
+    return { method, url, status: Number(status), bytes: Number(bytes) };
+  });
+}
+
+async function firstFrameMs(page) {
+  return page.evaluate(() => {
+    const m = performance.getEntriesByName("yk-first-frame")[0];
+    return m ? m.startTime : NaN;
+  });
+}
+
+async function visit(browser, url, throttle) {
+  const page = await L.phonePage(browser, L.PHONE);
+  const cdp = await page.createCDPSession();
+  if (throttle > 1) await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+  await L.openGame(page, url);
+  const ms = await firstFrameMs(page);
+  return { page, ms };
+}
+
+async function idle(logFile, quietMs = 1500) {
+  let last = -1;
+  for (let i = 0; i < 60; i++) {
+    const n = readLog(logFile).length;
+    if (n === last) return;
+    last = n;
+    await L.sleep(quietMs);
+  }
+}
+
+async function toQuiz(page, url) {
+  await L.openGame(page, url);
+  await L.tapDesign(page, { x: 160, y: 240 });
+  await L.waitForScene(page, "MainScene");
+  await page.waitForFunction(() => !JSON.stringify(Module.ykQa.tree().root).includes('"CoverLayer"'),
+    { timeout: 20000, polling: 200 });
+  await L.tapPicture(page, "menu1.png");
+  await L.waitForScene(page, "MenuScene");
+  await L.sleep(800);
+  await L.tapPicture(page, "num1.png");
+  await L.waitForScene(page, "DetailScene");
+  await L.sleep(3000);
+}
+
+// requestAnimationFrame callbacks over five seconds, and the game's own share of a frame.
+async function quizFps(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const times = [];
+    const start = performance.now();
+    const tick = (t) => {
+      times.push(t);
+      if (t - start < 5000) requestAnimationFrame(tick);
+      else {
+        const gaps = times.slice(1).map((x, i) => x - times[i]).sort((a, b) => a - b);
+        const cost = Module.ykQa.frameCost();
+        resolve({ fps: (times.length - 1) / ((times[times.length - 1] - times[0]) / 1000),
+          p95FrameMs: gaps[Math.floor(gaps.length * 0.95)], worstFrameMs: gaps[gaps.length - 1],
+          gameMsMean: cost.mean, gameMsLongest: cost.longest });
+      }
+    };
+    requestAnimationFrame(tick);
+  }));
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const results = {};
+const work = mkdtempSync(path.join(tmpdir(), "yk-bench-"));
+const log = path.join(work, "served.log");
+const server = await L.startServer(log);
+
+try {
+  // First visit: everything the page and its service worker fetch.
+  for (const throttle of [1, 4]) {
+    const profile = L.newProfile();
+    const browser = await L.launchBrowser(profile);
+    rmSync(log, { force: true });
+    const first = await visit(browser, server.url, throttle);
+    await first.page.evaluate(() => navigator.serviceWorker.ready);
+    await idle(log);
+    const served = readLog(log);
+    const repeat = [];
+    await first.page.close();
+    for (let i = 0; i < 3; i++) {
+      const v = await visit(browser, server.url, throttle);
+      repeat.push(v.ms);
+      await v.page.close();
+    }
+    const key = throttle > 1 ? "throttled4x" : "plain";
+    results[key] = { firstVisitMs: first.ms, repeatVisitMs: median(repeat) };
+    if (throttle === 1) {
+      const wasm = served.filter((r) => r.url.startsWith("/yomineko.wasm") && r.status === 200);
+      results.wasmGzipBytes = wasm.length ? wasm[0].bytes : NaN;
+      results.wasmRequests = wasm.length;
+      results.firstVisitBytes = served.reduce((s, r) => s + r.bytes, 0);
+      results.firstVisitRequests = served.length;
+    }
+    await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+
+  // The quiz's frame rate and the memory over a whole drill.
+  const profile = L.newProfile();
+  const browser = await L.launchBrowser(profile);
+  const page = await L.phonePage(browser, L.PHONE);
+  await toQuiz(page, server.url);
+  results.quiz = await quizFps(page);
+
+  let heapMax = 0;
+  let memoryMax = 0;
+  const sample = async () => {
+    const h = await page.evaluate(() => Module.ykQa.heap());
+    heapMax = Math.max(heapMax, h.used);
+    memoryMax = Math.max(memoryMax, h.memory);
+  };
+  for (let guard = 0; guard < 14; guard++) {
+    await sample();
+    const t = await L.tree(page);
+    if (L.buttonsWithPicture(t, "btn_close2.png").length) break;
+    const q = await L.currentQuestion(page, 1);
+    if (!q) { await L.sleep(500); continue; }
+    await L.answerRight(page, q.reading);
+    await page.waitForFunction((n) => !JSON.stringify(Module.ykQa.tree().root).includes(`"${n}/10"`) ||
+      JSON.stringify(Module.ykQa.tree().root).includes("btn_close2.png"), { timeout: 20000, polling: 200 }, q.number);
+    await L.sleep(2500);
+  }
+  await L.tapPicture(page, "btn_close2.png", 30000);
+  await L.waitForScene(page, "MenuScene");
+  for (let i = 0; i < 16; i++) { await sample(); await L.sleep(500); } // stacking and feeding
+  results.drillLevel = (await L.store(page))["question1-1"];
+  results.heapBytes = heapMax;
+  results.memoryBytes = memoryMax;
+  await browser.close();
+  rmSync(profile, { recursive: true, force: true });
+
+  const tabletProfile = L.newProfile();
+  const tabletBrowser = await L.launchBrowser(tabletProfile);
+  const tablet = await L.phonePage(tabletBrowser, L.TABLET);
+  await toQuiz(tablet, server.url);
+  results.tabletQuiz = await quizFps(tablet);
+  await tabletBrowser.close();
+  rmSync(tabletProfile, { recursive: true, force: true });
+} finally {
+  await server.stop();
+  rmSync(work, { recursive: true, force: true });
+}
+
+const mb = (b) => b / 1e6;
+// 60 a second: nineteen frames in twenty within one display refresh (a loaded machine drops
+// the odd one), and no worse than 55 on average.
+const smooth = (q) => q.p95FrameMs <= 17.5 && q.fps >= 55;
+const rows = [
+  ["wasm, gzip", `${mb(results.wasmGzipBytes).toFixed(2)} MB`, `<= ${TARGETS.wasmGzipMB} MB`,
+    mb(results.wasmGzipBytes) <= TARGETS.wasmGzipMB],
+  ["first visit, all transfers", `${mb(results.firstVisitBytes).toFixed(2)} MB (${results.firstVisitRequests} requests)`,
+    `<= ${TARGETS.firstVisitMB} MB`, mb(results.firstVisitBytes) <= TARGETS.firstVisitMB],
+  ["title's first frame, first visit", `${results.plain.firstVisitMs.toFixed(0)} ms`, `<= ${TARGETS.firstFrameMs} ms`,
+    results.plain.firstVisitMs <= TARGETS.firstFrameMs],
+  ["title's first frame, repeat visit", `${results.plain.repeatVisitMs.toFixed(0)} ms`, `<= ${TARGETS.firstFrameMs} ms`,
+    results.plain.repeatVisitMs <= TARGETS.firstFrameMs],
+  ["  at 4x CPU throttling, first visit", `${results.throttled4x.firstVisitMs.toFixed(0)} ms`,
+    `<= ${TARGETS.firstFrameThrottledMs} ms`, results.throttled4x.firstVisitMs <= TARGETS.firstFrameThrottledMs],
+  ["  at 4x CPU throttling, repeat visit", `${results.throttled4x.repeatVisitMs.toFixed(0)} ms`,
+    `<= ${TARGETS.firstFrameThrottledMs} ms`, results.throttled4x.repeatVisitMs <= TARGETS.firstFrameThrottledMs],
+  ["quiz frames a second, phone (ratio 3)", `${results.quiz.fps.toFixed(1)} (95th pct frame ${results.quiz.p95FrameMs.toFixed(1)} ms)`,
+    `${TARGETS.quizFps}`, smooth(results.quiz)],
+  ["quiz frames a second, tablet (ratio 2)", `${results.tabletQuiz.fps.toFixed(1)} (95th pct frame ${results.tabletQuiz.p95FrameMs.toFixed(1)} ms)`,
+    `${TARGETS.quizFps}`, smooth(results.tabletQuiz)],
+  ["  game's own work a frame", `${results.quiz.gameMsMean.toFixed(1)} ms mean, ${results.quiz.gameMsLongest.toFixed(1)} longest`,
+    "< 16.7 ms", results.quiz.gameMsMean < 16.7],
+  ["wasm heap in use over a full drill", `${mb(results.heapBytes).toFixed(1)} MB (drill level ${results.drillLevel})`,
+    `<= ${TARGETS.heapMB} MB`, mb(results.heapBytes) <= TARGETS.heapMB],
+  ["  wasm memory reserved", `${mb(results.memoryBytes).toFixed(1)} MB`, `<= ${TARGETS.heapMB} MB`,
+    mb(results.memoryBytes) <= TARGETS.heapMB],
+];
+for (const [what, got, want, ok] of rows) console.log(`${ok ? "ok  " : "MISS"} ${what.padEnd(38)} ${got.padEnd(36)} ${want}`);
+console.log(JSON.stringify(results));
+process.exitCode = rows.every((r) => r[3]) ? 0 : 1;

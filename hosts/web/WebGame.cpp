@@ -1,0 +1,370 @@
+#include "hosts/web/WebGame.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/sdl/SdlAudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/TouchDispatcher.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/EmbeddedWebView.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserStore.h"
+#include "engine/platform/web/IdbfsStoreSync.h"
+#include "engine/platform/web/IframeWebViewBackend.h"
+#include "engine/render/Texture.h"
+#include "engine/render/View.h"
+#include "game/app/AppIdentity.h"
+#include "game/app/PictureSet.h"
+#include "hosts/common/HostAppDelegate.h"
+#include "hosts/desktop/FixedStepClock.h"
+#include "hosts/web/CanvasSurface.h"
+#include "hosts/web/FirstTapAudioEngine.h"
+#include "hosts/web/WebHostBridge.h"
+
+namespace yomineko::web {
+
+namespace {
+
+constexpr const char* kTag = "web";
+constexpr const char* kTitle = "Yomineko";
+constexpr const char* kViewName = "yomineko-web";
+// The game is single-touch: whichever of finger or mouse comes first is touch 0.
+constexpr int kTouchId = 0;
+// Steps made up at most in one frame after a stall; the rest of the lag is dropped.
+constexpr int kMaxCatchUpSteps = 8;
+
+WebGame* game = nullptr;
+
+bool pageIsHidden() {
+    EmscriptenVisibilityChangeEvent status{};
+    return emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden;
+}
+
+// The page's side of the loop: gestures unlock sound, visibility is background/foreground,
+// and the loading screen goes once the first frame is on the canvas.
+EM_JS(void, yk_page_install, (), {
+    var gesture = function() { Module._yk_web_gesture(); };
+    ["touchend", "mousedown", "pointerup", "keydown"].forEach(function(type) {
+        window.addEventListener(type, gesture, {capture: true, passive: true});
+    });
+    var visibility = function() {
+        if (document.visibilityState === "hidden") Module._yk_web_hidden(); else Module._yk_web_shown();
+    };
+    document.addEventListener("visibilitychange", visibility);
+    window.addEventListener("pagehide", function() { Module._yk_web_hidden(); });
+    window.addEventListener("pageshow", visibility);
+});
+
+EM_JS(void, yk_page_first_frame, (), {
+    if (typeof performance !== "undefined" && performance.mark) performance.mark("yk-first-frame");
+    if (Module.ykFirstFrame) Module.ykFirstFrame();
+});
+
+// SDL keeps its Web Audio context here; the browser suspends it until a gesture.
+EM_JS(void, yk_audio_context_resume, (), {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === "suspended") ctx.resume();
+});
+
+EM_JS(void, yk_audio_context_suspend, (), {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === "running") ctx.suspend();
+});
+
+} // namespace
+
+struct WebGame::Impl {
+    WebOptions options;
+    std::unique_ptr<CanvasSurface> surface;
+    std::unique_ptr<WebHostBridge> bridge;
+    std::unique_ptr<eng::IdbfsStoreSync> storeSync;
+    std::unique_ptr<host::HostAppDelegate> app;
+    FirstTapAudioEngine* audio = nullptr; // owned by the audio engine slot
+    FixedStepClock clock{kMaxCatchUpSteps};
+    double lastSeconds = 0.0;
+    bool hidden = false;
+    bool firstFrameShown = false;
+    bool touchDown = false;
+    bool touchIsFinger = false;
+    SDL_FingerID finger = 0;
+    std::array<double, 120> frameMs{};
+    size_t framesTimed = 0;
+
+    bool setUp();
+    void handle(const SDL_Event& e);
+    void updateFrameSize();
+    eng::Vec2 canvasToDesign(float canvasX, float canvasY) const;
+    eng::Rect worldToPage(const eng::Rect& world) const;
+    void cancelTouch();
+    void launchWithDownloadedPictures();
+};
+
+void WebGame::Impl::launchWithDownloadedPictures() {
+    // The page downloads one picture set, the one the game picks for this screen. Should the
+    // screen have changed meanwhile so that the game would pick the 2x set while only the 4x
+    // one is here, the launch is shown the same frame scaled up (same shape, so the same
+    // visible area and layout) until it picks the 4x set; the real frame follows at once,
+    // and the 4x pictures simply draw smaller. (With only the 2x set the game finds no 4x
+    // folder and picks 2x by itself.)
+    eng::View* view = eng::Director::getInstance().getView();
+    if (options.pictures != "4x" || !view) return;
+    const float perPoint = std::max(view->getScaleX(), view->getScaleY());
+    if (!(perPoint > 0.f) || PictureSet::forScreen(perPoint, true).contentScale >= 4.f) return;
+    const float grow = 3.f / perPoint;
+    const eng::Size frame = view->getFrameSize();
+    view->setFrameSize(frame.width * grow, frame.height * grow);
+    eng::logTagged(kTag, "launching at %.2f pixels a point for the downloaded 4x pictures", perPoint * grow);
+}
+
+WebGame::WebGame() : impl_(std::make_unique<Impl>()) {}
+
+WebGame::~WebGame() {
+    emscripten_cancel_main_loop();
+    eng::Texture::uploadAtOnce(nullptr);
+    eng::Director::reset();
+    eng::EmbeddedWebView::setBackendFactory(nullptr);
+    eng::IframeWebViewBackend::setPageMapping(nullptr);
+    HostBridge::install(nullptr);
+    eng::AudioEngine::install(nullptr);
+    eng::UserStore::getInstance().close();
+    eng::UserStore::setSync(nullptr);
+    impl_->app.reset();
+    impl_->surface.reset();
+    SDL_Quit();
+}
+
+WebGame* WebGame::instance() { return game; }
+
+bool WebGame::start(const WebOptions& options) {
+    if (game) return false;
+    game = new WebGame();
+    game->impl_->options = options;
+    if (!game->impl_->setUp()) {
+        delete game;
+        game = nullptr;
+        return false;
+    }
+    yk_page_install();
+    emscripten_set_main_loop([] { if (game) game->frame(); }, 0, 0);
+    return true;
+}
+
+bool WebGame::Impl::setUp() {
+    applyAppIdentity();
+    // One touch is one touch: no mouse events made up from fingers, nor the reverse. Keys
+    // only while the canvas has the focus, so the page and its frames keep their keyboard.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        eng::logTagged(kTag, "cannot start SDL: %s", SDL_GetError());
+        return false;
+    }
+
+    eng::FileUtils::getInstance().setResourceRoot(options.resourceDir);
+    eng::Device::setLanguageCode(options.language);
+
+    if (options.storePersistent) {
+        storeSync = std::make_unique<eng::IdbfsStoreSync>();
+        eng::UserStore::setSync(storeSync.get());
+    } else {
+        eng::logTagged(kTag, "storage is blocked: progress lasts only while this page is open");
+    }
+    // A store that cannot be opened is never played over (the page says the game stopped).
+    eng::UserStore& store = eng::UserStore::getInstance();
+    if (!store.open(options.storeDir)) {
+        eng::logTagged(kTag, "the progress store cannot be opened (%s)", store.getOpenFailureCause().c_str());
+        return false;
+    }
+
+    auto audioEngine = std::make_unique<FirstTapAudioEngine>(
+        []() -> std::unique_ptr<eng::AudioEngine> { return eng::SdlAudioEngine::create(); });
+    audio = audioEngine.get();
+    eng::AudioEngine::install(std::move(audioEngine));
+
+    bridge = std::make_unique<WebHostBridge>(YK_APP_ID, YK_APP_VERSION);
+    HostBridge::install(bridge.get());
+    eng::EmbeddedWebView::setBackendFactory([] { return std::make_unique<eng::IframeWebViewBackend>(); });
+    eng::IframeWebViewBackend::setPageMapping([this](const eng::Rect& world) { return worldToPage(world); });
+
+    app = std::make_unique<host::HostAppDelegate>();
+    app->initGLContextAttrs();
+    surface.reset(CanvasSurface::create(kTitle));
+    if (!surface) return false;
+    // The page's one renderer lives as long as the game: pictures go to WebGL as they load
+    // and keep no second copy of their pixels on the wasm heap.
+    eng::Texture::uploadAtOnce(surface->getSDLRenderer());
+    eng::Director& director = eng::Director::getInstance();
+    director.setRenderSurface(surface.get());
+    director.setView(eng::View::create(kViewName));
+    updateFrameSize();
+    launchWithDownloadedPictures();
+    app->applicationDidFinishLaunching();
+    updateFrameSize();
+    lastSeconds = emscripten_get_now() / 1000.0;
+    hidden = pageIsHidden();
+    return true;
+}
+
+void WebGame::frame() {
+    Impl& im = *impl_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) im.handle(e);
+    if (im.surface->followPageSize()) im.updateFrameSize();
+
+    eng::Director& director = eng::Director::getInstance();
+    const double now = emscripten_get_now() / 1000.0;
+    const double passSeconds = now - im.lastSeconds;
+    im.lastSeconds = now;
+    if (im.hidden) return;
+    const int steps = im.clock.advance(passSeconds, static_cast<double>(director.getAnimationInterval()));
+    director.setMeasuredFrameTime(static_cast<float>(passSeconds));
+    for (int i = 0; i < steps; ++i) director.step();
+
+    im.surface->beginGameFrame();
+    director.drawFrame();
+    if (!im.firstFrameShown && director.getRunningScene()) {
+        im.firstFrameShown = true;
+        yk_page_first_frame();
+    }
+    im.frameMs[im.framesTimed++ % im.frameMs.size()] = emscripten_get_now() - now * 1000.0;
+}
+
+void WebGame::frameCost(double& meanMs, double& longestMs) const {
+    const Impl& im = *impl_;
+    const size_t n = std::min(im.framesTimed, im.frameMs.size());
+    meanMs = longestMs = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        meanMs += im.frameMs[i];
+        longestMs = std::max(longestMs, im.frameMs[i]);
+    }
+    if (n > 0) meanMs /= static_cast<double>(n);
+}
+
+void WebGame::gesture() {
+    Impl& im = *impl_;
+    if (im.audio && !im.audio->isUnlocked()) im.audio->unlock();
+    if (!im.hidden) yk_audio_context_resume();
+}
+
+void WebGame::designToPage(float x, float y, float& pageX, float& pageY) const {
+    const eng::Rect r = impl_->worldToPage(eng::Rect(x, y, 0.f, 0.f));
+    pageX = r.origin.x;
+    pageY = r.origin.y;
+}
+
+void WebGame::pageHidden() {
+    Impl& im = *impl_;
+    if (im.hidden) return;
+    im.hidden = true;
+    im.cancelTouch();
+    yk_audio_context_suspend();
+    im.app->applicationDidEnterBackground();
+}
+
+void WebGame::pageShown() {
+    Impl& im = *impl_;
+    if (!im.hidden || pageIsHidden()) return;
+    im.hidden = false;
+    im.clock.reset();
+    im.lastSeconds = emscripten_get_now() / 1000.0;
+    if (im.audio && im.audio->isUnlocked()) yk_audio_context_resume();
+    im.app->applicationWillEnterForeground();
+}
+
+void WebGame::Impl::handle(const SDL_Event& e) {
+    eng::TouchDispatcher* touches = eng::Director::getInstance().getTouchDispatcher();
+    if (!touches || hidden) return;
+    const float cw = static_cast<float>(surface->canvasWidth());
+    const float ch = static_cast<float>(surface->canvasHeight());
+    switch (e.type) {
+    case SDL_FINGERDOWN:
+        if (touchDown) break; // a second finger, or a finger while the mouse is down
+        touchDown = true;
+        touchIsFinger = true;
+        finger = e.tfinger.fingerId;
+        touches->touchBegan(kTouchId, canvasToDesign(e.tfinger.x * cw, e.tfinger.y * ch));
+        break;
+    case SDL_FINGERMOTION:
+        if (touchDown && touchIsFinger && e.tfinger.fingerId == finger)
+            touches->touchMoved(kTouchId, canvasToDesign(e.tfinger.x * cw, e.tfinger.y * ch));
+        break;
+    case SDL_FINGERUP:
+        if (touchDown && touchIsFinger && e.tfinger.fingerId == finger) {
+            touchDown = false;
+            touches->touchEnded(kTouchId, canvasToDesign(e.tfinger.x * cw, e.tfinger.y * ch));
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || touchDown) break;
+        touchDown = true;
+        touchIsFinger = false;
+        touches->touchBegan(kTouchId, canvasToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && touchDown && !touchIsFinger)
+            touches->touchMoved(kTouchId, canvasToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !touchDown || touchIsFinger)
+            break;
+        touchDown = false;
+        touches->touchEnded(kTouchId, canvasToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+    default: break;
+    }
+}
+
+void WebGame::Impl::cancelTouch() {
+    if (!touchDown) return;
+    touchDown = false;
+    if (auto* touches = eng::Director::getInstance().getTouchDispatcher()) touches->touchCancelled(kTouchId, eng::Vec2());
+}
+
+void WebGame::Impl::updateFrameSize() {
+    eng::View* view = eng::Director::getInstance().getView();
+    const PixelRect& f = surface->frame();
+    if (view && f.width > 0 && f.height > 0) view->setFrameSize(static_cast<float>(f.width), static_cast<float>(f.height));
+    eng::IframeWebViewBackend::relayoutAll();
+}
+
+eng::Vec2 WebGame::Impl::canvasToDesign(float canvasX, float canvasY) const {
+    const PixelRect& f = surface->frame();
+    const eng::Vec2 px(canvasX - static_cast<float>(f.x), canvasY - static_cast<float>(f.y));
+    const eng::View* view = eng::Director::getInstance().getView();
+    return view ? view->pixelToDesign(px) : px;
+}
+
+eng::Rect WebGame::Impl::worldToPage(const eng::Rect& world) const {
+    const eng::View* view = eng::Director::getInstance().getView();
+    if (!view) return world;
+    const PixelRect& f = surface->frame();
+    const double ratio = surface->pixelRatio();
+    // Design y runs up, pixels down: the world rectangle's top-left is (minX, maxY).
+    const eng::Vec2 a = view->designToPixel(eng::Vec2(world.getMinX(), world.getMaxY()));
+    const eng::Vec2 b = view->designToPixel(eng::Vec2(world.getMaxX(), world.getMinY()));
+    const auto css = [&](float px, int offset) { return static_cast<float>((px + offset) / ratio); };
+    const float x0 = css(a.x, f.x), y0 = css(a.y, f.y), x1 = css(b.x, f.x), y1 = css(b.y, f.y);
+    return eng::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+} // namespace yomineko::web
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void yk_web_gesture() {
+    if (auto* g = yomineko::web::WebGame::instance()) g->gesture();
+}
+EMSCRIPTEN_KEEPALIVE void yk_web_hidden() {
+    if (auto* g = yomineko::web::WebGame::instance()) g->pageHidden();
+}
+EMSCRIPTEN_KEEPALIVE void yk_web_shown() {
+    if (auto* g = yomineko::web::WebGame::instance()) g->pageShown();
+}
+}

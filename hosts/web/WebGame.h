@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace yomineko::web {
+
+struct WebOptions {
+    std::string resourceDir = "/res";  // where the page's data package is mounted
+    std::string storeDir = "/store";   // IDBFS folder the page loaded from IndexedDB
+    bool storePersistent = true;       // false: storage is blocked, the folder is memory only
+    std::string language;              // "" = the browser's
+    bool qa = false;                   // expose the tree and store dumps to the page
+    std::string pictures;              // the picture set the page downloaded: "2x", "4x" or ""
+};
+
+// The game in a browser tab: the browser drives the frame loop (requestAnimationFrame), the
+// game advances in fixed 1/60 s steps; touches and the mouse are the one touch; the page
+// being hidden is the background event; sound starts at the first tap.
+class WebGame {
+public:
+    // Sets everything up and runs the launch; false (logged) when the game cannot start.
+    // One game per page: the frame loop and the page's callbacks reach it through instance().
+    static bool start(const WebOptions& options);
+    static WebGame* instance();
+
+    // One pass of the browser's frame loop.
+    void frame();
+    // From the page's own gesture handlers (touchend, mousedown, keydown).
+    void gesture();
+    // Milliseconds the last frames took inside the game (steps and drawing, not the
+    // browser's compositing): the mean and the longest of up to the last 120.
+    void frameCost(double& meanMs, double& longestMs) const;
+    // A design point as CSS pixels of the page (x, y from the viewport's top-left).
+    void designToPage(float x, float y, float& pageX, float& pageY) const;
+    // Page hidden / shown.
+    void pageHidden();
+    void pageShown();
+
+    ~WebGame();
+    WebGame(const WebGame&) = delete;
+    WebGame& operator=(const WebGame&) = delete;
+
+private:
+    WebGame();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace yomineko::web
