@@ -1,6 +1,6 @@
 # The libraries the engine links: SDL2 with its image, ttf and mixer parts, libplist,
-# fontconfig, SQLite and zlib. Used by the project and by the stand-alone fuzzer build;
-# YK_ENGINE_LIBRARIES lists them as link targets.
+# fontconfig, SQLite, zlib and threads (pictures decode in the background). Used by the project
+# and by the stand-alone fuzzer build; YK_ENGINE_LIBRARIES lists them as link targets.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
@@ -17,7 +17,9 @@ set(YK_ENGINE_LIBRARIES
   PkgConfig::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::SDL2_TTF PkgConfig::SDL2_MIXER
   PkgConfig::PLIST SQLite::SQLite3 ZLIB::ZLIB)
 if(NOT EMSCRIPTEN)
-  list(APPEND YK_ENGINE_LIBRARIES PkgConfig::FONTCONFIG)
+  # The browser build runs on one thread: its pictures decode when first drawn.
+  find_package(Threads REQUIRED)
+  list(APPEND YK_ENGINE_LIBRARIES PkgConfig::FONTCONFIG Threads::Threads)
 endif()
 
 # The engine's sources for this platform into <var>: every .cpp under engine/ except the

@@ -24,6 +24,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserStore.h"
 #include "engine/render/View.h"
+#include "engine/scene/AssetList.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"

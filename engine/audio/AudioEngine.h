@@ -28,6 +28,8 @@ public:
                                 float gain = 1.f) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
+    // Decodes the effect ahead of its first play (in the background where the backend can),
+    // quietly: a missing or damaged file is reported when played.
     virtual void preloadEffect(const std::string& file) = 0;
     virtual void setEffectsVolume(float volume) = 0;
 };

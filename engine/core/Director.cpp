@@ -1,19 +1,25 @@
 #include "engine/core/Director.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/FadeTransition.h"
+#include "engine/core/ScenePreloader.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/StatsOverlay.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace eng {
 
@@ -21,6 +27,10 @@ namespace {
 // Design area in points until a view is set.
 constexpr Size kDefaultWinSize{320.f, 480.f};
 const char* const kActionManagerFunction = "eng.actions";
+constexpr int kUploadsPerFrame = 2;
+// Pixels of released pictures let go per step: freeing tens of megabytes at once would take
+// milliseconds of the step that ends a fade.
+constexpr size_t kReleasedBytesPerStep = 4u * 1024u * 1024u;
 
 size_t countNodes(const Node* node) {
     if (!node) return 0;
@@ -42,6 +52,7 @@ struct Director::Impl {
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ActionManager> actionManager;
     std::unique_ptr<TouchDispatcher> touchDispatcher;
+    std::unique_ptr<ScenePreloader> preloader = std::make_unique<ScenePreloader>();
     RefPtr<Scene> running;
     RefPtr<Scene> next;
     bool hasNext = false;
@@ -52,6 +63,13 @@ struct Director::Impl {
     bool animating = true;
     unsigned long totalFrames = 0;
     bool displayStats = false;
+    bool redrawNeeded = true;
+    // Step counts at the replaceScene of the pending scene and of the fade now running; once
+    // the old scene is gone, pictures not asked for since the new one's request are released.
+    unsigned long nextRequestedAt = 0, fadeRequestedAt = 0;
+    bool releaseDue = false;
+    unsigned long releaseSince = 0;
+    std::vector<RefPtr<Texture>> releasing; // dropped from the cache, destroyed a few a step
     std::unique_ptr<StatsOverlay> stats; // while displayStats is on
     RenderSurface* surface = nullptr;
     std::unique_ptr<Renderer> renderer;
@@ -72,6 +90,14 @@ Director::~Director() = default;
 // Takes a scene off the stage: exit, clean-up. A fade in progress takes both its scenes down.
 void Director::tearDown(Scene* scene) {
     if (!scene) return;
+    if (Director::getInstance().impl_) {
+        ScenePreloader& preloader = *Director::getInstance().impl_->preloader;
+        preloader.forget(scene);
+        if (auto* fade = dynamic_cast<FadeTransition*>(scene)) {
+            preloader.forget(fade->inScene_);
+            preloader.forget(fade->outScene_);
+        }
+    }
     if (auto* fade = dynamic_cast<FadeTransition*>(scene)) {
         RefPtr<FadeTransition> keep(fade);
         if (fade->isRunning()) fade->onExit();
@@ -118,7 +144,14 @@ void Director::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
+    // Text takes its first milliseconds here, before any frame, not in a scene's first label;
+    // so does what the first scene listed ahead.
+    Label::startFonts();
+    impl_->preloader->sceneChanging();
+    impl_->preloader->start(scene);
+    impl_->preloader->finish();
     impl_->running = scene;
+    impl_->redrawNeeded = true;
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
     if (impl_->sceneObserver) impl_->sceneObserver(scene);
@@ -135,11 +168,19 @@ void Director::replaceScene(Scene* scene) {
         logTagged("engine", "replaceScene: a scene change is already pending; this one is refused");
         return;
     }
-    impl_->next = scene;
-    impl_->hasNext = true;
+    Impl& im = *impl_;
+    // What the scene will show starts loading now, while the old one still runs and the fade plays.
+    im.preloader->sceneChanging();
+    auto* fade = dynamic_cast<FadeTransition*>(scene);
+    im.preloader->start(fade ? fade->getInScene() : scene);
+    im.nextRequestedAt = im.totalFrames;
+    im.next = scene;
+    im.hasNext = true;
     // Nothing more reaches the scene being left: the next tap would only ask for another change.
-    impl_->touchDispatcher->setEnabled(false);
+    im.touchDispatcher->setEnabled(false);
 }
+
+ScenePreloader* Director::getPreloader() const { return impl_ ? impl_->preloader.get() : nullptr; }
 
 Scene* Director::getRunningScene() const { return impl_->running.get(); }
 
@@ -153,6 +194,11 @@ void Director::completeFade() {
     RefPtr<Scene> in(fade->inScene_);
     RefPtr<Scene> out(fade->outScene_);
     im.running = in;
+    im.redrawNeeded = true;
+    im.preloader->sceneChanging();
+    im.preloader->forget(out.get());
+    im.releaseSince = im.fadeRequestedAt;
+    im.releaseDue = true;
     fade->onExit(); // exits the out-scene, finishes the in-scene's entry, input back on
     fade->cleanup();
     if (out) out->cleanup();
@@ -174,15 +220,20 @@ void Director::step() {
             if (isInTransition()) completeFade();
             RefPtr<Scene> old = im.running;
             if (next != old) {
+                im.redrawNeeded = true;
+                im.preloader->sceneChanging();
                 if (auto* fade = dynamic_cast<FadeTransition*>(next.get())) {
                     if (fade->outScene_) fade->outScene_->release();
                     fade->outScene_ = old.get();
                     if (old) old->retain();
                     im.running = next;
+                    im.fadeRequestedAt = im.nextRequestedAt;
                     fade->onEnter();
                     fade->onEnterTransitionDidFinish();
                 } else {
                     im.running = next;
+                    im.releaseSince = im.nextRequestedAt;
+                    im.releaseDue = true;
                     tearDown(old.get());
                     next->onEnter();
                     next->onEnterTransitionDidFinish();
@@ -192,6 +243,7 @@ void Director::step() {
             // A fade keeps input off until it ends.
             if (!isInTransition()) im.touchDispatcher->setEnabled(true);
         }
+        im.preloader->step();
         im.scheduler->update(im.interval);
         if (auto* fade = dynamic_cast<FadeTransition*>(im.running.get())) {
             if (fade->elapsed_ >= fade->duration_ - 1e-5f) completeFade();
@@ -201,11 +253,29 @@ void Director::step() {
         if (im.stepObserver) im.stepObserver(im.totalFrames);
     }
     AutoreleasePool::instance().drain();
+    if (im.releaseDue) {
+        // The old scene is gone with the pool: what only the caches still hold goes too.
+        // Sheets first, as their frames hold their pictures.
+        im.releaseDue = false;
+        SpriteFrameCache::getInstance().removeUnusedSheets(im.releaseSince);
+        for (RefPtr<Texture>& t : TextureCache::getInstance().takeUnusedTextures(im.releaseSince))
+            im.releasing.push_back(std::move(t));
+    }
+    size_t released = 0;
+    while (!im.releasing.empty() && released < kReleasedBytesPerStep) {
+        const Texture& t = *im.releasing.back();
+        released += static_cast<size_t>(t.getPixelsWide()) * static_cast<size_t>(t.getPixelsHigh()) * 4u;
+        im.releasing.pop_back();
+    }
+    im.preloader->endFrame(isInTransition());
 }
 
 // --- view ---
 
-void Director::setView(View* view) { impl_->view = view; }
+void Director::setView(View* view) {
+    impl_->view = view;
+    impl_->redrawNeeded = true;
+}
 
 View* Director::getView() const { return impl_->view.get(); }
 
@@ -216,7 +286,10 @@ Size Director::getVisibleSize() const { return impl_->view ? impl_->view->getVis
 Vec2 Director::getVisibleOrigin() const { return impl_->view ? impl_->view->getVisibleOrigin() : Vec2::ZERO; }
 
 void Director::setContentScaleFactor(float s) {
-    if (s > 0.f && std::isfinite(s)) impl_->contentScale = s;
+    if (s > 0.f && std::isfinite(s) && s != impl_->contentScale) {
+        impl_->contentScale = s;
+        impl_->redrawNeeded = true;
+    }
 }
 
 float Director::getContentScaleFactor() const { return impl_->contentScale; }
@@ -232,7 +305,10 @@ float Director::getAnimationInterval() const { return impl_->interval; }
 
 void Director::stopAnimation() { impl_->animating = false; }
 
-void Director::startAnimation() { impl_->animating = true; }
+void Director::startAnimation() {
+    impl_->animating = true;
+    impl_->redrawNeeded = true;
+}
 
 bool Director::isAnimating() const { return impl_->animating; }
 
@@ -256,7 +332,16 @@ unsigned Director::getStatsRasterCount() const { return impl_->stats ? impl_->st
 
 // --- drawing ---
 
-void Director::setRenderSurface(RenderSurface* surface) { impl_->surface = surface; }
+void Director::setRenderSurface(RenderSurface* surface) {
+    impl_->surface = surface;
+    impl_->redrawNeeded = true;
+}
+
+void Director::requestRedraw() {
+    if (impl_) impl_->redrawNeeded = true;
+}
+
+bool Director::isRedrawNeeded() const { return impl_->redrawNeeded || impl_->stats != nullptr; }
 
 RenderSurface* Director::getRenderSurface() const { return impl_->surface; }
 
@@ -284,6 +369,11 @@ void Director::drawFrame() {
     }
     im.renderer->endFrame();
     im.surface->present();
+    // Pictures a new scene will show reach the renderer a few at a time, in frames after
+    // this one, not in the frame that first shows them.
+    im.preloader->upload(im.surface->getSDLRenderer(), kUploadsPerFrame);
+    // What changed while drawing (labels laid out on their first draw) is in this frame.
+    im.redrawNeeded = false;
 }
 
 Renderer* Director::getRenderer() const { return impl_->renderer.get(); }

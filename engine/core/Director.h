@@ -11,6 +11,7 @@ namespace eng {
 class ActionManager;
 class Renderer;
 class RenderSurface;
+class ScenePreloader;
 class Scene;
 class Scheduler;
 class TouchDispatcher;
@@ -33,7 +34,9 @@ public:
     // At the start of the next step; the old scene exits and is released. A FadeTransition
     // passed here plays first. Replacing during a fade cancels the fade in favour of the new
     // scene. While a change is pending, touches are dropped and a second change is refused
-    // with a log line (the first one asked for wins).
+    // with a log line (the first one asked for wins). What the new scene lists ahead
+    // (Node::listAssets) starts loading at once; once the old scene is gone, pictures and
+    // sheets that only the caches hold and that were not asked for since this call go.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const;
     // True while a FadeTransition runs.
@@ -82,8 +85,18 @@ public:
     // Draws the running scene (and the stats overlay) into the surface and presents it
     // (RenderSurface::present): hosts must not present again. Advances nothing.
     void drawFrame();
+    // Something on screen changed (a node's look, the tree, the scene, the view, a touch):
+    // the next frame must be drawn. Nodes and the engine call it; hosts call it when the
+    // window lost its picture (exposed, resized).
+    void requestRedraw();
+    // True when drawFrame would draw something else than the frame it drew last (always
+    // while the stats overlay is on, and before the first frame). Windowed hosts draw and
+    // present only then; the world's steps go on either way. drawFrame clears it.
+    bool isRedrawNeeded() const;
     Renderer* getRenderer() const;
 
+    // Loads what new scenes list ahead, and notes late loads. Null only while shutting down.
+    ScenePreloader* getPreloader() const;
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
     TouchDispatcher* getTouchDispatcher() const;

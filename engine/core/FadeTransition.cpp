@@ -47,7 +47,10 @@ void FadeTransition::onExit() {
     if (inScene_->isRunning()) inScene_->onEnterTransitionDidFinish();
 }
 
-void FadeTransition::update(float dt) { elapsed_ += dt; }
+void FadeTransition::update(float dt) {
+    elapsed_ += dt;
+    changedLook(); // the black cover changes every step
+}
 
 void FadeTransition::visit(Renderer& renderer, const AffineTransform& parentToWorld, float parentOpacity) {
     // First half: the old scene darkens to black; second half: the new one comes out of it.

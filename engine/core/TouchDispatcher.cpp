@@ -167,6 +167,7 @@ bool TouchDispatcher::backPressed() {
 
 void TouchDispatcher::touchBegan(int id, const Vec2& p) {
     if (!impl_->enabled) return;
+    Director::getInstance().requestRedraw();
     if (impl_->active.count(id)) touchCancelled(id, p); // a lost end: start over cleanly
     ActiveTouch at;
     at.touch = std::make_unique<Touch>(id, p);
@@ -222,11 +223,13 @@ static void deliver(std::map<int, ActiveTouch>& active, int id, const Vec2& p, P
 
 void TouchDispatcher::touchMoved(int id, const Vec2& p) {
     if (!impl_->enabled) return;
+    Director::getInstance().requestRedraw();
     deliver(impl_->active, id, p, Phase::Moved);
 }
 
 void TouchDispatcher::touchEnded(int id, const Vec2& p) {
     if (!impl_->enabled) return;
+    Director::getInstance().requestRedraw();
     deliver(impl_->active, id, p, Phase::Ended);
 }
 

@@ -104,7 +104,11 @@ bool FileUtils::isFileExist(const std::string& name) const {
     if (name.empty()) return false;
     if (name.front() == '/') return isRegularFile(name);
     if (resolved_.count(name)) return true;
-    return !find(name).empty();
+    // Found is remembered like a full path asked for: loading ahead asks both, one walk does.
+    std::string found = find(name);
+    if (found.empty()) return false;
+    resolved_[name] = found;
+    return true;
 }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {

@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/render/PictureDecoder.h"
 
 namespace eng {
 
@@ -27,10 +29,16 @@ bool allOpaque(SDL_Surface* s) {
 
 } // namespace
 
+struct Texture::Pending {
+    std::shared_ptr<PictureDecoder::Job> job;
+};
+
 namespace {
 // The renderer textures go to as they are made (uploadAtOnce), or null.
 SDL_Renderer* eagerRenderer = nullptr;
 } // namespace
+
+Texture::Texture() { liveTextures().insert(this); }
 
 Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key) {
     if (!surface) return nullptr;
@@ -46,9 +54,36 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
     t->height_ = rgba->h;
     t->opaque_ = allOpaque(rgba);
     t->key_ = key;
-    liveTextures().insert(t);
     t->autorelease();
+    // Pictures still decoding go at their first draw, which drops their pixels there too.
     if (eagerRenderer) t->textureFor(eagerRenderer);
+    return t;
+}
+
+Texture* Texture::createDecodingFile(const std::string& path, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto* t = new Texture();
+    t->width_ = width;
+    t->height_ = height;
+    t->key_ = path;
+    t->reloadable_ = true;
+    t->pending_ = std::make_unique<Pending>();
+    t->pending_->job = PictureDecoder::startFile(path);
+    t->autorelease();
+    return t;
+}
+
+Texture* Texture::createDecoding(std::vector<unsigned char> bytes, int width, int height, const std::string& key) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto* t = new Texture();
+    t->width_ = width;
+    t->height_ = height;
+    t->key_ = key;
+    t->reloadable_ = true;
+    t->keptBytes_ = std::make_shared<const std::vector<unsigned char>>(bytes);
+    t->pending_ = std::make_unique<Pending>();
+    t->pending_->job = PictureDecoder::start(std::move(bytes));
+    t->autorelease();
     return t;
 }
 
@@ -64,20 +99,70 @@ Size Texture::getContentSize() const {
     return Size(width_ / scale, height_ / scale);
 }
 
+void Texture::settle() {
+    if (!pending_) return;
+    PictureDecoder::Result r = PictureDecoder::take(*pending_->job);
+    pending_.reset();
+    if (!r.surface) {
+        if (!broken_) logTagged("engine", "cannot load picture %s: %s", key_.c_str(), r.error.c_str());
+        broken_ = true;
+        return;
+    }
+    if (r.surface->w != width_ || r.surface->h != height_) {
+        // The header promised another size than the pixels have: drawing by the header's
+        // size would read past the picture.
+        if (!broken_) logTagged("engine", "cannot load picture %s: size does not match its header", key_.c_str());
+        SDL_FreeSurface(r.surface);
+        broken_ = true;
+        return;
+    }
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = r.surface;
+    opaque_ = r.opaque;
+}
+
+bool Texture::reload() {
+    if (!reloadable_ || broken_) return false;
+    PictureDecoder::Result r = keptBytes_ ? PictureDecoder::decodeNow(keptBytes_->data(), keptBytes_->size())
+                                          : PictureDecoder::decodeFileNow(key_);
+    if (!r.surface || r.surface->w != width_ || r.surface->h != height_) {
+        if (r.surface) SDL_FreeSurface(r.surface);
+        logTagged("engine", "cannot load picture %s again: %s", key_.c_str(), r.error.c_str());
+        broken_ = true;
+        return false;
+    }
+    surface_ = r.surface;
+    opaque_ = r.opaque;
+    return true;
+}
+
 void Texture::uploadAtOnce(SDL_Renderer* renderer) { eagerRenderer = renderer; }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     if (!renderer) return nullptr;
     if (gpu_ && owner_ == renderer) return gpu_;
-    if (!surface_) return nullptr;
+    settle();
+    if (!surface_ && !reload()) return nullptr;
     if (gpu_) SDL_DestroyTexture(gpu_);
     gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
     owner_ = gpu_ ? renderer : nullptr;
-    if (gpu_ && renderer == eagerRenderer) {
+    // The renderer has its own copy now. A picture's file gives the pixels again if ever
+    // needed; the one renderer a host hands everything to (uploadAtOnce) never goes away.
+    if (gpu_ && (reloadable_ || renderer == eagerRenderer)) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }
     return gpu_;
+}
+
+bool Texture::isOpaque() {
+    settle();
+    return opaque_;
+}
+
+bool Texture::isReady() const {
+    if (pending_) return PictureDecoder::isFinished(*pending_->job);
+    return surface_ || gpu_ || broken_;
 }
 
 void Texture::forgetRenderer(SDL_Renderer* renderer) {
@@ -94,6 +179,10 @@ void Texture::replaceSurface(SDL_Surface* surface) {
     if (gpu_) SDL_DestroyTexture(gpu_);
     gpu_ = nullptr;
     owner_ = nullptr;
+    pending_.reset();
+    keptBytes_.reset();
+    reloadable_ = false;
+    broken_ = false;
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = surface;
     width_ = surface ? surface->w : 0;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -11,43 +13,71 @@ struct SDL_Renderer;
 
 namespace eng {
 
-// Pixels of a picture (RGBA), uploaded to the renderer the first time it is drawn.
+// A picture (RGBA) for the renderer, uploaded the first time it is drawn. Pictures from
+// files decode in the background (PictureDecoder): size and key are known at once, only
+// drawing waits for the pixels, and once uploaded the pixels are dropped, leaving the size,
+// whether every pixel is opaque and the renderer's copy (a new renderer decodes the file
+// again). Textures made from pixels alone (text) keep them, as nothing could make them again.
 // Its size in points is pixels / content scale.
 class Texture : public Ref {
 public:
     // Takes ownership of the surface; null when surface is null.
     static Texture* createWithSurface(SDL_Surface* surface, const std::string& key);
+    // The picture file at path (also the key), read and decoded in the background; width and
+    // height from its header. Pixels needed again (a new renderer) come from the file again.
+    static Texture* createDecodingFile(const std::string& path, int width, int height);
+    // The same for a picture file's bytes held in memory; a copy of them is kept for a new
+    // renderer.
+    static Texture* createDecoding(std::vector<unsigned char> bytes, int width, int height, const std::string& key);
+
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const;
     const std::string& getKey() const { return key_; }
-    // The renderer's copy, made (or remade for a new renderer) on demand.
+    // The renderer's copy, made (or remade for a new renderer) on demand; waits for the
+    // pixels when they are still decoding. Null when there are none (a damaged picture).
     SDL_Texture* textureFor(SDL_Renderer* renderer);
-    SDL_Surface* getSurface() const { return surface_; }
-    // True when every pixel is fully opaque: such pictures are copied, not blended.
-    bool isOpaque() const { return opaque_; }
+    // True when every pixel is fully opaque: such pictures are copied, not blended. Waits
+    // for the pixels when they are still decoding.
+    bool isOpaque();
+    // True when drawing would not wait: decoded, or already uploaded.
+    bool isReady() const;
+    // True when the renderer holds a copy already.
+    bool hasCopyFor(SDL_Renderer* renderer) const { return gpu_ && owner_ == renderer; }
     // Drops every copy made for this renderer; surfaces call it before destroying their renderer.
     static void forgetRenderer(SDL_Renderer* renderer);
     // Swaps in new pixels (RGBA32, owned from now on); the renderer's copy is remade on demand.
     void replaceSurface(SDL_Surface* surface);
-    // By default a texture keeps its pixels and makes the renderer's copy at its first draw
-    // (a new renderer, a screenshot, can take them up again). A host whose one renderer lives
-    // as long as the game and whose memory is tight (the browser) names that renderer here:
-    // textures then go to it as they are made or given new pixels and keep none of their own
-    // (getSurface() is null), so a scene being built never holds all its pictures twice.
-    // Null puts back the default.
+    // The pixels not handed to a renderer yet, or null (still decoding, or uploaded and
+    // dropped).
+    SDL_Surface* getSurface() const { return surface_; }
+    // By default a texture makes the renderer's copy at its first draw; text keeps its pixels
+    // for another renderer. A host whose one renderer lives as long as the game and whose
+    // memory is tight (the browser) names that renderer here: textures then go to it as they
+    // are made or given new pixels and keep none of their own (getSurface() is null), so a
+    // scene being built never holds all its pictures twice. Null puts back the default.
     static void uploadAtOnce(SDL_Renderer* renderer);
 
 protected:
-    Texture() = default;
+    Texture();
     ~Texture() override;
 
 private:
-    SDL_Surface* surface_ = nullptr;
+    struct Pending;
+    // Takes the decoded pixels, once the background decode is done (waiting for it).
+    void settle();
+    // Decodes the pixels again for a new renderer; false when they cannot be had.
+    bool reload();
+
+    SDL_Surface* surface_ = nullptr; // pixels not yet uploaded
     SDL_Texture* gpu_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
+    std::unique_ptr<Pending> pending_;
     int width_ = 0, height_ = 0;
     bool opaque_ = false;
+    bool reloadable_ = false; // from a file (key) or kept bytes
+    bool broken_ = false;     // the pixels could not be decoded (logged once)
+    std::shared_ptr<const std::vector<unsigned char>> keptBytes_;
     std::string key_;
 };
 

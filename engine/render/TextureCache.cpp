@@ -1,70 +1,155 @@
 #include "engine/render/TextureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/ScenePreloader.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/PictureDecoder.h"
 
 namespace eng {
+
+namespace {
+
+unsigned long now() { return Director::getInstance().getTotalFrames(); }
+
+// Pixels decoded here and now (pictures other than PNG, whose size needs the whole file).
+Texture* decodedTexture(const PictureDecoder::Result& r, const std::string& key, std::string& error) {
+    if (!r.surface) {
+        error = r.error;
+        return nullptr;
+    }
+    return Texture::createWithSurface(r.surface, key);
+}
+
+} // namespace
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
     return cache;
 }
 
-Texture* TextureCache::addImage(const std::string& name) {
+Texture* TextureCache::addImage(const std::string& name) { return load(name, false); }
+
+Texture* TextureCache::preloadImage(const std::string& name) { return load(name, true); }
+
+void TextureCache::remember(const std::string& key, Texture* texture) {
+    Entry& e = textures_[key];
+    e.texture = texture;
+    e.lastRequest = now();
+}
+
+Texture* TextureCache::load(const std::string& name, bool quiet) {
     if (name.empty()) return nullptr;
+    FileUtils& files = FileUtils::getInstance();
     // Names resolve once: the search paths are walked on the first lookup only.
     auto known = resolved_.find(name);
     std::string path;
     if (known != resolved_.end()) {
         path = known->second;
     } else {
-        path = FileUtils::getInstance().fullPathForFilename(name);
+        if (quiet && !files.isFileExist(name)) return nullptr;
+        path = files.fullPathForFilename(name);
         if (path.empty()) return nullptr; // FileUtils logged the missing name once
         resolved_[name] = path;
     }
     auto it = textures_.find(path);
-    if (it != textures_.end()) return it->second.get();
+    if (it != textures_.end()) {
+        it->second.lastRequest = now();
+        return it->second.texture.get();
+    }
     if (failed_.count(path)) return nullptr;
 
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    Texture* tex = surface ? Texture::createWithSurface(surface, path) : nullptr;
+    // A PNG's header gives its size at once; the file itself is read and decoded in the background.
+    std::string error;
+    int w = 0, h = 0;
+    const std::vector<unsigned char> head = PictureDecoder::readHeader(path);
+    Texture* tex = PictureDecoder::pngSize(head.data(), head.size(), &w, &h)
+                       ? Texture::createDecodingFile(path, w, h)
+                       : decodedTexture(PictureDecoder::decodeFileNow(path), path, error);
     if (!tex) {
-        failed_[path] = true;
-        logTagged("engine", "cannot load picture %s: %s", name.c_str(), IMG_GetError());
+        if (!quiet) {
+            failed_[path] = true;
+            logTagged("engine", "cannot load picture %s: %s", name.c_str(), error.c_str());
+        }
         return nullptr;
     }
-    textures_[path] = tex;
+    if (!quiet) noteLoad(name);
+    remember(path, tex);
     return tex;
 }
 
 Texture* TextureCache::addImageFromMemory(const void* data, size_t size, const std::string& key) {
-    auto it = textures_.find(key);
-    if (it != textures_.end()) return it->second.get();
+    return loadFromMemory(data, size, key, false);
+}
+
+Texture* TextureCache::preloadImageFromMemory(const void* data, size_t size, const std::string& key) {
+    return loadFromMemory(data, size, key, true);
+}
+
+Texture* TextureCache::loadFromMemory(const void* data, size_t size, const std::string& key, bool quiet) {
+    if (Texture* cached = textureForKey(key)) return cached;
     if (failed_.count(key)) return nullptr;
     if (!data || size == 0 || size > 0x7fffffff) {
+        if (quiet) return nullptr;
         failed_[key] = true;
         logTagged("engine", "empty picture data: %s", key.c_str());
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    Texture* tex = surface ? Texture::createWithSurface(surface, key) : nullptr;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::string error;
+    int w = 0, h = 0;
+    Texture* tex = PictureDecoder::pngSize(bytes, size, &w, &h)
+                       ? Texture::createDecoding(std::vector<unsigned char>(bytes, bytes + size), w, h, key)
+                       : decodedTexture(PictureDecoder::decodeNow(bytes, size), key, error);
     if (!tex) {
+        if (quiet) return nullptr;
         failed_[key] = true;
-        logTagged("engine", "cannot decode picture data %s: %s", key.c_str(), IMG_GetError());
+        logTagged("engine", "cannot decode picture data %s: %s", key.c_str(), error.c_str());
         return nullptr;
     }
-    textures_[key] = tex;
+    remember(key, tex);
     return tex;
+}
+
+void TextureCache::noteLoad(const std::string& name) {
+    if (ScenePreloader* preloader = Director::getInstance().getPreloader()) preloader->noteLoad("picture", name);
+}
+
+Texture* TextureCache::textureForKey(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) return nullptr;
+    it->second.lastRequest = now();
+    return it->second.texture.get();
+}
+
+void TextureCache::removeUnusedTextures(unsigned long requestedSince) { takeUnusedTextures(requestedSince); }
+
+std::vector<RefPtr<Texture>> TextureCache::takeUnusedTextures(unsigned long requestedSince) {
+    std::vector<RefPtr<Texture>> taken;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        const Entry& e = it->second;
+        if (e.texture->getReferenceCount() == 1 && e.lastRequest < requestedSince) {
+            taken.push_back(e.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
 }
 
 void TextureCache::removeAll() {
     textures_.clear();
     failed_.clear();
     resolved_.clear();
+}
+
+std::vector<std::string> TextureCache::cachedKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, entry] : textures_) keys.push_back(key);
+    return keys;
 }
 
 } // namespace eng

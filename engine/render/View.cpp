@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Director.h"
+
 namespace eng {
 
 namespace {
@@ -20,15 +22,23 @@ View* View::create(const std::string& name) {
 void View::setContextAttributes(const ContextAttributes& attrs) { g_contextAttributes = attrs; }
 ContextAttributes View::getContextAttributes() { return g_contextAttributes; }
 
+// Every change of the mapping asks for a new frame: the same scene lands on other pixels.
 void View::setFrameSize(float widthPx, float heightPx) {
     frameSize_ = Size(widthPx, heightPx);
     update();
+    Director::getInstance().requestRedraw();
+}
+
+void View::setFrameOffset(const Vec2& px) {
+    frameOffset_ = px;
+    Director::getInstance().requestRedraw();
 }
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     designSize_ = Size(width, height);
     policy_ = policy;
     update();
+    Director::getInstance().requestRedraw();
 }
 
 void View::update() {

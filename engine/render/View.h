@@ -31,7 +31,7 @@ public:
     // Where the frame's top-left corner sits on the surface, in pixels: hosts that letterbox
     // the game inside a larger window (desktop fullscreen, a landscape browser) set it; the
     // renderer draws inside the frame only. (0, 0) by default.
-    void setFrameOffset(const Vec2& px) { frameOffset_ = px; }
+    void setFrameOffset(const Vec2& px);
     Vec2 getFrameOffset() const { return frameOffset_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return designSize_; }

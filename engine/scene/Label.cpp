@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/FontLocator.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -62,15 +63,8 @@ std::string resolveFont(const std::string& font, bool systemFont) {
 
 // Open fonts by (file, pixel size); kept for the process.
 TTF_Font* openFont(const std::string& path, int pixels) {
-    static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>();
     if (path.empty() || !ensureTtf()) return nullptr;
-    auto key = std::make_pair(path, pixels);
-    auto it = fonts->find(key);
-    if (it != fonts->end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pixels);
-    if (!f) logTagged("engine", "cannot open font %s: %s", path.c_str(), TTF_GetError());
-    (*fonts)[key] = f;
-    return f;
+    return FontCache::getInstance().open(path, pixels);
 }
 
 // Decodes one UTF-8 character at text[i]; bad bytes come out as U+FFFD, one byte each.
@@ -95,15 +89,27 @@ void appendUtf8(std::string& out, uint32_t cp) {
     else { out += char(0xF0 | (cp >> 18)); out += char(0x80 | ((cp >> 12) & 0x3F)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
 }
 
-// A font and the one behind it for characters it lacks, at one pixel size.
+// A font and the one behind it for characters it lacks, at one pixel size. The one behind
+// is opened only once a character needs it: most texts never do, and each size of a face
+// costs a fraction of a millisecond and of a megabyte.
 struct FontPair {
     TTF_Font* main = nullptr;
-    TTF_Font* fallback = nullptr;
+    std::string fallbackPath; // empty: no other font to fall back on
+    int pixels = 0;
 
+    TTF_Font* fallback() const {
+        if (!fallbackTried_) {
+            fallbackTried_ = true;
+            if (!fallbackPath.empty()) fallback_ = openFont(fallbackPath, pixels);
+        }
+        return fallback_;
+    }
+    // Some font to draw with: the main one, else the one behind it.
+    TTF_Font* any() const { return main ? main : fallback(); }
     TTF_Font* fontFor(uint32_t cp) const {
         if (main && TTF_GlyphIsProvided32(main, cp)) return main;
-        if (fallback && TTF_GlyphIsProvided32(fallback, cp)) return fallback;
-        return main ? main : fallback;
+        if (TTF_Font* f = fallback(); f && TTF_GlyphIsProvided32(f, cp)) return f;
+        return any();
     }
     // Pieces of text that one font draws, in order.
     std::vector<std::pair<TTF_Font*, std::string>> runs(const std::string& text) const {
@@ -125,8 +131,12 @@ struct FontPair {
         }
         return total;
     }
-    int lineSkip() const { return main ? TTF_FontLineSkip(main) : fallback ? TTF_FontLineSkip(fallback) : 0; }
-    int height() const { return main ? TTF_FontHeight(main) : fallback ? TTF_FontHeight(fallback) : 0; }
+    int lineSkip() const { return any() ? TTF_FontLineSkip(any()) : 0; }
+    int height() const { return any() ? TTF_FontHeight(any()) : 0; }
+
+private:
+    mutable TTF_Font* fallback_ = nullptr;
+    mutable bool fallbackTried_ = false;
 };
 
 } // namespace
@@ -145,10 +155,16 @@ struct Label::Impl {
         int size = static_cast<int>(std::lround(px));
         FontPair p;
         p.main = openFont(fontPath, size);
-        if (fallbackFontPath() != fontPath) p.fallback = openFont(fallbackFontPath(), size);
+        p.pixels = size;
+        if (fallbackFontPath() != fontPath) p.fallbackPath = fallbackFontPath();
         return p;
     }
 };
+
+void Label::startFonts() {
+    ensureTtf();
+    fallbackFontPath();
+}
 
 Label::Label() : impl_(std::make_unique<Impl>()) { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
@@ -196,24 +212,32 @@ void Label::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
     updateLayout();
+    changedLook();
 }
 
 const std::vector<std::string>& Label::getLines() const {
     return impl_->lines;
 }
 
-void Label::setTextColor(const Color4B& color) { textColor_ = color; }
+void Label::setTextColor(const Color4B& color) {
+    if (color.r == textColor_.r && color.g == textColor_.g && color.b == textColor_.b && color.a == textColor_.a)
+        return;
+    textColor_ = color;
+    changedLook();
+}
 
 void Label::setHorizontalAlignment(TextHAlignment a) {
     if (a == hAlign_) return;
     hAlign_ = a;
     rasterDirty_ = true;
+    changedLook();
 }
 
 void Label::setVerticalAlignment(TextVAlignment a) {
     if (a == vAlign_) return;
     vAlign_ = a;
     rasterDirty_ = true;
+    changedLook();
 }
 
 void Label::setDimensions(float width, float height) {
@@ -222,6 +246,7 @@ void Label::setDimensions(float width, float height) {
     if (Size(width, height) == dimensions_) return;
     dimensions_ = Size(width, height);
     updateLayout();
+    changedLook();
 }
 
 bool Label::canRenderAllGlyphs() const {
@@ -249,7 +274,7 @@ void Label::updateLayout() {
     }
     const float scale = kLayoutScale;
     FontPair fp = m.fonts(fontSize_, scale);
-    if (!fp.main && !fp.fallback) {
+    if (!fp.any()) {
         setContentSize(Size::ZERO);
         return;
     }
@@ -343,7 +368,7 @@ void Label::rasterise(float pixelScale) const {
     w = std::min(w, kMaxTextPixels);
     h = std::min(h, kMaxTextPixels);
     FontPair fp = impl_->fonts(fontSize_, pixelScale);
-    if (!fp.main && !fp.fallback) return;
+    if (!fp.any()) return;
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!canvas) return;
     // Transparent white: white glyphs blended onto it keep their colour at the edges.

@@ -30,6 +30,11 @@ public:
                                        TextHAlignment hAlign = TextHAlignment::Left,
                                        TextVAlignment vAlign = TextVAlignment::Top);
 
+    // Starts the text system (SDL_ttf, fontconfig and its Japanese-capable fallback font),
+    // which takes milliseconds: the director calls it when the first scene runs, so that no
+    // label waits for it inside a frame.
+    static void startFonts();
+
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     // The glyph colour (alpha included); the node colour tints on top of it.

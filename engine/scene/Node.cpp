@@ -62,6 +62,11 @@ Node::~Node() {
 
 Node* Node::create() { return createInitialised(new Node(), &Node::init); }
 
+void Node::changedLook() const {
+    // A node off stage is drawn by nothing; joining a running tree asks for the frame itself.
+    if (running_) Director::getInstance().requestRedraw();
+}
+
 bool Node::init() { return true; }
 
 // --- tree ---
@@ -87,6 +92,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     }
     child->retain();
     insertChild(child, localZOrder, tag);
+    changedLook();
     if (running_) {
         child->onEnter();
         // The child may have been removed again from inside its own onEnter.
@@ -135,6 +141,7 @@ void Node::setLocalZOrder(int z) {
     if (z == localZOrder_) return;
     localZOrder_ = z;
     if (parent_) parent_->childrenSorted_ = false;
+    changedLook();
 }
 
 void Node::removeChild(Node* child, bool doCleanup) {
@@ -143,6 +150,7 @@ void Node::removeChild(Node* child, bool doCleanup) {
         return;
     }
     RefPtr<Node> keep(child);
+    changedLook();
     if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -188,19 +196,60 @@ void Node::cleanup() {
 
 // --- attributes ---
 
+// Setters ask for a new frame only when the value really changes: an action setting the
+// same position every frame, or a wait, leaves the screen alone.
 void Node::setPosition(const Vec2& p) {
+    if (p.x == position_.x && p.y == position_.y) return;
     position_ = p;
     dirty_ = true;
+    changedLook();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
+    if (anchor.x == anchorPoint_.x && anchor.y == anchorPoint_.y) return;
     anchorPoint_ = anchor;
     dirty_ = true;
+    changedLook();
 }
 
 void Node::setContentSize(const Size& size) {
+    if (size.width == contentSize_.width && size.height == contentSize_.height) return;
     contentSize_ = size;
     dirty_ = true;
+    changedLook();
+}
+
+void Node::setScale(float sx, float sy) {
+    if (sx == scaleX_ && sy == scaleY_) return;
+    scaleX_ = sx;
+    scaleY_ = sy;
+    dirty_ = true;
+    changedLook();
+}
+
+void Node::setRotation(float degrees) {
+    if (degrees == rotation_) return;
+    rotation_ = degrees;
+    dirty_ = true;
+    changedLook();
+}
+
+void Node::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    changedLook();
+}
+
+void Node::setOpacity(uint8_t opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    changedLook();
+}
+
+void Node::setColor(const Color3B& color) {
+    if (color.r == color_.r && color.g == color_.g && color.b == color_.b) return;
+    color_ = color;
+    changedLook();
 }
 
 // --- transforms ---

@@ -13,6 +13,7 @@
 namespace eng {
 
 class Action;
+class AssetList;
 class Renderer;
 class Scheduler;
 class ActionManager;
@@ -91,25 +92,25 @@ public:
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
 
-    virtual void setScale(float s) { scaleX_ = scaleY_ = s; dirty_ = true; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; dirty_ = true; }
-    virtual void setScaleX(float s) { scaleX_ = s; dirty_ = true; }
-    virtual void setScaleY(float s) { scaleY_ = s; dirty_ = true; }
+    virtual void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy);
+    virtual void setScaleX(float s) { setScale(s, scaleY_); }
+    virtual void setScaleY(float s) { setScale(scaleX_, s); }
     // The x scale when the axes differ.
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Degrees, clockwise (as seen on screen).
-    virtual void setRotation(float degrees) { rotation_ = degrees; dirty_ = true; }
+    virtual void setRotation(float degrees);
     float getRotation() const { return rotation_; }
 
-    virtual void setVisible(bool v) { visible_ = v; }
+    virtual void setVisible(bool v);
     bool isVisible() const { return visible_; }
     // 0-255.
-    virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return opacity_; }
     // Tint multiplied into the node's own colours.
-    virtual void setColor(const Color3B& color) { color_ = color; }
+    virtual void setColor(const Color3B& color);
     const Color3B& getColor() const { return color_; }
 
     // --- transforms ---
@@ -188,6 +189,14 @@ public:
     // Emits this node's own quads; world maps local points to design points.
     virtual void draw(Renderer& renderer, const AffineTransform& world, float opacity);
 
+    // --- loading ahead ---
+    // What the node will load after it is built: pictures it will switch to, animations it
+    // will play, windows it will open, sheets, particles and sounds, named from the same
+    // tables the code draws from. The director asks every node of a new scene while it is
+    // built and loads the lot during the fade-in (ScenePreloader), so no later frame waits
+    // for a file. What the node already shows needs no listing.
+    virtual void listAssets(AssetList&) const {}
+
     // --- introspection for the QA driver's tree dump ---
     virtual const char* getTypeName() const { return "Node"; }
     // Picture file or frame name shown by the node, or empty.
@@ -197,6 +206,9 @@ protected:
     Node();
     ~Node() override;
     virtual bool init();
+    // A change to how the node looks: while it is on stage, the next frame must be drawn
+    // (Director::requestRedraw). Subclasses call it for what their own setters change.
+    void changedLook() const;
 
 private:
     template <class T>

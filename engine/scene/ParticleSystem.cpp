@@ -10,6 +10,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/core/ScenePreloader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -114,6 +116,7 @@ struct ParticleSystem::Impl {
     bool rotationIsDir = false;
     Renderer::Blend blend = Renderer::Blend::Alpha;
     RefPtr<Texture> texture;
+    bool pictureDecoded = false; // the embedded picture was decoded for this system
 
     // Running state.
     std::vector<Particle> particles;
@@ -149,7 +152,65 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
     std::string path = fu.fullPathForFilename(plist);
     if (path.empty()) return false; // FileUtils logged the missing name once
     std::vector<unsigned char> data = fu.getDataFromFile(path);
-    return initWithData(reinterpret_cast<const char*>(data.data()), data.size(), path);
+    const bool ok = initWithData(reinterpret_cast<const char*>(data.data()), data.size(), path);
+    if (impl_->pictureDecoded)
+        if (ScenePreloader* preloader = Director::getInstance().getPreloader()) preloader->noteLoad("particles", plist);
+    return ok;
+}
+
+Texture* ParticleSystem::pictureOf(plist_t root, const std::string& path, bool quiet, bool* decoded) {
+    std::string textureName = stringOf(plist_dict_get_item(root, "textureFileName"));
+    const std::string imageData = stringOf(plist_dict_get_item(root, "textureImageData"));
+    // Picture: the named file beside the particle file or on the search paths, else the
+    // embedded base64 gzipped PNG.
+    TextureCache& tc = TextureCache::getInstance();
+    FileUtils& fu = FileUtils::getInstance();
+    if (textureName.size() > 1024 || textureName.find('\0') != std::string::npos) {
+        if (!quiet) logTagged("engine", "particle file %s names an unusable picture file", path.c_str());
+        textureName.clear();
+    }
+    if (!textureName.empty() && !FileUtils::isNameInsideTree(textureName)) {
+        if (!quiet)
+            logTagged("engine", "particle file %s names a picture outside the resource tree (%s); refused",
+                      path.c_str(), textureName.c_str());
+        textureName.clear();
+    }
+    Texture* texture = nullptr;
+    if (!textureName.empty()) {
+        std::string beside = FileUtils::directoryOf(path) + textureName;
+        if (!FileUtils::directoryOf(path).empty() && fu.isFileExist(beside))
+            texture = quiet ? tc.preloadImage(beside) : tc.addImage(beside);
+        else if (!imageData.empty())
+            texture = nullptr; // use the embedded copy, no missing-file noise
+        else
+            texture = quiet ? tc.preloadImage(textureName) : tc.addImage(textureName);
+    }
+    if (!texture && !imageData.empty()) {
+        // Decoded once: a system made again finds the picture under its key.
+        const std::string key = path + "#" + textureName;
+        texture = tc.textureForKey(key);
+        if (texture) return texture;
+        std::vector<unsigned char> png;
+        if (inflateData(base64Decode(imageData), &png)) {
+            texture = quiet ? tc.preloadImageFromMemory(png.data(), png.size(), key)
+                            : tc.addImageFromMemory(png.data(), png.size(), key);
+            if (texture && decoded) *decoded = true;
+        } else if (!quiet) {
+            logTagged("engine", "particle file %s: embedded picture is damaged", path.c_str());
+        }
+    }
+    return texture;
+}
+
+Texture* ParticleSystem::preloadPicture(const std::string& plist) {
+    FileUtils& fu = FileUtils::getInstance();
+    if (!fu.isFileExist(plist)) return nullptr;
+    const std::string path = fu.fullPathForFilename(plist);
+    std::vector<unsigned char> data = fu.getDataFromFile(path);
+    if (data.empty() || data.size() > 64u * 1024u * 1024u) return nullptr;
+    const PropertyList doc(reinterpret_cast<const char*>(data.data()), data.size());
+    if (!doc.isDictionary()) return nullptr;
+    return pictureOf(doc.root(), path, true, nullptr);
 }
 
 bool ParticleSystem::initWithData(const char* data, size_t size, const std::string& path) {
@@ -234,38 +295,10 @@ bool ParticleSystem::initWithData(const char* data, size_t size, const std::stri
     if (rate >= 0) m.emissionRate = rate;
     else m.emissionRate = m.life > 0 ? std::min(1e6f, m.total / m.life) : static_cast<float>(m.total) * 60.f;
 
-    std::string textureName = stringOf(plist_dict_get_item(root, "textureFileName"));
-    std::string imageData = stringOf(plist_dict_get_item(root, "textureImageData"));
-
     if (!clamped.empty())
         logTagged("engine", "particle file %s: values out of range clamped (%s)", path.c_str(), clamped.c_str());
 
-    // Picture: the named file beside the particle file or on the search paths, else the
-    // embedded base64 gzipped PNG.
-    TextureCache& tc = TextureCache::getInstance();
-    FileUtils& fu = FileUtils::getInstance();
-    if (textureName.size() > 1024 || textureName.find('\0') != std::string::npos) {
-        logTagged("engine", "particle file %s names an unusable picture file", path.c_str());
-        textureName.clear();
-    }
-    if (!textureName.empty() && !FileUtils::isNameInsideTree(textureName)) {
-        logTagged("engine", "particle file %s names a picture outside the resource tree (%s); refused", path.c_str(),
-                  textureName.c_str());
-        textureName.clear();
-    }
-    if (!textureName.empty()) {
-        std::string beside = FileUtils::directoryOf(path) + textureName;
-        if (!FileUtils::directoryOf(path).empty() && fu.isFileExist(beside)) m.texture = tc.addImage(beside);
-        else if (!imageData.empty()) m.texture = nullptr; // use the embedded copy, no missing-file noise
-        else m.texture = tc.addImage(textureName);
-    }
-    if (!m.texture && !imageData.empty()) {
-        std::vector<unsigned char> png;
-        if (inflateData(base64Decode(imageData), &png))
-            m.texture = tc.addImageFromMemory(png.data(), png.size(), path + "#" + textureName);
-        else
-            logTagged("engine", "particle file %s: embedded picture is damaged", path.c_str());
-    }
+    m.texture = pictureOf(root, path, false, &m.pictureDecoded);
     if (!m.texture) logTagged("engine", "particle file %s has no usable picture", path.c_str());
     m.particles.reserve(std::min<unsigned>(m.total, 1024));
     m.active = true;
@@ -274,6 +307,7 @@ bool ParticleSystem::initWithData(const char* data, size_t size, const std::stri
 
 void ParticleSystem::resetSystem() {
     Impl& m = *impl_;
+    if (!m.particles.empty()) changedLook();
     m.active = m.total > 0;
     m.elapsed = 0;
     m.emitCounter = 0;
@@ -343,6 +377,7 @@ void ParticleSystem::emitOne() {
 void ParticleSystem::update(float dt) {
     Impl& m = *impl_;
     if (!(dt > 0.f)) return;
+    const bool hadParticles = !m.particles.empty();
     if (m.active && m.emissionRate > 0) {
         float rate = 1.f / m.emissionRate;
         if (m.particles.size() < m.total) m.emitCounter += dt;
@@ -386,6 +421,9 @@ void ParticleSystem::update(float dt) {
         p.rotation += p.deltaRotation * dt;
         ++i;
     }
+
+    // Live particles move every step; the step that lets the last one die clears them away.
+    if (hadParticles || !m.particles.empty()) changedLook();
 
     if (!m.active && m.particles.empty() && m.autoRemove && getParent()) {
         m.autoRemove = false;

@@ -7,6 +7,8 @@
 
 namespace eng {
 
+class Texture;
+
 // Particles from the common emitter property-list format (gravity and radius modes,
 // texture by file name or embedded as base64 gzipped PNG). Anchor (0.5, 0.5); particles
 // are emitted at the node's position and move in the parent's space.
@@ -17,6 +19,10 @@ public:
     // The same from a property list held in memory; name is used in log lines and to find
     // a texture file beside it. Used by tests and the fuzzers.
     static ParticleSystem* createWithData(const char* data, size_t size, const std::string& name);
+
+    // Loads the picture a particle file uses (quietly: a missing or damaged file gives null
+    // and is reported when a system is made from it). For loading ahead.
+    static Texture* preloadPicture(const std::string& plist);
 
     // Starts emitting again from zero.
     void resetSystem();
@@ -41,6 +47,9 @@ protected:
     bool initWithData(const char* data, size_t size, const std::string& path);
 
 private:
+    // The picture the parsed file (root, a plist dictionary) names or embeds; decoded (may be
+    // null) is set when an embedded picture was decoded for it now.
+    static Texture* pictureOf(void* root, const std::string& path, bool quiet, bool* decoded);
     void emitOne();
     std::string file_;
     struct Impl;

@@ -58,12 +58,20 @@ void Sprite::setTexture(const std::string& file) {
     pictureName_ = file;
     frame_ = SpriteFrame::createFromFile(file);
     setContentSize(frame_ ? frame_->getOriginalSize() : Size::ZERO);
+    changedLook();
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (frame != frame_.get()) changedLook();
     frame_ = frame;
     pictureName_ = frame ? frame->getName() : std::string();
     setContentSize(frame ? frame->getOriginalSize() : Size::ZERO);
+}
+
+void Sprite::setFlippedX(bool f) {
+    if (f == flippedX_) return;
+    flippedX_ = f;
+    changedLook();
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName) {

@@ -27,7 +27,7 @@ public:
     void setSpriteFrame(const std::string& frameName);
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
 
-    void setFlippedX(bool f) { flippedX_ = f; }
+    void setFlippedX(bool f);
     bool isFlippedX() const { return flippedX_; }
 
     void draw(Renderer& renderer, const AffineTransform& world, float opacity) override;

@@ -7,6 +7,8 @@
 #include <plist/plist.h>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/ScenePreloader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -118,16 +120,30 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     FileUtils& fu = FileUtils::getInstance();
     std::string path = fu.fullPathForFilename(plist);
     if (path.empty()) return false; // FileUtils logged the missing name once
+    const unsigned long now = Director::getInstance().getTotalFrames();
     auto seen = loadedFiles_.find(path);
-    if (seen != loadedFiles_.end()) return false; // loaded (or failed) before
+    if (seen != loadedFiles_.end()) {
+        auto sheet = sheets_.find(path);
+        if (sheet != sheets_.end()) sheet->second.lastRequest = now;
+        return false; // loaded (or failed) before
+    }
     loadedFiles_[path] = false;
+    if (ScenePreloader* preloader = Director::getInstance().getPreloader()) preloader->noteLoad("sprite sheet", plist);
     std::vector<unsigned char> data = fu.getDataFromFile(path);
-    size_t added = addSpriteFramesWithData(reinterpret_cast<const char*>(data.data()), data.size(), path);
+    Sheet sheet;
+    sheet.lastRequest = now;
+    size_t added = addFrames(reinterpret_cast<const char*>(data.data()), data.size(), path, &sheet.frames);
     loadedFiles_[path] = added > 0;
+    if (added > 0) sheets_[path] = std::move(sheet);
     return added > 0;
 }
 
 size_t SpriteFrameCache::addSpriteFramesWithData(const char* data, size_t size, const std::string& plistPath) {
+    return addFrames(data, size, plistPath, nullptr);
+}
+
+size_t SpriteFrameCache::addFrames(const char* data, size_t size, const std::string& plistPath,
+                                   std::vector<std::pair<std::string, SpriteFrame*>>* addedFrames) {
     if (!data || size == 0 || size > 64u * 1024u * 1024u) {
         logTagged("engine", "sprite sheet %s is empty or too large", plistPath.c_str());
         return 0;
@@ -211,6 +227,7 @@ size_t SpriteFrameCache::addSpriteFramesWithData(const char* data, size_t size, 
         SpriteFrame* f = SpriteFrame::create(texture, spec.rect, spec.rotated, spec.offset, spec.original);
         f->setName(name);
         frames_[name] = f;
+        if (addedFrames) addedFrames->emplace_back(name, f);
         ++added;
     }
     free(it);
@@ -237,9 +254,44 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 
 bool SpriteFrameCache::hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
 
+std::vector<SpriteFrame*> SpriteFrameCache::getFramesOfFile(const std::string& plist) const {
+    std::vector<SpriteFrame*> out;
+    FileUtils& fu = FileUtils::getInstance();
+    if (!fu.isFileExist(plist)) return out;
+    auto sheet = sheets_.find(fu.fullPathForFilename(plist));
+    if (sheet == sheets_.end()) return out;
+    for (const auto& [name, frame] : sheet->second.frames) {
+        auto it = frames_.find(name);
+        if (it != frames_.end() && it->second.get() == frame) out.push_back(frame);
+    }
+    return out;
+}
+
+void SpriteFrameCache::removeUnusedSheets(unsigned long requestedSince) {
+    for (auto sheet = sheets_.begin(); sheet != sheets_.end();) {
+        // A frame a later sheet replaced under the same name belongs to that sheet now.
+        std::vector<std::map<std::string, RefPtr<SpriteFrame>>::iterator> own;
+        bool used = sheet->second.lastRequest >= requestedSince;
+        for (const auto& [name, frame] : sheet->second.frames) {
+            auto it = frames_.find(name);
+            if (it == frames_.end() || it->second.get() != frame) continue;
+            if (frame->getReferenceCount() > 1) used = true;
+            own.push_back(it);
+        }
+        if (used) {
+            ++sheet;
+            continue;
+        }
+        for (auto it : own) frames_.erase(it);
+        loadedFiles_.erase(sheet->first);
+        sheet = sheets_.erase(sheet);
+    }
+}
+
 void SpriteFrameCache::removeAll() {
     frames_.clear();
     loadedFiles_.clear();
+    sheets_.clear();
     unknownReported_.clear();
 }
 

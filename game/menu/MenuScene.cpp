@@ -577,6 +577,41 @@ void MenuScene::leaveFor(eng::Scene* next) {
     eng::Director::getInstance().replaceScene(fade);
 }
 
+// ================================================================ loading ahead
+
+void MenuScene::listAssets(eng::AssetList& assets) const {
+    assets.addPictures(kCloudFormat, 1, kCloudKinds);
+    assets.addEffect(kDrillSound);
+    assets.addEffect(kBackSound);
+    assets.addEffect(kStackSound);
+    ModalLayer::listAssetsOfOpening(assets);
+    // Carried-over fish fall onto the emptied plate after the feeding.
+    if (isScheduled(&MenuScene::overFishStocAnimation)) {
+        assets.addPicture(kUpperFish);
+        assets.addPicture(kLowerFish);
+    }
+    // The feeding: the fish fly to the cat, it eats, the item window shows the next item,
+    // which then takes its place by the cat.
+    if (isScheduled(&MenuScene::catAnimation)) {
+        const int next = catStatus + 1;
+        assets.addEffect(kEatingSound);
+        assets.addPictures(kEatFrameFormat, 1, kEatFrames);
+        assets.addEffect(kEatSound);
+        assets.addParticles(kEatParticles);
+        assets.addEffect(kRewardSound);
+        assets.addPicture(kSunburst);
+        assets.addPicture(eng::format(kBigItemFormat, next));
+        assets.addPicture(kCaption);
+        for (const ItemStep& step : kItemSteps)
+            if (step.status == next && step.newPicture) assets.addPicture(step.place.picture);
+    }
+    if (isScheduled(&MenuScene::completeAnimation)) {
+        assets.addEffect(kRewardSound);
+        assets.addPicture(eng::format(kMasterFormat, grade));
+        assets.addParticles(kCompleteParticles);
+    }
+}
+
 // ================================================================ clouds
 
 void MenuScene::addCloud(int x) { addDriftingCloud(this, x, visibleOrigin.y + visibleSize.height, kSky); }

@@ -13,6 +13,7 @@
 #include "game/overlays/ModalLayerDelegate.h"
 
 namespace eng {
+class AssetList;
 class ColorLayer;
 class Label;
 class Menu;
@@ -74,6 +75,9 @@ public:
     void completeAnimation(float dt);
 
     void update(float dt) override;
+    // Clouds, the buttons' sounds and the dialog; when this visit feeds the cat, the eating
+    // frames, particles, item window and next item; when it completes the grade, its window.
+    void listAssets(eng::AssetList& assets) const override;
     const char* getTypeName() const override { return "MenuScene"; }
 
     // State, for tests and tools.

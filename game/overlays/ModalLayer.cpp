@@ -72,6 +72,16 @@ bool ModalLayer::init() {
     return true;
 }
 
+void ModalLayer::listAssetsOfOpening(eng::AssetList& assets) {
+    assets.addPicture(kWindowPicture);
+    assets.addPicture(kClosePicture);
+    // Without a language the dialog says so when it opens, and picks its pictures then.
+    const std::string language = languageValue();
+    if (language.empty()) return;
+    assets.addPicture(eng::format(kYesPictureFormat, language.c_str()));
+    assets.addPicture(eng::format(kNoPictureFormat, language.c_str()));
+}
+
 void ModalLayer::setDelegete(ModalLayerDelegate* delegate) { delegate_ = delegate; }
 
 void ModalLayer::open(const char* message) {

@@ -3,6 +3,7 @@
 #include "engine/scene/Layer.h"
 
 namespace eng {
+class AssetList;
 class MenuItem;
 }
 
@@ -23,6 +24,8 @@ public:
     ModalLayerDelegate* getDelegete() const { return delegate_; }
     // Builds the window, buttons and the message (UTF-8, copied).
     void open(const char* message);
+    // The pictures open() shows, for the scenes that may open a dialog to list ahead.
+    static void listAssetsOfOpening(eng::AssetList& assets);
 
     // Actions of the buttons; the sender is not used.
     void menuCloseCallback(eng::MenuItem* sender);

@@ -67,6 +67,15 @@ constexpr int kNoticeCloseZ = 33;
 
 WebView* WebView::create() { return eng::createInitialised(new WebView(), &WebView::init); }
 
+void WebView::listAssetsOfOpening(eng::AssetList& assets) {
+    assets.addPicture(kHeaderClosePicture);
+    assets.addPicture(kLogoPicture);
+    assets.addPicture(kNoticePicture);
+    // Without a language the page says so when it opens, and picks its picture then.
+    const std::string language = languageValue();
+    if (!language.empty()) assets.addPicture(eng::format(kNoticeClosePictureFormat, language.c_str()));
+}
+
 WebView::~WebView() = default;
 
 bool WebView::init() {

@@ -5,6 +5,7 @@
 #include "engine/scene/Layer.h"
 
 namespace eng {
+class AssetList;
 class MenuItem;
 }
 
@@ -21,6 +22,8 @@ public:
 
     // Shows or hands on the address (copied). Always true.
     bool load(const char* address);
+    // The pictures load() may show, for the scenes that open the page to list ahead.
+    static void listAssetsOfOpening(eng::AssetList& assets);
     // True when the scheme is http or https, in any case.
     static bool isWebAddress(const std::string& address);
     // False for a taller-than-wide visible area, true otherwise (square included). Set by load.

@@ -96,6 +96,9 @@ constexpr int kCatZ = 311, kSadCatZ = 251;
 constexpr int kCloudDrop = 100, kCloudZ = 1;   // clouds up to 100 points under the top (+ topOffset)
 constexpr const char* kBirdFormat = "bard%d.png";
 constexpr const char* kBirdFrameFormat = "bird%d_%d.png";
+constexpr int kBirdKinds = 2, kBirdFrames = 3;
+constexpr int kBirdDrop = 100;                     // flies up to this far under the top (+ topOffset)
+constexpr float kBirdBeyond = 100.f;               // starts and ends this far past either edge
 constexpr float kBirdFrameSeconds = 0.07f, kBirdSeconds = 40.f;
 constexpr int kBirdZ = 50;
 constexpr int kBirdChance = 4000;           // one in N per frame
@@ -448,20 +451,53 @@ void DetailScene::addCloud(int x) {
 }
 
 void DetailScene::addBird(int x) {
-    const int kind = eng::Random::rand() % 2 + 1;
-    const int d = eng::Random::rand() % 100;
+    const int kind = eng::Random::rand() % kBirdKinds + 1;
+    const int d = eng::Random::rand() % kBirdDrop;
     const float y = visibleOrigin.y + visibleSize.height - d + topOffset;
-    const eng::Vec2 far(x + 100.f, y), near(-100.f, y);
+    const eng::Vec2 far(x + kBirdBeyond, y), near(-kBirdBeyond, y);
     auto* bird = eng::Sprite::create(eng::format(kBirdFormat, kind));
     bird->setPosition(kind == 1 ? far : near);
     addChild(bird, kBirdZ);
     auto* flap = eng::Animation::create();
-    for (int i = 1; i <= 3; ++i) flap->addSpriteFrameWithFile(eng::format(kBirdFrameFormat, kind, i));
+    for (int i = 1; i <= kBirdFrames; ++i) flap->addSpriteFrameWithFile(eng::format(kBirdFrameFormat, kind, i));
     flap->setDelayPerUnit(kBirdFrameSeconds);
     flap->setRestoreOriginalFrame(false);
     bird->runAction(eng::RepeatForever::create(eng::Animate::create(flap)));
     bird->runAction(eng::Sequence::create(eng::MoveTo::create(kBirdSeconds, kind == 1 ? near : far),
                                           eng::RemoveSelf::create()));
+}
+
+void DetailScene::listAssets(eng::AssetList& assets) const {
+    assets.addPicture(kFishPicture);
+    assets.addEffect(kArrivalSound);
+    assets.addEffect(kBellSound);
+    assets.addPictures(kCloudFormat, 1, kCloudKinds);
+    for (int kind = 1; kind <= kBirdKinds; ++kind) {
+        assets.addPicture(eng::format(kBirdFormat, kind));
+        for (int i = 1; i <= kBirdFrames; ++i) assets.addPicture(eng::format(kBirdFrameFormat, kind, i));
+    }
+    // A right answer: the fish jumps, the cat eats (its last frames from a second sheet).
+    assets.addEffect(kCatchSound);
+    assets.addSpriteSheet(kEatEndFrames);
+    assets.addEffect(kEatSound);
+    // A miss or the time running out.
+    assets.addEffect(kBadSound);
+    assets.addPicture(kSadCatPicture);
+    assets.addEffect(kSadCatSound);
+    assets.addPicture(kMissMark);
+    // The result, whichever stamp it brings.
+    assets.addEffect(kResultSound);
+    for (int stamp = 1; stamp <= 3; ++stamp) {
+        assets.addParticles(eng::format(kParticleFormat, stamp));
+        assets.addPicture(eng::format(kScoreCatFormat, 4 - stamp));
+        assets.addEffect(kStampSounds[stamp]);
+    }
+    assets.addPicture(kScoreOne);
+    assets.addPictures(kScoreDigitFormat, 0, 9);
+    assets.addPicture(kScoreWord);
+    assets.addPicture(kCloseButton);
+    assets.addPicture(kOneMoreButton);
+    assets.addEffect(kCloseSound);
 }
 
 void DetailScene::guideDelete(float) {

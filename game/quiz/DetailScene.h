@@ -10,6 +10,7 @@
 #include "game/review/ReviewBook.h"
 
 namespace eng {
+class AssetList;
 class ColorLayer;
 class Label;
 class Menu;
@@ -35,6 +36,8 @@ public:
 
     // Per-frame callback: fish arrival, bells, decoration. dt is ignored.
     void update(float dt) override;
+    // Fish, clouds and birds, the eating sheet, the miss, and the result of every stamp.
+    void listAssets(eng::AssetList& assets) const override;
 
     // --- screen (built once) ---
     void makeInterface();

@@ -193,6 +193,14 @@ void MainScene::toggleGentle(eng::MenuItem* sender) {
     makeGentleButton(rightEdge, at.y);
 }
 
+void MainScene::listAssets(eng::AssetList& assets) const {
+    assets.addPictures(kEyeFrameFormat, 1, kEyeFrames);
+    assets.addEffect(kEyeSound);
+    assets.addEffect(kGradeSound);
+    ModalLayer::listAssetsOfOpening(assets);
+    WebView::listAssetsOfOpening(assets);
+}
+
 void MainScene::coverHide(float) {
     clearHeld(coverLayer, kCoverTag);
     auto& audio = eng::AudioEngine::getInstance();

@@ -8,6 +8,7 @@
 
 namespace eng {
 class Action;
+class AssetList;
 class Menu;
 class MenuItem;
 class Scene;
@@ -35,6 +36,8 @@ public:
     void coverHide(float dt);
     // Per-frame: one chance in 1000 to move the cat's eyes. dt is ignored.
     void update(float dt) override;
+    // The eyes' frames and sounds, the grade button's sound, the dialog and the info page.
+    void listAssets(eng::AssetList& assets) const override;
     // Grade button or stamp: saves the grade (the sender's tag) and fades to the drill menu.
     void openMenu(eng::MenuItem* sender);
     // Delete-records button: asks through the dialog.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -112,6 +113,7 @@ struct DesktopGame::Impl {
     void updateCursor();
     void dumpTree();
     unsigned long lastTreeDump = 0;
+    unsigned long framesDrawn = 0;
 };
 
 DesktopGame::DesktopGame(const DesktopOptions& options) : impl_(std::make_unique<Impl>()) {
@@ -230,12 +232,17 @@ void DesktopGame::Impl::loop() {
         if (!options.treeDump.empty() && director.getTotalFrames() - lastTreeDump >= kTreeDumpSteps) dumpTree();
 
         updateCursor();
-        // drawFrame presents the frame itself.
-        if (!minimised) director.drawFrame();
-        // Without vsync the loop would spin; sleep until the next step is due.
+        // Only a frame that would look different is drawn; drawFrame presents it itself.
+        if (!minimised && director.isRedrawNeeded()) {
+            director.drawFrame();
+            ++framesDrawn;
+        }
+        // Sleep until the next step is due, or until an event comes. Rounded up: waking a
+        // little late costs nothing (the clock keeps the lag), waking early would spin.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
         const double untilNext = interval - clock.lag() - spent;
-        if (untilNext > 0.002) SDL_Delay(static_cast<Uint32>(untilNext * 1000.0) - 1);
+        if (!quit && untilNext > 0.0 && SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(untilNext * 1000.0))))
+            handle(e, quit);
     }
 }
 
@@ -251,6 +258,8 @@ void DesktopGame::Impl::handle(const SDL_Event& e, bool& quit) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // The window system may have lost what was shown: draw it again even when still.
+            eng::Director::getInstance().requestRedraw();
             if (!(SDL_GetWindowFlags(surface->getWindow()) & SDL_WINDOW_MINIMIZED)) enterForeground();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -402,6 +411,7 @@ void DesktopGame::Impl::dumpTree() {
     const eng::Vec2 a = view ? view->designToPixel({0, 0}) : eng::Vec2();
     const eng::Vec2 b = view ? view->designToPixel({1, 1}) : eng::Vec2(1, 1);
     nlohmann::ordered_json doc = {{"frame", lastTreeDump},
+                                  {"framesDrawn", framesDrawn},
                                   {"window", {surface->getPixelWidth(), surface->getPixelHeight()}},
                                   {"fullscreen", fullscreen},
                                   {"pointToPixel", {a.x, a.y, b.x, b.y}},

@@ -22,7 +22,9 @@ struct DesktopOptions {
 // The game in a desktop window: the mouse as touch, sound on, 60 fixed steps a second
 // whatever the display rate; minimising is the background event, restoring the foreground.
 // F11 and Alt+Enter toggle desktop fullscreen, Escape is the back key; the window's size and
-// place are remembered between runs.
+// place are remembered between runs. A frame that would look like the last one is neither
+// drawn nor presented: between steps the loop sleeps until the next one is due or an event
+// comes, so a still screen costs next to nothing.
 class DesktopGame {
 public:
     explicit DesktopGame(const DesktopOptions& options);

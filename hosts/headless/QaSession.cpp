@@ -36,6 +36,7 @@
 #include "game/common/recording/RecordingHostBridge.h"
 #include "hosts/common/HostAppDelegate.h"
 #include "hosts/common/NodeTree.h"
+#include "hosts/common/StoreDump.h"
 #include "hosts/common/SceneStarter.h"
 #include "hosts/common/StoreProblem.h"
 #include "hosts/headless/QaScript.h"
@@ -456,13 +457,7 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
 
 ordered_json QaSession::Impl::treeJson() const { return host::runningSceneJson(); }
 
-ordered_json QaSession::Impl::storeJson() const {
-    ordered_json j = ordered_json::object();
-    for (const auto& [key, value] : eng::UserStore::getInstance().all()) {
-        std::visit([&j, &key = key](const auto& v) { j[key] = v; }, value);
-    }
-    return j;
-}
+ordered_json QaSession::Impl::storeJson() const { return host::storeJson(); }
 
 QaSession::QaSession(const QaOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <set>
 #include <vector>
 
@@ -29,8 +31,10 @@ struct SdlAudioEngine::Impl {
     std::string musicPath;
     float musicVolume = 1.f;
 
-    // Effects decoded once, by full path; pitched copies by (path, pitch x 100).
+    // Effects decoded once, by full path; pitched copies by (path, pitch x 100). Effects
+    // loaded ahead decode on threads of their own until played (or the engine goes).
     std::map<std::string, Mix_Chunk*> chunks;
+    std::map<std::string, std::future<Mix_Chunk*>> decoding;
     std::map<std::pair<std::string, int>, Mix_Chunk*> pitched;
     std::vector<unsigned> channelIds = std::vector<unsigned>(kChannels, 0);
     std::vector<float> channelGain = std::vector<float>(kChannels, 1.f);
@@ -51,10 +55,38 @@ struct SdlAudioEngine::Impl {
         if (path.empty()) return nullptr; // FileUtils logged it
         auto it = chunks.find(path);
         if (it != chunks.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) reportOnce(file, Mix_GetError());
+        Mix_Chunk* chunk = nullptr;
+        auto pending = decoding.find(path);
+        if (pending != decoding.end()) {
+            chunk = pending->second.get();
+            decoding.erase(pending);
+            if (!chunk) reportOnce(file, "cannot decode the sound");
+        } else {
+            chunk = Mix_LoadWAV(path.c_str());
+            if (!chunk) reportOnce(file, Mix_GetError());
+        }
         chunks[path] = chunk; // a failed decode is remembered too, and not retried
         return chunk;
+    }
+
+    // Starts decoding an effect on a thread of its own: a sound of a few seconds takes
+    // milliseconds to decode, too long for the step that builds a scene.
+    void decodeAhead(const std::string& file) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // A build on one thread has no other to decode on: the effect decodes when first played.
+        (void)file;
+        return;
+#else
+        FileUtils& files = FileUtils::getInstance();
+        if (!files.isFileExist(file)) return; // reported when played, if ever
+        std::string path = files.fullPathForFilename(file);
+        if (chunks.count(path) || decoding.count(path)) return;
+        try {
+            decoding.emplace(path, std::async(std::launch::async, [path] { return Mix_LoadWAV(path.c_str()); }));
+        } catch (const std::system_error&) {
+            // No thread to be had: decoded when first played.
+        }
+#endif
     }
 
     // A copy played faster (pitch > 1) or slower by linear resampling of 16-bit frames.
@@ -92,6 +124,8 @@ struct SdlAudioEngine::Impl {
     }
 
     ~Impl() {
+        for (auto& [path, pending] : decoding)
+            if (Mix_Chunk* chunk = pending.get()) Mix_FreeChunk(chunk);
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         if (music) Mix_FreeMusic(music);
@@ -211,7 +245,7 @@ void SdlAudioEngine::stopAllEffects() {
     std::fill(impl_->channelIds.begin(), impl_->channelIds.end(), 0u);
 }
 
-void SdlAudioEngine::preloadEffect(const std::string& file) { impl_->chunkFor(file); }
+void SdlAudioEngine::preloadEffect(const std::string& file) { impl_->decodeAhead(file); }
 
 void SdlAudioEngine::setEffectsVolume(float v) {
     Impl& im = *impl_;
