@@ -9,7 +9,6 @@
 #include "engine/base/RefPtr.h"
 #include "engine/core/FadeTransition.h"
 #include "engine/core/ScenePreloader.h"
-#include "engine/core/Scheduler.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
@@ -20,6 +19,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/schedule/Scheduler.h"
 
 namespace eng {
 

@@ -9,8 +9,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/schedule/Scheduler.h"
 
 namespace eng {
 
@@ -18,32 +18,11 @@ namespace {
 // Global arrival counter: equal z keeps insertion order, also across re-parenting.
 unsigned int nextOrderOfArrival = 1;
 
-uint64_t fnv1a(const std::string& s) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
-
 // Snapshot of the children, retained, so that callbacks may change the tree meanwhile.
 std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
     return std::vector<RefPtr<Node>>(children.begin(), children.end());
 }
 } // namespace
-
-ScheduleKey ScheduleKey::named(const std::string& name) {
-    static const char namedMarker = 0;
-    ScheduleKey k;
-    uint64_t a = fnv1a(name);
-    uint64_t b = std::hash<std::string>{}(name);
-    std::memcpy(k.bytes, &a, sizeof a);
-    std::memcpy(k.bytes + 8, &b, sizeof b);
-    const void* marker = &namedMarker;
-    std::memcpy(k.bytes + 16, &marker, sizeof marker);
-    return k;
-}
 
 Node::Node() = default;
 

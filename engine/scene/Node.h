@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,7 +7,8 @@
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
-#include "engine/base/Ref.h"
+#include "engine/schedule/ScheduleKey.h"
+#include "engine/schedule/ScheduleTarget.h"
 
 namespace eng {
 
@@ -18,33 +18,12 @@ class Renderer;
 class Scheduler;
 class ActionManager;
 
-// Identifies a scheduled callback: the node plus the member function (or a name) it runs.
-// Asking for a callback that is already pending with the same key keeps the pending one.
-struct ScheduleKey {
-    unsigned char bytes[24] = {};
-    template <class T>
-    static ScheduleKey of(void (T::*fn)(float)) {
-        static_assert(sizeof(fn) <= 16, "member pointer too large");
-        ScheduleKey k;
-        std::memcpy(k.bytes, &fn, sizeof(fn));
-        // Tell apart equal pointers of unrelated classes.
-        const void* type = &typeTag<T>;
-        std::memcpy(k.bytes + 16, &type, sizeof(type));
-        return k;
-    }
-    static ScheduleKey named(const std::string& name);
-    bool operator==(const ScheduleKey& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) == 0; }
-    bool operator<(const ScheduleKey& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) < 0; }
-private:
-    template <class T> static inline const char typeTag = 0;
-};
-
 // Base of everything in the scene tree.
 // Position is in the parent's space, whose origin is the bottom-left corner of the parent's
 // content box; y grows upwards. Default anchor: (0, 0) for Node, Scene, Layer, ColorLayer
 // and Menu; (0.5, 0.5) for Sprite, Label and menu items. Scale is per axis, rotation in
 // degrees clockwise, opacity 0-255 (multiplied down the tree when drawing), colour a tint.
-class Node : public Ref {
+class Node : public ScheduleTarget {
 public:
     static Node* create();
 
@@ -129,7 +108,7 @@ public:
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
     virtual void onExit();
-    bool isRunning() const { return running_; }
+    bool isRunning() const override { return running_; }
 
     // --- actions ---
     // The node's action manager owns the running action; returns it (valid while it runs).
@@ -145,7 +124,7 @@ public:
     void scheduleUpdate();
     void unscheduleUpdate();
     bool isUpdateScheduled() const;
-    virtual void update(float dt);
+    void update(float dt) override;
 
     // Member callbacks; interval and delay in seconds. A repeating callback fires every
     // `interval` (0 = every frame). A pending one-shot with the same key keeps its due time.

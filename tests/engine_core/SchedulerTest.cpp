@@ -1,5 +1,5 @@
 // Scheduler rules: per-frame updates, repeating and one-shot callbacks, keys, order, pausing.
-#include "engine/core/Scheduler.h"
+#include "engine/schedule/Scheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
+#include "engine/schedule/Scheduler.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "engine/core/Scheduler.h"
+#include "engine/schedule/Scheduler.h"
 
 #include <algorithm>
 #include <map>
@@ -15,7 +15,7 @@ namespace {
 constexpr double kDueEpsilon = 1e-5;
 
 struct Timer {
-    Node* target = nullptr;
+    ScheduleTarget* target = nullptr;
     ScheduleKey key;
     std::function<void(float)> fn;
     float interval = 0.f;
@@ -39,16 +39,16 @@ struct DueOrder {
 };
 
 struct TargetKey {
-    const Node* target;
+    const ScheduleTarget* target;
     ScheduleKey key;
     bool operator<(const TargetKey& o) const {
-        if (target != o.target) return std::less<const Node*>()(target, o.target);
+        if (target != o.target) return std::less<const ScheduleTarget*>()(target, o.target);
         return key < o.key;
     }
 };
 
 struct UpdateEntry {
-    Node* target = nullptr;
+    ScheduleTarget* target = nullptr;
     int priority = 0;
     uint64_t seq = 0;
     bool removed = false;
@@ -62,7 +62,7 @@ struct Scheduler::Impl {
     std::map<TargetKey, TimerPtr> timers;
     std::set<TimerPtr, DueOrder> queue;
 
-    std::unordered_map<const Node*, UpdatePtr> updates;
+    std::unordered_map<const ScheduleTarget*, UpdatePtr> updates;
     std::vector<UpdatePtr> updateOrder; // sorted by (priority, seq); rebuilt when dirty
     bool updateOrderDirty = false;
 
@@ -86,7 +86,7 @@ struct Scheduler::Impl {
         // The callback may be running right now: its closure is dropped after it returns.
     }
     template <class F>
-    void forTarget(const Node* target, F f) {
+    void forTarget(const ScheduleTarget* target, F f) {
         auto it = timers.lower_bound(TargetKey{target, ScheduleKey{}});
         while (it != timers.end() && it->first.target == target) {
             auto next = std::next(it);
@@ -100,7 +100,7 @@ Scheduler::Scheduler() : impl_(std::make_unique<Impl>()) {}
 
 Scheduler::~Scheduler() = default;
 
-void Scheduler::scheduleUpdate(Node* target, int priority) {
+void Scheduler::scheduleUpdate(ScheduleTarget* target, int priority) {
     if (!target) return;
     auto it = impl_->updates.find(target);
     if (it != impl_->updates.end()) {
@@ -116,7 +116,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority) {
     impl_->updateOrderDirty = true;
 }
 
-void Scheduler::unscheduleUpdate(Node* target) {
+void Scheduler::unscheduleUpdate(ScheduleTarget* target) {
     auto it = impl_->updates.find(target);
     if (it == impl_->updates.end()) return;
     it->second->removed = true;
@@ -124,9 +124,9 @@ void Scheduler::unscheduleUpdate(Node* target) {
     impl_->updateOrderDirty = true;
 }
 
-bool Scheduler::isUpdateScheduled(const Node* target) const { return impl_->updates.count(target) != 0; }
+bool Scheduler::isUpdateScheduled(const ScheduleTarget* target) const { return impl_->updates.count(target) != 0; }
 
-void Scheduler::schedule(Node* target, const ScheduleKey& key, std::function<void(float)> fn, float interval,
+void Scheduler::schedule(ScheduleTarget* target, const ScheduleKey& key, std::function<void(float)> fn, float interval,
                          int repeat, float delay) {
     if (!target || !fn) return;
     interval = std::max(0.f, interval);
@@ -158,16 +158,16 @@ void Scheduler::schedule(Node* target, const ScheduleKey& key, std::function<voi
     }
 }
 
-void Scheduler::unschedule(Node* target, const ScheduleKey& key) {
+void Scheduler::unschedule(ScheduleTarget* target, const ScheduleKey& key) {
     auto it = impl_->timers.find(TargetKey{target, key});
     if (it != impl_->timers.end()) impl_->cancel(it);
 }
 
-bool Scheduler::isScheduled(const Node* target, const ScheduleKey& key) const {
+bool Scheduler::isScheduled(const ScheduleTarget* target, const ScheduleKey& key) const {
     return impl_->timers.count(TargetKey{target, key}) != 0;
 }
 
-void Scheduler::unscheduleAllForTarget(Node* target) {
+void Scheduler::unscheduleAllForTarget(ScheduleTarget* target) {
     impl_->forTarget(target, [&](auto it) { impl_->cancel(it); });
     unscheduleUpdate(target);
 }
@@ -179,7 +179,7 @@ void Scheduler::unscheduleAll() {
     impl_->updateOrderDirty = true;
 }
 
-void Scheduler::pauseTarget(Node* target) {
+void Scheduler::pauseTarget(ScheduleTarget* target) {
     impl_->forTarget(target, [&](auto it) {
         Timer& t = *it->second;
         if (t.paused) return;
@@ -189,7 +189,7 @@ void Scheduler::pauseTarget(Node* target) {
     });
 }
 
-void Scheduler::resumeTarget(Node* target) {
+void Scheduler::resumeTarget(ScheduleTarget* target) {
     impl_->forTarget(target, [&](auto it) {
         Timer& t = *it->second;
         if (!t.paused) return;
@@ -233,7 +233,7 @@ void Scheduler::update(float dt) {
         std::vector<UpdatePtr> order = im.updateOrder;
         for (auto& e : order) {
             if (e->removed || !e->target->isRunning()) continue;
-            RefPtr<Node> keep(e->target);
+            RefPtr<ScheduleTarget> keep(e->target);
             e->target->update(dt);
         }
     }
@@ -276,7 +276,7 @@ void Scheduler::update(float dt) {
                 im.enqueue(t);
             }
         }
-        RefPtr<Node> keep(t->target);
+        RefPtr<ScheduleTarget> keep(t->target);
         auto fn = t->fn; // the closure survives an unschedule from inside it
         fn(elapsed > 0.f ? elapsed : dt);
     }
