@@ -10,6 +10,8 @@
 #include "engine/core/FadeTransition.h"
 #include "engine/core/ScenePreloader.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/render/LoadWatch.h"
+#include "engine/render/RedrawFlag.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/StatsOverlay.h"
@@ -47,6 +49,10 @@ struct Director::Impl {
         touchDispatcher = std::make_unique<TouchDispatcher>();
         ActionManager* am = actionManager.get();
         scheduler->scheduleFunction(kActionManagerFunction, [am](float dt) { am->update(dt); });
+        // The caches below report to this director's step count and preloader.
+        ScenePreloader* p = preloader.get();
+        LoadWatch::install([this] { return totalFrames; },
+                           [p](const char* kind, const std::string& name) { p->noteLoad(kind, name); });
     }
     // Declared first so they outlive the scenes torn down in ~Impl.
     std::unique_ptr<Scheduler> scheduler;
@@ -58,12 +64,10 @@ struct Director::Impl {
     bool hasNext = false;
     RefPtr<View> view;
     RefPtr<View> fallbackView;
-    float contentScale = 1.f;
     float interval = 1.f / 60.f;
     bool animating = true;
     unsigned long totalFrames = 0;
     bool displayStats = false;
-    bool redrawNeeded = true;
     // Step counts at the replaceScene of the pending scene and of the fade now running; once
     // the old scene is gone, pictures not asked for since the new one's request are released.
     unsigned long nextRequestedAt = 0, fadeRequestedAt = 0;
@@ -130,6 +134,8 @@ void Director::reset() {
     // Fresh services first: objects freed below still call into the director.
     std::unique_ptr<Impl> old = std::move(d.impl_);
     d.impl_ = std::make_unique<Impl>();
+    Texture::setContentScale(1.f);
+    RedrawFlag::raise();
     old.reset();
     AutoreleasePool::instance().drain();
 }
@@ -151,7 +157,7 @@ void Director::runWithScene(Scene* scene) {
     impl_->preloader->start(scene);
     impl_->preloader->finish();
     impl_->running = scene;
-    impl_->redrawNeeded = true;
+    RedrawFlag::raise();
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
     if (impl_->sceneObserver) impl_->sceneObserver(scene);
@@ -194,7 +200,7 @@ void Director::completeFade() {
     RefPtr<Scene> in(fade->inScene_);
     RefPtr<Scene> out(fade->outScene_);
     im.running = in;
-    im.redrawNeeded = true;
+    RedrawFlag::raise();
     im.preloader->sceneChanging();
     im.preloader->forget(out.get());
     im.releaseSince = im.fadeRequestedAt;
@@ -220,7 +226,7 @@ void Director::step() {
             if (isInTransition()) completeFade();
             RefPtr<Scene> old = im.running;
             if (next != old) {
-                im.redrawNeeded = true;
+                RedrawFlag::raise();
                 im.preloader->sceneChanging();
                 if (auto* fade = dynamic_cast<FadeTransition*>(next.get())) {
                     if (fade->outScene_) fade->outScene_->release();
@@ -274,7 +280,7 @@ void Director::step() {
 
 void Director::setView(View* view) {
     impl_->view = view;
-    impl_->redrawNeeded = true;
+    RedrawFlag::raise();
 }
 
 View* Director::getView() const { return impl_->view.get(); }
@@ -286,13 +292,13 @@ Size Director::getVisibleSize() const { return impl_->view ? impl_->view->getVis
 Vec2 Director::getVisibleOrigin() const { return impl_->view ? impl_->view->getVisibleOrigin() : Vec2::ZERO; }
 
 void Director::setContentScaleFactor(float s) {
-    if (s > 0.f && std::isfinite(s) && s != impl_->contentScale) {
-        impl_->contentScale = s;
-        impl_->redrawNeeded = true;
+    if (s > 0.f && std::isfinite(s) && s != Texture::getContentScale()) {
+        Texture::setContentScale(s);
+        RedrawFlag::raise();
     }
 }
 
-float Director::getContentScaleFactor() const { return impl_->contentScale; }
+float Director::getContentScaleFactor() const { return Texture::getContentScale(); }
 
 // --- time ---
 
@@ -307,7 +313,7 @@ void Director::stopAnimation() { impl_->animating = false; }
 
 void Director::startAnimation() {
     impl_->animating = true;
-    impl_->redrawNeeded = true;
+    RedrawFlag::raise();
 }
 
 bool Director::isAnimating() const { return impl_->animating; }
@@ -334,14 +340,14 @@ unsigned Director::getStatsRasterCount() const { return impl_->stats ? impl_->st
 
 void Director::setRenderSurface(RenderSurface* surface) {
     impl_->surface = surface;
-    impl_->redrawNeeded = true;
+    RedrawFlag::raise();
 }
 
 void Director::requestRedraw() {
-    if (impl_) impl_->redrawNeeded = true;
+    if (impl_) RedrawFlag::raise();
 }
 
-bool Director::isRedrawNeeded() const { return impl_->redrawNeeded || impl_->stats != nullptr; }
+bool Director::isRedrawNeeded() const { return RedrawFlag::isRaised() || impl_->stats != nullptr; }
 
 RenderSurface* Director::getRenderSurface() const { return impl_->surface; }
 
@@ -373,7 +379,7 @@ void Director::drawFrame() {
     // this one, not in the frame that first shows them.
     im.preloader->upload(im.surface->getSDLRenderer(), kUploadsPerFrame);
     // What changed while drawing (labels laid out on their first draw) is in this frame.
-    im.redrawNeeded = false;
+    RedrawFlag::lower();
 }
 
 Renderer* Director::getRenderer() const { return impl_->renderer.get(); }

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/render/PictureDecoder.h"
 
 namespace eng {
@@ -93,8 +92,16 @@ Texture::~Texture() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
+namespace {
+float contentScale = 1.f;
+}
+
+void Texture::setContentScale(float scale) { contentScale = scale; }
+
+float Texture::getContentScale() { return contentScale; }
+
 Size Texture::getContentSize() const {
-    float scale = Director::getInstance().getContentScaleFactor();
+    float scale = getContentScale();
     if (!(scale > 0.f)) scale = 1.f;
     return Size(width_ / scale, height_ / scale);
 }

@@ -21,6 +21,11 @@ namespace eng {
 // Its size in points is pixels / content scale.
 class Texture : public Ref {
 public:
+    // Pixels of a picture per design point, for every texture (2 or 4; 1 until set). The
+    // director's content scale factor is this.
+    static void setContentScale(float scale);
+    static float getContentScale();
+
     // Takes ownership of the surface; null when surface is null.
     static Texture* createWithSurface(SDL_Surface* surface, const std::string& key);
     // The picture file at path (also the key), read and decoded in the background; width and

@@ -3,16 +3,15 @@
 #include <SDL.h>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/ScenePreloader.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/LoadWatch.h"
 #include "engine/render/PictureDecoder.h"
 
 namespace eng {
 
 namespace {
 
-unsigned long now() { return Director::getInstance().getTotalFrames(); }
+unsigned long now() { return LoadWatch::currentStep(); }
 
 // Pixels decoded here and now (pictures other than PNG, whose size needs the whole file).
 Texture* decodedTexture(const PictureDecoder::Result& r, const std::string& key, std::string& error) {
@@ -114,7 +113,7 @@ Texture* TextureCache::loadFromMemory(const void* data, size_t size, const std::
 }
 
 void TextureCache::noteLoad(const std::string& name) {
-    if (ScenePreloader* preloader = Director::getInstance().getPreloader()) preloader->noteLoad("picture", name);
+    LoadWatch::noteLoad("picture", name);
 }
 
 Texture* TextureCache::textureForKey(const std::string& key) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Director.h"
+#include "engine/render/RedrawFlag.h"
 
 namespace eng {
 
@@ -26,19 +26,19 @@ ContextAttributes View::getContextAttributes() { return g_contextAttributes; }
 void View::setFrameSize(float widthPx, float heightPx) {
     frameSize_ = Size(widthPx, heightPx);
     update();
-    Director::getInstance().requestRedraw();
+    RedrawFlag::raise();
 }
 
 void View::setFrameOffset(const Vec2& px) {
     frameOffset_ = px;
-    Director::getInstance().requestRedraw();
+    RedrawFlag::raise();
 }
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     designSize_ = Size(width, height);
     policy_ = policy;
     update();
-    Director::getInstance().requestRedraw();
+    RedrawFlag::raise();
 }
 
 void View::update() {

@@ -10,6 +10,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/render/RedrawFlag.h"
 #include "engine/schedule/Scheduler.h"
 
 namespace eng {
@@ -43,7 +44,7 @@ Node* Node::create() { return createInitialised(new Node(), &Node::init); }
 
 void Node::changedLook() const {
     // A node off stage is drawn by nothing; joining a running tree asks for the frame itself.
-    if (running_) Director::getInstance().requestRedraw();
+    if (running_) RedrawFlag::raise();
 }
 
 bool Node::init() { return true; }

@@ -10,9 +10,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/core/Director.h"
-#include "engine/core/ScenePreloader.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/LoadWatch.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -153,8 +152,7 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
     if (path.empty()) return false; // FileUtils logged the missing name once
     std::vector<unsigned char> data = fu.getDataFromFile(path);
     const bool ok = initWithData(reinterpret_cast<const char*>(data.data()), data.size(), path);
-    if (impl_->pictureDecoded)
-        if (ScenePreloader* preloader = Director::getInstance().getPreloader()) preloader->noteLoad("particles", plist);
+    if (impl_->pictureDecoded) LoadWatch::noteLoad("particles", plist);
     return ok;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -84,7 +83,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, float opacit
     SpriteFrame* f = frame_.get();
     if (!f || !f->getTexture()) return;
     Texture* tex = f->getTexture();
-    float scale = Director::getInstance().getContentScaleFactor();
+    float scale = Texture::getContentScale();
     if (!(scale > 0.f)) scale = 1.f;
     const Size& box = getContentSize();
     const Rect& r = f->getRectInPixels();

@@ -1,6 +1,5 @@
 #include "engine/scene/SpriteFrame.h"
 
-#include "engine/core/Director.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 
@@ -30,7 +29,7 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rectPixels, bool 
 SpriteFrame::~SpriteFrame() = default;
 
 Size SpriteFrame::getOriginalSize() const {
-    float scale = Director::getInstance().getContentScaleFactor();
+    float scale = Texture::getContentScale();
     if (!(scale > 0.f)) scale = 1.f;
     return originalSizePixels_ / scale;
 }

@@ -7,9 +7,8 @@
 #include <plist/plist.h>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/ScenePreloader.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/LoadWatch.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/PropertyList.h"
@@ -120,7 +119,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     FileUtils& fu = FileUtils::getInstance();
     std::string path = fu.fullPathForFilename(plist);
     if (path.empty()) return false; // FileUtils logged the missing name once
-    const unsigned long now = Director::getInstance().getTotalFrames();
+    const unsigned long now = LoadWatch::currentStep();
     auto seen = loadedFiles_.find(path);
     if (seen != loadedFiles_.end()) {
         auto sheet = sheets_.find(path);
@@ -128,7 +127,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         return false; // loaded (or failed) before
     }
     loadedFiles_[path] = false;
-    if (ScenePreloader* preloader = Director::getInstance().getPreloader()) preloader->noteLoad("sprite sheet", plist);
+    LoadWatch::noteLoad("sprite sheet", plist);
     std::vector<unsigned char> data = fu.getDataFromFile(path);
     Sheet sheet;
     sheet.lastRequest = now;
