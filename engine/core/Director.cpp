@@ -19,6 +19,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/NodeServices.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/schedule/Scheduler.h"
@@ -26,8 +27,6 @@
 namespace eng {
 
 namespace {
-// Design area in points until a view is set.
-constexpr Size kDefaultWinSize{320.f, 480.f};
 const char* const kActionManagerFunction = "eng.actions";
 constexpr int kUploadsPerFrame = 2;
 // Pixels of released pictures let go per step: freeing tens of megabytes at once would take
@@ -42,7 +41,8 @@ size_t countNodes(const Node* node) {
 }
 } // namespace
 
-struct Director::Impl {
+// The director's services; while they are the newest, every node uses them.
+struct Director::Impl : NodeServices {
     Impl() {
         scheduler = std::make_unique<Scheduler>();
         actionManager = std::make_unique<ActionManager>();
@@ -53,7 +53,33 @@ struct Director::Impl {
         ScenePreloader* p = preloader.get();
         LoadWatch::install([this] { return totalFrames; },
                            [p](const char* kind, const std::string& name) { p->noteLoad(kind, name); });
+        NodeServices::install(this);
     }
+    // Nodes freed after this (its own scenes) find no services and forget nothing: what
+    // they would forget goes with it.
+    ~Impl() {
+        if (NodeServices::current() == this) NodeServices::install(nullptr);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    Scheduler* getScheduler() override { return scheduler.get(); }
+    void addAction(Action* action, Node* target) override { actionManager->addAction(action, target); }
+    void removeAction(Action* action) override { actionManager->removeAction(action); }
+    void removeActionByTag(int tag, Node* target) override { actionManager->removeActionByTag(tag, target); }
+    void removeAllActionsFromTarget(Node* target) override { actionManager->removeAllActionsFromTarget(target); }
+    Action* getActionByTag(int tag, const Node* target) const override {
+        return actionManager->getActionByTag(tag, target);
+    }
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const override {
+        return actionManager->getNumberOfRunningActionsInTarget(target);
+    }
+    void forgetActionsOf(Node* target) override { actionManager->forgetTarget(target); }
+    void removeListenersForNode(Node* node) override { touchDispatcher->removeListenersForNode(node); }
+    Size getDesignSize() const override {
+        return view ? view->getDesignResolutionSize() : NodeServices::kDefaultDesignSize;
+    }
+
     // Declared first so they outlive the scenes torn down in ~Impl.
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ActionManager> actionManager;
@@ -82,10 +108,15 @@ struct Director::Impl {
 };
 
 Director& Director::getInstance() {
-    // Never destroyed: nodes released during static destruction still reach it.
+    // Never destroyed: nodes released during static destruction still use its services.
     static Director* instance = new Director();
     return *instance;
 }
+
+namespace {
+// Nodes find the director's services from the start, made before any scene or node.
+[[maybe_unused]] const bool kServicesFromStart = (Director::getInstance(), true);
+} // namespace
 
 Director::Director() : impl_(std::make_unique<Impl>()) {}
 
@@ -285,7 +316,7 @@ void Director::setView(View* view) {
 
 View* Director::getView() const { return impl_->view.get(); }
 
-Size Director::getWinSize() const { return impl_->view ? impl_->view->getDesignResolutionSize() : kDefaultWinSize; }
+Size Director::getWinSize() const { return impl_->getDesignSize(); }
 
 Size Director::getVisibleSize() const { return impl_->view ? impl_->view->getVisibleSize() : getWinSize(); }
 

@@ -1,13 +1,13 @@
 #include "engine/scene/ColorLayer.h"
 
 #include "engine/base/Create.h"
-#include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/NodeServices.h"
 
 namespace eng {
 
 ColorLayer* ColorLayer::create(const Color4B& color) {
-    Size win = Director::getInstance().getWinSize();
+    Size win = NodeServices::currentDesignSize();
     return create(color, win.width, win.height);
 }
 

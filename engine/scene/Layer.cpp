@@ -1,7 +1,7 @@
 #include "engine/scene/Layer.h"
 
 #include "engine/base/Create.h"
-#include "engine/core/Director.h"
+#include "engine/scene/NodeServices.h"
 
 namespace eng {
 
@@ -10,7 +10,7 @@ Layer* Layer::create() { return createInitialised(new Layer(), &Layer::init); }
 bool Layer::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-    setContentSize(Director::getInstance().getWinSize());
+    setContentSize(NodeServices::currentDesignSize());
     return true;
 }
 

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/action/Action.h"
-#include "engine/action/ActionManager.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/Director.h"
-#include "engine/core/TouchDispatcher.h"
 #include "engine/render/RedrawFlag.h"
+#include "engine/scene/NodeServices.h"
 #include "engine/schedule/Scheduler.h"
 
 namespace eng {
@@ -34,10 +31,11 @@ Node::~Node() {
     }
     children_.clear();
     // A node dropped without clean-up must not leave callbacks pointing at it.
-    Director& director = Director::getInstance();
-    if (ActionManager* am = director.getActionManager()) am->forgetTarget(this);
-    if (Scheduler* s = director.getScheduler()) s->unscheduleAllForTarget(this);
-    if (TouchDispatcher* td = director.getTouchDispatcher()) td->removeListenersForNode(this);
+    if (NodeServices* services = NodeServices::current()) {
+        services->forgetActionsOf(this);
+        if (Scheduler* s = services->getScheduler()) s->unscheduleAllForTarget(this);
+        services->removeListenersForNode(this);
+    }
 }
 
 Node* Node::create() { return createInitialised(new Node(), &Node::init); }
@@ -170,7 +168,7 @@ void Node::removeFromParent(bool doCleanup) {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    if (TouchDispatcher* td = Director::getInstance().getTouchDispatcher()) td->removeListenersForNode(this);
+    if (NodeServices* services = NodeServices::current()) services->removeListenersForNode(this);
     for (auto& child : snapshot(children_)) child->cleanup();
 }
 
@@ -318,29 +316,52 @@ Action* Node::runAction(Action* action) {
         return nullptr;
     }
     // Not stepped while the node is not running; no explicit pause needed.
-    getActionManager()->addAction(action, this);
+    NodeServices* services = NodeServices::current();
+    if (!services) {
+        logTagged("engine", "runAction: no director runs actions, ignored");
+        return nullptr;
+    }
+    services->addAction(action, this);
     return action;
 }
 
-void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
-
-void Node::stopAction(Action* action) {
-    if (action) getActionManager()->removeAction(action);
+void Node::stopAllActions() {
+    if (NodeServices* services = NodeServices::current()) services->removeAllActionsFromTarget(this);
 }
 
-void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
+void Node::stopAction(Action* action) {
+    NodeServices* services = NodeServices::current();
+    if (action && services) services->removeAction(action);
+}
 
-Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    if (NodeServices* services = NodeServices::current()) services->removeActionByTag(tag, this);
+}
 
-size_t Node::getNumberOfRunningActions() const { return getActionManager()->getNumberOfRunningActionsInTarget(this); }
+Action* Node::getActionByTag(int tag) const {
+    const NodeServices* services = NodeServices::current();
+    return services ? services->getActionByTag(tag, this) : nullptr;
+}
+
+size_t Node::getNumberOfRunningActions() const {
+    const NodeServices* services = NodeServices::current();
+    return services ? services->getNumberOfRunningActionsInTarget(this) : 0;
+}
 
 // --- scheduling ---
 
-void Node::scheduleUpdate() { getScheduler()->scheduleUpdate(this, 0); }
+void Node::scheduleUpdate() {
+    if (Scheduler* s = getScheduler()) s->scheduleUpdate(this, 0);
+}
 
-void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    if (Scheduler* s = getScheduler()) s->unscheduleUpdate(this);
+}
 
-bool Node::isUpdateScheduled() const { return getScheduler()->isUpdateScheduled(this); }
+bool Node::isUpdateScheduled() const {
+    const Scheduler* s = getScheduler();
+    return s && s->isUpdateScheduled(this);
+}
 
 void Node::update(float) {}
 
@@ -356,20 +377,28 @@ void Node::unschedule(const std::string& name) { unscheduleKeyed(ScheduleKey::na
 
 bool Node::isScheduled(const std::string& name) const { return isScheduledKeyed(ScheduleKey::named(name)); }
 
-void Node::unscheduleAllCallbacks() { getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    if (Scheduler* s = getScheduler()) s->unscheduleAllForTarget(this);
+}
 
 void Node::scheduleKeyed(const ScheduleKey& key, std::function<void(float)> fn, float interval, int repeat,
                          float delay) {
-    getScheduler()->schedule(this, key, std::move(fn), interval, repeat, delay);
+    if (Scheduler* s = getScheduler()) s->schedule(this, key, std::move(fn), interval, repeat, delay);
 }
 
-void Node::unscheduleKeyed(const ScheduleKey& key) { getScheduler()->unschedule(this, key); }
+void Node::unscheduleKeyed(const ScheduleKey& key) {
+    if (Scheduler* s = getScheduler()) s->unschedule(this, key);
+}
 
-bool Node::isScheduledKeyed(const ScheduleKey& key) const { return getScheduler()->isScheduled(this, key); }
+bool Node::isScheduledKeyed(const ScheduleKey& key) const {
+    const Scheduler* s = getScheduler();
+    return s && s->isScheduled(this, key);
+}
 
-Scheduler* Node::getScheduler() const { return Director::getInstance().getScheduler(); }
-
-ActionManager* Node::getActionManager() const { return Director::getInstance().getActionManager(); }
+Scheduler* Node::getScheduler() const {
+    NodeServices* services = NodeServices::current();
+    return services ? services->getScheduler() : nullptr;
+}
 
 // --- drawing ---
 

@@ -16,7 +16,6 @@ class Action;
 class AssetList;
 class Renderer;
 class Scheduler;
-class ActionManager;
 
 // Base of everything in the scene tree.
 // Position is in the parent's space, whose origin is the bottom-left corner of the parent's
@@ -158,8 +157,8 @@ public:
     void unscheduleKeyed(const ScheduleKey& key);
     bool isScheduledKeyed(const ScheduleKey& key) const;
 
+    // The scheduler of the node's callbacks (NodeServices), or null when none is installed.
     Scheduler* getScheduler() const;
-    ActionManager* getActionManager() const;
 
     // --- drawing ---
     // Visits children with z < 0, draws itself, then the others; skipped when invisible.
@@ -216,7 +215,6 @@ private:
     bool running_ = false;
     mutable bool dirty_ = true;
     mutable AffineTransform transform_; // node-to-parent, rebuilt when dirty_
-    friend class Director;
 };
 
 // Tag value of a node that was given none.

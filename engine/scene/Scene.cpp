@@ -1,7 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/base/Create.h"
-#include "engine/core/Director.h"
+#include "engine/scene/NodeServices.h"
 
 namespace eng {
 
@@ -17,7 +17,7 @@ Scene* Scene::createWith(Node* content) {
 bool Scene::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-    setContentSize(Director::getInstance().getWinSize());
+    setContentSize(NodeServices::currentDesignSize());
     return true;
 }
 
