@@ -1,4 +1,4 @@
-#include "engine/render/StatsOverlay.h"
+#include "engine/core/StatsOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include <SDL.h>
 
-#include "engine/base/Color.h"
 #include "engine/base/AffineTransform.h"
+#include "engine/base/Color.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
 
