@@ -7,7 +7,6 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/FadeTransition.h"
 #include "engine/core/ScenePreloader.h"
 #include "engine/core/StatsOverlay.h"
 #include "engine/core/TouchDispatcher.h"
@@ -21,6 +20,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/NodeServices.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneTransition.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/schedule/Scheduler.h"
 
@@ -94,9 +94,9 @@ struct Director::Impl : NodeServices {
     bool animating = true;
     unsigned long totalFrames = 0;
     bool displayStats = false;
-    // Step counts at the replaceScene of the pending scene and of the fade now running; once
+    // Step counts at the replaceScene of the pending scene and of the transition now running; once
     // the old scene is gone, pictures not asked for since the new one's request are released.
-    unsigned long nextRequestedAt = 0, fadeRequestedAt = 0;
+    unsigned long nextRequestedAt = 0, transitionRequestedAt = 0;
     bool releaseDue = false;
     unsigned long releaseSince = 0;
     std::vector<RefPtr<Texture>> releasing; // dropped from the cache, destroyed a few a step
@@ -122,28 +122,27 @@ Director::Director() : impl_(std::make_unique<Impl>()) {}
 
 Director::~Director() = default;
 
-// Takes a scene off the stage: exit, clean-up. A fade in progress takes both its scenes down.
+// Takes a scene off the stage: exit, clean-up. A transition in progress takes both its
+// scenes down.
 void Director::tearDown(Scene* scene) {
     if (!scene) return;
+    SceneTransition* transition = scene->asTransition();
     if (Director::getInstance().impl_) {
         ScenePreloader& preloader = *Director::getInstance().impl_->preloader;
         preloader.forget(scene);
-        if (auto* fade = dynamic_cast<FadeTransition*>(scene)) {
-            preloader.forget(fade->inScene_);
-            preloader.forget(fade->outScene_);
+        if (transition) {
+            preloader.forget(transition->getInScene());
+            preloader.forget(transition->getOutScene());
         }
     }
-    if (auto* fade = dynamic_cast<FadeTransition*>(scene)) {
-        RefPtr<FadeTransition> keep(fade);
-        if (fade->isRunning()) fade->onExit();
-        fade->cleanup();
-        if (fade->inScene_) {
-            if (fade->inScene_->isRunning()) fade->inScene_->onExit();
-            fade->inScene_->cleanup();
-        }
-        if (fade->outScene_) {
-            if (fade->outScene_->isRunning()) fade->outScene_->onExit();
-            fade->outScene_->cleanup();
+    if (transition) {
+        RefPtr<SceneTransition> keep(transition);
+        if (transition->isRunning()) transition->onExit();
+        transition->cleanup();
+        for (Scene* inner : {transition->getInScene(), transition->getOutScene()}) {
+            if (!inner) continue;
+            if (inner->isRunning()) inner->onExit();
+            inner->cleanup();
         }
         return;
     }
@@ -208,8 +207,8 @@ void Director::replaceScene(Scene* scene) {
     Impl& im = *impl_;
     // What the scene will show starts loading now, while the old one still runs and the fade plays.
     im.preloader->sceneChanging();
-    auto* fade = dynamic_cast<FadeTransition*>(scene);
-    im.preloader->start(fade ? fade->getInScene() : scene);
+    const SceneTransition* transition = scene->asTransition();
+    im.preloader->start(transition ? transition->getInScene() : scene);
     im.nextRequestedAt = im.totalFrames;
     im.next = scene;
     im.hasNext = true;
@@ -221,28 +220,25 @@ ScenePreloader* Director::getPreloader() const { return impl_ ? impl_->preloader
 
 Scene* Director::getRunningScene() const { return impl_->running.get(); }
 
-bool Director::isInTransition() const { return dynamic_cast<FadeTransition*>(impl_->running.get()) != nullptr; }
+bool Director::isInTransition() const { return impl_->running && impl_->running->asTransition(); }
 
-// The fade has ended (or is cut short): the in-scene takes over, the out-scene goes.
-void Director::completeFade() {
+// The transition has ended (or is cut short): the in-scene takes over, the out-scene goes.
+void Director::completeTransition() {
     Impl& im = *impl_;
     const auto observer = im.sceneObserver;
-    RefPtr<FadeTransition> fade(static_cast<FadeTransition*>(im.running.get()));
-    RefPtr<Scene> in(fade->inScene_);
-    RefPtr<Scene> out(fade->outScene_);
+    RefPtr<SceneTransition> transition(im.running->asTransition());
+    RefPtr<Scene> in(transition->getInScene());
+    RefPtr<Scene> out(transition->getOutScene());
     im.running = in;
     RedrawFlag::raise();
     im.preloader->sceneChanging();
     im.preloader->forget(out.get());
-    im.releaseSince = im.fadeRequestedAt;
+    im.releaseSince = im.transitionRequestedAt;
     im.releaseDue = true;
-    fade->onExit(); // exits the out-scene, finishes the in-scene's entry, input back on
-    fade->cleanup();
+    transition->onExit(); // exits the out-scene, finishes the in-scene's entry, input back on
+    transition->cleanup();
     if (out) out->cleanup();
-    if (fade->outScene_) {
-        fade->outScene_->release();
-        fade->outScene_ = nullptr;
-    }
+    transition->releaseOutScene();
     if (observer) observer(in.get());
 }
 
@@ -253,20 +249,18 @@ void Director::step() {
             RefPtr<Scene> next = im.next;
             im.next.reset();
             im.hasNext = false;
-            // Replacing during a fade: the fade is completed at once, then the new scene follows.
-            if (isInTransition()) completeFade();
+            // Replacing during a transition: it is completed at once, then the new scene follows.
+            if (isInTransition()) completeTransition();
             RefPtr<Scene> old = im.running;
             if (next != old) {
                 RedrawFlag::raise();
                 im.preloader->sceneChanging();
-                if (auto* fade = dynamic_cast<FadeTransition*>(next.get())) {
-                    if (fade->outScene_) fade->outScene_->release();
-                    fade->outScene_ = old.get();
-                    if (old) old->retain();
+                if (SceneTransition* transition = next->asTransition()) {
+                    transition->setOutScene(old.get());
                     im.running = next;
-                    im.fadeRequestedAt = im.nextRequestedAt;
-                    fade->onEnter();
-                    fade->onEnterTransitionDidFinish();
+                    im.transitionRequestedAt = im.nextRequestedAt;
+                    transition->onEnter();
+                    transition->onEnterTransitionDidFinish();
                 } else {
                     im.running = next;
                     im.releaseSince = im.nextRequestedAt;
@@ -277,14 +271,13 @@ void Director::step() {
                     if (im.sceneObserver) im.sceneObserver(next.get());
                 }
             }
-            // A fade keeps input off until it ends.
+            // A transition keeps input off until it ends.
             if (!isInTransition()) im.touchDispatcher->setEnabled(true);
         }
         im.preloader->step();
         im.scheduler->update(im.interval);
-        if (auto* fade = dynamic_cast<FadeTransition*>(im.running.get())) {
-            if (fade->elapsed_ >= fade->duration_ - 1e-5f) completeFade();
-        }
+        if (const SceneTransition* transition = im.running ? im.running->asTransition() : nullptr)
+            if (transition->isDone()) completeTransition();
         ++im.totalFrames;
         if (im.stats) im.stats->countStep(im.interval);
         if (im.stepObserver) im.stepObserver(im.totalFrames);
@@ -399,8 +392,8 @@ void Director::drawFrame() {
         // The scene's own figures, without the overlay's quads.
         im.renderer->flush();
         size_t nodes = countNodes(im.running.get());
-        if (auto* fade = dynamic_cast<FadeTransition*>(im.running.get()))
-            nodes += countNodes(fade->inScene_) + countNodes(fade->outScene_);
+        if (const SceneTransition* transition = im.running ? im.running->asTransition() : nullptr)
+            nodes += countNodes(transition->getInScene()) + countNodes(transition->getOutScene());
         stats->sceneDrawn(*im.renderer, nodes);
         stats->draw(*im.renderer, view->getVisibleOrigin());
     }

@@ -31,15 +31,15 @@ public:
     // --- scenes ---
     // First scene, at once.
     void runWithScene(Scene* scene);
-    // At the start of the next step; the old scene exits and is released. A FadeTransition
-    // passed here plays first. Replacing during a fade cancels the fade in favour of the new
-    // scene. While a change is pending, touches are dropped and a second change is refused
+    // At the start of the next step; the old scene exits and is released. A SceneTransition
+    // (FadeTransition) passed here plays first. Replacing during a transition cuts it short
+    // in favour of the new scene. While a change is pending, touches are dropped and a second change is refused
     // with a log line (the first one asked for wins). What the new scene lists ahead
     // (Node::listAssets) starts loading at once; once the old scene is gone, pictures and
     // sheets that only the caches hold and that were not asked for since this call go.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const;
-    // True while a FadeTransition runs.
+    // True while a SceneTransition runs.
     bool isInTransition() const;
 
     // --- view ---
@@ -110,7 +110,7 @@ private:
     Director();
     ~Director();
     static void tearDown(Scene* scene);
-    void completeFade();
+    void completeTransition();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -11,31 +11,27 @@ namespace eng {
 FadeTransition* FadeTransition::create(float seconds, Scene* scene) {
     if (!scene) return nullptr;
     auto* t = new FadeTransition();
-    if (t->initWithScene(seconds, scene)) return static_cast<FadeTransition*>(t->autorelease());
+    if (t->initWithSeconds(seconds, scene)) return static_cast<FadeTransition*>(t->autorelease());
     delete t;
     return nullptr;
 }
 
-bool FadeTransition::initWithScene(float seconds, Scene* scene) {
-    if (!Scene::init()) return false;
-    scene->retain();
-    inScene_ = scene;
+bool FadeTransition::initWithSeconds(float seconds, Scene* scene) {
+    if (!initWithScene(scene)) return false;
     duration_ = std::max(0.f, seconds);
     return true;
 }
 
-FadeTransition::~FadeTransition() {
-    if (inScene_) inScene_->release();
-    if (outScene_) outScene_->release();
-}
+// Within a hair of its length: the steps' float sum may fall just short.
+bool FadeTransition::isDone() const { return elapsed_ >= duration_ - 1e-5f; }
 
 void FadeTransition::onEnter() {
     Scene::onEnter();
     elapsed_ = 0.f;
     if (TouchDispatcher* td = Director::getInstance().getTouchDispatcher()) td->setEnabled(false);
-    if (outScene_) outScene_->onExitTransitionDidStart();
+    if (Scene* out = getOutScene()) out->onExitTransitionDidStart();
     // The new scene runs from the start of the fade: its timers and actions begin now.
-    inScene_->onEnter();
+    getInScene()->onEnter();
     scheduleUpdate();
 }
 
@@ -43,8 +39,8 @@ void FadeTransition::onExit() {
     Scene::onExit();
     unscheduleUpdate();
     if (TouchDispatcher* td = Director::getInstance().getTouchDispatcher()) td->setEnabled(true);
-    if (outScene_ && outScene_->isRunning()) outScene_->onExit();
-    if (inScene_->isRunning()) inScene_->onEnterTransitionDidFinish();
+    if (Scene* out = getOutScene(); out && out->isRunning()) out->onExit();
+    if (Scene* in = getInScene(); in->isRunning()) in->onEnterTransitionDidFinish();
 }
 
 void FadeTransition::update(float dt) {
@@ -58,13 +54,13 @@ void FadeTransition::visit(Renderer& renderer, const AffineTransform& parentToWo
     float black = 1.f;
     Scene* shown = nullptr;
     if (half <= 0.f) {
-        shown = inScene_;
+        shown = getInScene();
         black = 0.f;
     } else if (elapsed_ < half) {
-        shown = outScene_;
+        shown = getOutScene();
         black = elapsed_ / half;
     } else {
-        shown = inScene_;
+        shown = getInScene();
         black = 1.f - std::min(1.f, (elapsed_ - half) / half);
     }
     if (shown) shown->visit(renderer, parentToWorld, parentOpacity);
