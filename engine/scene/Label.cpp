@@ -168,9 +168,7 @@ void Label::startFonts() {
 
 Label::Label() : impl_(std::make_unique<Impl>()) { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
-Label::~Label() {
-    if (texture_) texture_->release();
-}
+Label::~Label() = default;
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
@@ -415,7 +413,6 @@ void Label::rasterise(float pixelScale) const {
         texture_->replaceSurface(canvas);
     } else {
         texture_ = Texture::createWithSurface(canvas, "label:" + font_);
-        if (texture_) texture_->retain();
     }
 }
 
@@ -448,7 +445,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, float opacity
         q[i].v = uv[i][1];
         q[i].color = c;
     }
-    renderer.addQuad(texture_, q);
+    renderer.addQuad(texture_.get(), q);
 }
 
 } // namespace eng

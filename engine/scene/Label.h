@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -83,7 +84,7 @@ private:
     mutable bool rasterDirty_ = true;
     mutable float rasterScale_ = 0.f;
     mutable unsigned rasterCount_ = 0;
-    mutable Texture* texture_ = nullptr; // owned (retained)
+    mutable RefPtr<Texture> texture_;
     struct Impl;
     mutable std::unique_ptr<Impl> impl_;
 };

@@ -1,6 +1,7 @@
 #include "game/family/NameEntryLayer.h"
 
 #include "engine/Engine.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/TextInput.h"
 #include "game/common/Buttons.h"
 #include "game/content/LocalizedString.h"
@@ -106,10 +107,9 @@ void NameEntryLayer::done() {
     closing_ = true;
     eng::TextInput::end();
     // Keep this layer alive through the callback, which may rebuild the whole screen.
-    retain();
+    const eng::RefPtr<NameEntryLayer> keep(this);
     if (onDone_) onDone_(name_);
     if (getParent()) removeFromParent(true);
-    release();
 }
 
 void NameEntryLayer::cancel() {
