@@ -4,7 +4,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/Quad.h"
 
 namespace eng {
 
@@ -67,13 +67,7 @@ void FadeTransition::visit(Renderer& renderer, const AffineTransform& parentToWo
     if (black <= 0.f) return;
     const Size win = Director::getInstance().getWinSize();
     const Vec2 corners[4] = {{0.f, 0.f}, {win.width, 0.f}, {win.width, win.height}, {0.f, win.height}};
-    QuadVertex quad[4];
-    const auto alpha = static_cast<uint8_t>(std::clamp(black, 0.f, 1.f) * 255.f + 0.5f);
-    for (int i = 0; i < 4; ++i) {
-        quad[i].position = parentToWorld.apply(corners[i]);
-        quad[i].color = Color4B(0, 0, 0, alpha);
-    }
-    renderer.addQuad(nullptr, quad);
+    addQuad(renderer, nullptr, parentToWorld, corners, nullptr, Color4B(0, 0, 0, unitToByte(black)));
 }
 
 } // namespace eng

@@ -8,6 +8,7 @@
 
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Color.h"
+#include "engine/render/Quad.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
 
@@ -89,13 +90,8 @@ void StatsOverlay::draw(Renderer& renderer, const Vec2& visibleOrigin) {
     const Size box = label_->getContentSize();
     const Vec2 corner(visibleOrigin.x + kMargin, visibleOrigin.y + kMargin);
     const float w = box.width + 2.f * kPadding, h = box.height + 2.f * kPadding;
-    QuadVertex backing[4];
     const Vec2 at[4] = {corner, {corner.x + w, corner.y}, {corner.x + w, corner.y + h}, {corner.x, corner.y + h}};
-    for (int i = 0; i < 4; ++i) {
-        backing[i].position = at[i];
-        backing[i].color = kBackingColor;
-    }
-    renderer.addQuad(nullptr, backing);
+    addQuad(renderer, nullptr, AffineTransform::identity(), at, nullptr, kBackingColor);
     label_->setPosition(corner.x + kPadding, corner.y + kPadding);
     label_->visit(renderer, AffineTransform::identity(), 1.f);
 }

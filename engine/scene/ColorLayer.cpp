@@ -1,7 +1,7 @@
 #include "engine/scene/ColorLayer.h"
 
 #include "engine/base/Create.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/Quad.h"
 #include "engine/scene/NodeServices.h"
 
 namespace eng {
@@ -27,16 +27,9 @@ bool ColorLayer::initWithColor(const Color4B& color, float width, float height) 
 void ColorLayer::draw(Renderer& renderer, const AffineTransform& world, float opacity) {
     const Size& s = getContentSize();
     if (s.width <= 0.f || s.height <= 0.f) return;
-    float a = opacity < 0.f ? 0.f : (opacity > 1.f ? 1.f : opacity);
     const Color3B& col = getColor();
-    Color4B c(col.r, col.g, col.b, static_cast<uint8_t>(a * 255.f + 0.5f));
     const Vec2 local[4] = {{0.f, 0.f}, {s.width, 0.f}, {s.width, s.height}, {0.f, s.height}};
-    QuadVertex q[4];
-    for (int i = 0; i < 4; ++i) {
-        q[i].position = world.apply(local[i]);
-        q[i].color = c;
-    }
-    renderer.addQuad(nullptr, q);
+    addQuad(renderer, nullptr, world, local, nullptr, Color4B(col.r, col.g, col.b, unitToByte(opacity)));
 }
 
 } // namespace eng

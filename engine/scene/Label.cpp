@@ -14,6 +14,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/FontLocator.h"
+#include "engine/render/Quad.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/LineBreaker.h"
@@ -438,14 +439,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, float opacity
               static_cast<uint8_t>(textColor_.b * tint.b / 255), static_cast<uint8_t>(a + 0.5f));
     const Vec2 local[4] = {{0.f, 0.f}, {box.width, 0.f}, {box.width, box.height}, {0.f, box.height}};
     const float uv[4][2] = {{0.f, v}, {u, v}, {u, 0.f}, {0.f, 0.f}};
-    QuadVertex q[4];
-    for (int i = 0; i < 4; ++i) {
-        q[i].position = world.apply(local[i]);
-        q[i].u = uv[i][0];
-        q[i].v = uv[i][1];
-        q[i].color = c;
-    }
-    renderer.addQuad(texture_.get(), q);
+    addQuad(renderer, texture_.get(), world, local, uv, c);
 }
 
 } // namespace eng

@@ -12,6 +12,7 @@
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/LoadWatch.h"
+#include "engine/render/Quad.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -437,7 +438,6 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, floa
     AffineTransform parentToWorld = getNodeToParentTransform().inverse().then(world);
     float o = std::min(1.f, std::max(0.f, opacity));
     const Color3B& tint = getColor();
-    auto to8 = [](float v) { return static_cast<uint8_t>(std::min(1.f, std::max(0.f, v)) * 255.f + 0.5f); };
     for (const Particle& p : m.particles) {
         if (p.size <= 0.f) continue;
         Vec2 c = p.startPos + p.pos;
@@ -445,18 +445,12 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, floa
         float rad = -p.rotation * static_cast<float>(M_PI) / 180.f; // clockwise degrees
         float cr = std::cos(rad), sr = std::sin(rad);
         const Vec2 off[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-        const float uv[4][2] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
-        Color4B col(to8(p.color.r * tint.r / 255.f), to8(p.color.g * tint.g / 255.f), to8(p.color.b * tint.b / 255.f),
-                    to8(p.color.a * o));
-        QuadVertex q[4];
-        for (int i = 0; i < 4; ++i) {
-            Vec2 local(c.x + off[i].x * cr - off[i].y * sr, c.y + off[i].x * sr + off[i].y * cr);
-            q[i].position = parentToWorld.apply(local);
-            q[i].u = uv[i][0];
-            q[i].v = uv[i][1];
-            q[i].color = col;
-        }
-        renderer.addQuad(m.texture.get(), q, m.blend);
+        Vec2 local[4];
+        for (int i = 0; i < 4; ++i)
+            local[i] = Vec2(c.x + off[i].x * cr - off[i].y * sr, c.y + off[i].x * sr + off[i].y * cr);
+        const Color4B col(unitToByte(p.color.r * tint.r / 255.f), unitToByte(p.color.g * tint.g / 255.f),
+                          unitToByte(p.color.b * tint.b / 255.f), unitToByte(p.color.a * o));
+        addQuad(renderer, m.texture.get(), parentToWorld, local, kWholePicture, col, m.blend);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/render/Quad.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -115,19 +116,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, float opacit
         std::swap(uv[2][0], uv[3][0]); std::swap(uv[2][1], uv[3][1]);
     }
     const Color3B& tint = getColor();
-    float a = opacity;
-    if (a < 0.f) a = 0.f;
-    if (a > 1.f) a = 1.f;
-    Color4B c(tint.r, tint.g, tint.b, static_cast<uint8_t>(a * 255.f + 0.5f));
     const Vec2 local[4] = {{left, bottom}, {left + w, bottom}, {left + w, bottom + h}, {left, bottom + h}};
-    QuadVertex q[4];
-    for (int i = 0; i < 4; ++i) {
-        q[i].position = world.apply(local[i]);
-        q[i].u = uv[i][0];
-        q[i].v = uv[i][1];
-        q[i].color = c;
-    }
-    renderer.addQuad(tex, q);
+    addQuad(renderer, tex, world, local, uv, Color4B(tint.r, tint.g, tint.b, unitToByte(opacity)));
 }
 
 } // namespace eng
