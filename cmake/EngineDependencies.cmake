@@ -22,17 +22,5 @@ if(NOT EMSCRIPTEN)
   list(APPEND YK_ENGINE_LIBRARIES PkgConfig::FONTCONFIG Threads::Threads)
 endif()
 
-# The engine's sources for this platform into <var>: every .cpp under engine/ except the
-# backend folders another platform builds (fontconfig/ and desktop/ are the desktop's,
-# web/ the browser's).
-function(yk_engine_sources var)
-  get_filename_component(engine_dir "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../engine" ABSOLUTE)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE "${engine_dir}" "${engine_dir}/*.cpp")
-  if(EMSCRIPTEN)
-    list(FILTER sources EXCLUDE REGEX "(^|/)(fontconfig|desktop)/")
-  else()
-    list(FILTER sources EXCLUDE REGEX "(^|/)web/")
-  endif()
-  list(TRANSFORM sources PREPEND "${engine_dir}/")
-  set(${var} ${sources} PARENT_SCOPE)
-endfunction()
+# Which folders make which library (yk_engine_sources, yk_game_sources).
+include("${CMAKE_CURRENT_LIST_DIR}/SourceFolders.cmake")

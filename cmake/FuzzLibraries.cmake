@@ -9,7 +9,7 @@ function(yk_add_fuzz_libraries top)
   target_compile_options(yk_engine_fuzz PRIVATE ${ARGN} -fsanitize=fuzzer-no-link)
   target_link_libraries(yk_engine_fuzz PUBLIC ${YK_ENGINE_LIBRARIES})
 
-  file(GLOB_RECURSE game_sources CONFIGURE_DEPENDS "${top}/game/*.cpp")
+  yk_game_sources(game_sources)
   add_library(yk_game_fuzz STATIC ${game_sources})
   target_compile_options(yk_game_fuzz PRIVATE ${ARGN} -fsanitize=fuzzer-no-link)
   if(DEFINED YK_INFO_BASE_URL)
