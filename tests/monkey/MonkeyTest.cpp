@@ -27,6 +27,7 @@
 #include "game/title/Cover.h"
 #include "game/title/MainScene.h"
 #include "hosts/headless/QaSession.h"
+#include "tests/support/NodeBox.h"
 
 namespace yomineko::test {
 namespace {
@@ -194,10 +195,7 @@ private:
         if (inDialog && item && !item->getPictureName().empty()) out.push_back(item);
         for (eng::Node* child : node->getChildren()) collectDialogItems(child, inDialog, out);
     }
-    static eng::Vec2 centreOf(const eng::Node* node) {
-        const eng::Size s = node->getContentSize();
-        return node->convertToWorldSpace(eng::Vec2(s.width / 2.f, s.height / 2.f));
-    }
+    static eng::Vec2 centreOf(const eng::Node* node) { return yktest::worldCentre(node); }
 
     // The next kana of the reading in play, or "" when none is due.
     std::string nextKana() const {

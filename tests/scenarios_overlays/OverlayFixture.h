@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "game/content/LocalizedString.h"
 #include "hosts/headless/QaSession.h"
+#include "tests/support/NodeBox.h"
 
 namespace yomineko::test {
 
@@ -112,19 +113,8 @@ inline bool languageIs(const char* expected) {
     if (!::yomineko::test::languageIs(lang))                                                     \
     GTEST_SKIP() << "the strings table of this process is another language; run each case alone"
 
-// World centre of a node's content box.
-inline eng::Vec2 worldCentre(const eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    return node->convertToWorldSpace(eng::Vec2(s.width / 2.f, s.height / 2.f));
-}
-
-// The node's content box in world points.
-inline eng::Rect worldBox(const eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2::ZERO);
-    const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(s.width, s.height));
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
+using yktest::worldBox;
+using yktest::worldCentre;
 
 // Every node below root (depth first) of type T.
 template <class T>

@@ -5,11 +5,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "QuizStage.h"
@@ -17,8 +13,6 @@
 
 namespace yomineko::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kGrade1Drill1 = "set selectedGrade 1\nset selectedDrill 1\nset guide 1\n";
 
@@ -714,7 +708,6 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"resultShown", 10, [](QuizStage& s) { s.frames(80); }, "btn_close2.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-
 // Buttons keep the layout's spots where those are visible, and are moved just inside the
 // visible strip where the design's x would cut them at the left edge.
 class ButtonsVisible : public ::testing::TestWithParam<Screen> {};
@@ -772,7 +765,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, ButtonsVisible,
                          ::testing::Values(Screen{640, 960}, Screen{1080, 1920}, Screen{1080, 2340}, Screen{1536, 2048}),
                          [](const auto& info) { return screenName(info.param); });
 
-
 // A right fish tapped while it still swims in leaves its path and lands in the cat's mouth.
 TEST(CaughtFish, JumpsToTheCatEvenWhileSwimmingIn) {
     for (const Screen screen : {Screen{640, 960}, Screen{1080, 2340}}) {
@@ -804,7 +796,6 @@ TEST(CaughtFish, JumpsToTheCatEvenWhileSwimmingIn) {
     }
 }
 
-
 // While the result is shown only close and one-more answer: taps on the skip button, the
 // back button and the fish reach nothing, also at the edge of a narrow screen.
 TEST(ResultScreen, TakesEveryTapButItsTwoButtons) {
@@ -828,30 +819,6 @@ TEST(ResultScreen, TakesEveryTapButItsTwoButtons) {
         EXPECT_EQ(stage.events("scene").size(), 1u) << "still the quiz";
     }
 }
-
-
-
-// The built resource tree with grade 1's question file replaced: every folder is a link to
-// the built one, except "data", whose other files are linked one by one.
-class FixtureResources {
-public:
-    explicit FixtureResources(const std::string& question1) {
-        static int made = 0;
-        root = fs::temp_directory_path() /
-               ("yk-quiz-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
-        fs::remove_all(root);
-        fs::create_directories(root / "data");
-        const fs::path built = YK_RESOURCE_DIR;
-        for (const auto& entry : fs::directory_iterator(built))
-            if (entry.path().filename() != "data") fs::create_symlink(entry.path(), root / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(built / "data"))
-            if (entry.path().filename() != "question1.txt")
-                fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
-        std::ofstream(root / "data" / "question1.txt") << question1;
-    }
-    ~FixtureResources() { fs::remove_all(root); }
-    fs::path root;
-};
 
 // Drill 1 of grade 1, question by question (question q reads record q(11 - q)).
 constexpr const char* kMixedDrill =
@@ -881,7 +848,7 @@ size_t linesStartingWith(const QuizStage& stage, const std::string& prefix) {
 }
 
 TEST(UnplayableRecords, ArePassedOverLikeSkipsWithOneLineEach) {
-    FixtureResources fixture(kMixedDrill);
+    QuestionOneResources fixture(kMixedDrill);
     QuizStage stage(kGrade1Drill1, {640, 960}, "", fixture.root.string());
     ASSERT_TRUE(stage.ok) << stage.session->error();
     SKIP_UNLESS_FIXTURE("q10", nullptr);
@@ -904,7 +871,7 @@ TEST(UnplayableRecords, ArePassedOverLikeSkipsWithOneLineEach) {
 }
 
 TEST(UnplayableRecords, ADrillWithNothingToPlayGoesBackToTheDrillMenuWithoutAStamp) {
-    FixtureResources fixture(kMixedDrill);
+    QuestionOneResources fixture(kMixedDrill);
     QuizStage stage("set selectedGrade 1\nset selectedDrill 2\nset guide 1\n", {640, 960}, "", fixture.root.string());
     ASSERT_TRUE(stage.ok) << stage.session->error();
     SKIP_UNLESS_FIXTURE("q11", nullptr);
@@ -928,7 +895,7 @@ struct RepeatCase {
 class SameFishTwice : public ::testing::TestWithParam<RepeatCase> {};
 
 TEST_P(SameFishTwice, CountsAgainOnlyForARepeatedCharacter) {
-    FixtureResources fixture(std::string("q10 = \"") + GetParam().record + "\";\n" + kMixedDrill);
+    QuestionOneResources fixture(std::string("q10 = \"") + GetParam().record + "\";\n" + kMixedDrill);
     QuizStage stage(kGrade1Drill1, {640, 960}, "", fixture.root.string());
     ASSERT_TRUE(stage.ok) << stage.session->error();
     SKIP_UNLESS_FIXTURE("q10", GetParam().record);
@@ -948,7 +915,7 @@ INSTANTIATE_TEST_SUITE_P(Readings, SameFishTwice,
 // A one-character reading is cleared by its first tap even while fish still come; the next
 // question gets all ten fish again.
 TEST(ShortReading, ClearsWhileFishStillComeAndTheNextQuestionGetsTenFish) {
-    FixtureResources fixture(kMixedDrill);
+    QuestionOneResources fixture(kMixedDrill);
     QuizStage stage("set selectedGrade 1\nset selectedDrill 1\nset guide 1\nset question1_1_1_is_clear 2\n", {640, 960},
                     "", fixture.root.string());
     ASSERT_TRUE(stage.ok) << stage.session->error();

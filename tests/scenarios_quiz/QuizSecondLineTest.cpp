@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "QuizStage.h"
@@ -18,33 +14,15 @@
 namespace yomineko::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Question 1 of grade 1 drill 1 is record q10, question 2 is q9.
 constexpr const char* kQuestions =
     "q10 = \"犬,いぬ,いぬきしちにみりびひ,こいぬが　ないて　いる。,dog\";\n"
     "q9 = \"山,やま,やまゃみむめもらさか,mountain\";\n";
 constexpr int kNoteZ = 250;
 
-// The built resource tree with grade 1's question file replaced.
-class SecondLineResources {
-public:
-    explicit SecondLineResources(const std::string& questions = kQuestions) {
-        root = fs::temp_directory_path() / ("yk-second-line-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "data");
-        const fs::path built = YK_RESOURCE_DIR;
-        for (const auto& entry : fs::directory_iterator(built))
-            if (entry.path().filename() != "data") fs::create_symlink(entry.path(), root / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(built / "data"))
-            if (entry.path().filename() != "question1.txt")
-                fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
-        std::ofstream(root / "data" / "question1.txt") << questions;
-    }
-    ~SecondLineResources() { fs::remove_all(root); }
-    SecondLineResources(const SecondLineResources&) = delete;
-    SecondLineResources& operator=(const SecondLineResources&) = delete;
-    fs::path root;
+// The built resource tree with grade 1's question file holding kQuestions (or others).
+struct SecondLineResources : QuestionOneResources {
+    explicit SecondLineResources(const std::string& questions = kQuestions) : QuestionOneResources(questions) {}
 };
 
 // The quiz of grade 1 drill 1 at a question, in a session on resources; nullptr on failure.

@@ -4,9 +4,12 @@
 // helpers to reach the scene, its nodes, the events and the question records.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "game/quiz/DetailScene.h"
 #include "game/quiz/QuizRules.h"
 #include "hosts/headless/QaSession.h"
+#include "tests/support/NodeBox.h"
 
 namespace yomineko::test {
 
@@ -24,6 +28,33 @@ struct Screen {
 };
 
 inline std::string screenName(const Screen& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+// The built resource tree with grade 1's question file replaced, in a folder of its own for
+// as long as it lives: every folder is a link to the built one, except "data", whose other
+// files are linked one by one.
+class QuestionOneResources {
+public:
+    explicit QuestionOneResources(const std::string& question1) {
+        namespace fs = std::filesystem;
+        static int made = 0;
+        root = fs::temp_directory_path() /
+               ("yk-quiz-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        const fs::path built = YK_RESOURCE_DIR;
+        for (const auto& entry : fs::directory_iterator(built))
+            if (entry.path().filename() != "data") fs::create_symlink(entry.path(), root / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(built / "data"))
+            if (entry.path().filename() != "question1.txt")
+                fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
+        std::ofstream(root / "data" / "question1.txt") << question1;
+    }
+    ~QuestionOneResources() { std::filesystem::remove_all(root); }
+    QuestionOneResources(const QuestionOneResources&) = delete;
+    QuestionOneResources& operator=(const QuestionOneResources&) = delete;
+
+    std::filesystem::path root;
+};
 
 class QuizStage {
 public:
@@ -121,18 +152,8 @@ inline std::string clearedPresets(int g, int d, int n) {
     return s;
 }
 
-inline eng::Vec2 worldCentre(const eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    return node->convertToWorldSpace(eng::Vec2(s.width / 2.f, s.height / 2.f));
-}
-
-// The node's content box in world points (nodes here are never turned).
-inline eng::Rect worldBox(const eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2::ZERO);
-    const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(s.width, s.height));
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
+using yktest::worldBox;
+using yktest::worldCentre;
 
 // True when the boxes share more than an edge.
 inline bool overlap(const eng::Rect& a, const eng::Rect& b) {

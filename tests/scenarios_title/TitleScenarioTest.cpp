@@ -22,6 +22,7 @@
 #include "game/title/InfoAddress.h"
 #include "game/title/MainScene.h"
 #include "hosts/headless/QaSession.h"
+#include "tests/support/NodeBox.h"
 
 namespace yomineko::test {
 namespace {
@@ -84,18 +85,8 @@ public:
     bool ok = false;
 };
 
-eng::Vec2 worldCentre(const eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    return node->convertToWorldSpace(eng::Vec2(s.width / 2.f, s.height / 2.f));
-}
-
-// The node's content box in world points.
-eng::Rect worldBox(const eng::Node* node) {
-    const eng::Size s = node->getContentSize();
-    const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2::ZERO);
-    const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(s.width, s.height));
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
+using yktest::worldBox;
+using yktest::worldCentre;
 
 // The image button of the home screen showing a picture, and the menu that holds it.
 eng::ImageMenuItem* homeButton(MainScene* home, const std::string& picture) {
