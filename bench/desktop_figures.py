@@ -17,7 +17,6 @@ game decodes its sounds as it would with a sound card. Exit 0 with the figures p
 the play went wrong, 77 when Xvfb or xdotool cannot run here.
 """
 import argparse
-import json
 import os
 import re
 import shutil
@@ -27,7 +26,9 @@ import tempfile
 import threading
 import time
 
-SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop_window"))
+from xgame import Game, Program, fail, fish_at_rest, item, nodes, readings, scene_with_item, set_name, settled, start_xvfb  # noqa: E402
+
 SCREEN = "1200x2000x24"      # room for a 1080x1920 window
 PLAY_FRAME = (480, 720)
 STILL_FRAME = (1080, 1920)
@@ -36,37 +37,8 @@ EYES_WAIT = 300.0            # the eyes move by chance, one in a thousand steps
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def fail(msg):
-    print("desktop figures: FAIL: " + msg, flush=True)
-    sys.exit(1)
-
-
-def skip(msg):
-    print("desktop figures: SKIPPED: " + msg, flush=True)
-    sys.exit(SKIP)
-
-
-def start_xvfb():
-    if not shutil.which("Xvfb"):
-        skip("Xvfb is not installed (scripts/install-deps installs xvfb)")
-    if not shutil.which("xdotool"):
-        skip("xdotool is not installed (scripts/install-deps installs xdotool)")
-    r, w = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-                            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    display = b""
-    deadline = time.time() + 10
-    while time.time() < deadline and not display.endswith(b"\n"):
-        chunk = os.read(r, 16)
-        if not chunk:
-            break
-        display += chunk
-    os.close(r)
-    if not display.strip():
-        proc.kill()
-        skip("Xvfb could not start on this machine")
-    return proc, ":" + display.decode().strip()
+def program(build):
+    return os.path.join(build, "hosts", "desktop", "yomineko")
 
 
 def status_kb(pid, field):
@@ -87,159 +59,12 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
-class Program:
-    """A program in the X display, stopped with SIGTERM (SDL's quit event)."""
-
-    def __init__(self, args, env, log):
-        self.log = open(log, "w")
-        self.proc = subprocess.Popen(args, env=env, stdout=self.log, stderr=subprocess.STDOUT)
-
-    @property
-    def pid(self):
-        return self.proc.pid
-
-    def alive(self):
-        return self.proc.poll() is None
-
-    def stop(self):
-        if self.alive():
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-        self.log.close()
-
-
-class Game(Program):
-    def __init__(self, build, env, data, tree, frame, extra=()):
-        args = [os.path.join(build, "hosts", "desktop", "yomineko"), "--data-dir", data,
-                "--frame-size", "%dx%d" % frame, "--language", "ja", "--tree-dump", tree] + list(extra)
-        super().__init__(args, env, os.path.join(data, "game.log"))
-        self.env = env
-        self.tree_path = tree
-        self.window = self.xdotool("search", "--sync", "--onlyvisible", "--pid", str(self.pid)).split()[0]
-
-    def xdotool(self, *args):
-        r = subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True, text=True, timeout=WAIT)
-        if r.returncode != 0:
-            fail("xdotool %s: %s" % (" ".join(args), r.stderr.strip()))
-        return r.stdout
-
-    def tree(self):
-        if not self.alive():
-            fail("the game quit early (status %s)" % self.proc.returncode)
-        try:
-            with open(self.tree_path, encoding="utf-8") as f:
-                return json.load(f)
-        except (OSError, ValueError):
-            return None
-
-    def wait_for(self, what, test, timeout=WAIT):
-        deadline = time.time() + timeout
-        last = None
-        while time.time() < deadline:
-            doc = self.tree()
-            if doc and doc.get("frame") != last:
-                last = doc.get("frame")
-                got = test(doc)
-                if got:
-                    return got
-            time.sleep(0.1)
-        doc = self.tree() or {}
-        fail("timed out waiting for %s (the game shows %s)" % (what, scene_name(doc) if doc else None))
-
-    def click_point(self, doc, x, y):
-        ax, ay, bx, by = doc["pointToPixel"]
-        px, py = ax + x * (bx - ax), ay + y * (by - ay)
-        self.xdotool("mousemove", "--window", self.window, str(int(round(px))), str(int(round(py))))
-        self.xdotool("click", "1")
-
-    def click(self, doc, node):
-        x0, y0, x1, y1 = node["bounds"]
-        self.click_point(doc, (x0 + x1) / 2, (y0 + y1) / 2)
-
-    def press(self, picture, what, arrived):
-        """Clicks the button with the picture until the screen it leads to comes (a click in
-        the window's first moments may only give it the focus)."""
-        for _ in range(3):
-            doc = self.tree()
-            button = item(doc, picture) if doc else None
-            if button:
-                self.click(doc, button)
-            deadline = time.time() + 5
-            while time.time() < deadline:
-                doc = self.tree()
-                if doc and arrived(doc):
-                    return
-                time.sleep(0.1)
-        self.wait_for(what, arrived)
-
-
-def nodes(node):
-    yield node
-    for child in node.get("children", []):
-        yield from nodes(child)
-
-
-def scene_name(doc):
-    scene = doc.get("scene") or {}
-    kids = scene.get("children") or []
-    return kids[0]["type"] if scene.get("type") == "Scene" and kids else scene.get("type")
-
-
-def settled(doc, name):
-    """The scene runs on its own: no fade, no cover overlay."""
-    if scene_name(doc) != name:
-        return False
-    return not any(n["type"] in ("CoverLayer", "FadeTransition") for n in nodes(doc["scene"]))
-
-
-def item(doc, picture):
-    for n in nodes(doc["scene"] or {}):
-        if n["type"] == "ImageMenuItem" and n["picture"] == picture and n["visible"]:
-            return n
-    return None
-
-
-def scene_with_item(name, picture):
-    return lambda doc: settled(doc, name) and item(doc, picture)
-
-
-def readings(resources, grade):
-    """word -> reading for every record of the grade's question file."""
-    out = {}
-    with open(os.path.join(resources, "data", "question%d.txt" % grade), encoding="utf-8") as f:
-        for line in f:
-            m = re.match(r'\s*q\d+\s*=\s*"([^"]*)"', line)
-            if m:
-                fields = m.group(1).split(",")
-                out.setdefault(fields[0], fields[1])
-    return out
-
-
 def counter(doc):
     """The quiz's question number, from its "n/10" counter."""
     for n in nodes(doc["scene"]):
         if n["type"] == "Label" and n["text"] and re.fullmatch(r"\d+/10", n["text"]):
             return int(n["text"].split("/")[0])
     return None
-
-
-def fish_at_rest(doc):
-    """{kana: its fish's kana item} once the ten fish have stopped swimming in, else None."""
-    fish, moving = {}, False
-    for n in nodes(doc["scene"]):
-        if n["type"] == "Menu" and 1000 <= n["tag"] < 1010 and n["visible"]:
-            for part in nodes(n):
-                moving = moving or part["actions"] > 0
-                if part["type"] == "LabelMenuItem":
-                    texts = [t["text"] for t in nodes(part) if t["type"] == "Label" and t["text"]]
-                    if texts:
-                        fish[texts[0]] = part
-    if len(fish) < 10 or moving:
-        return None
-    return fish
 
 
 class Sampler(threading.Thread):
@@ -324,7 +149,7 @@ def memory_over_the_play(build, env, work, words):
     write_store(build, data, PRESETS)
     bare = Program([os.path.join(build, "bench", "bare_sdl_loop"), str(PLAY_FRAME[0]), str(PLAY_FRAME[1]),
                     "--redraw"], env, os.path.join(work, "bare-play.log"))
-    game = Game(build, env, data, os.path.join(work, "play-tree.json"), PLAY_FRAME)
+    game = Game(program(build), env, data, os.path.join(work, "play-tree.json"), PLAY_FRAME, timeout=WAIT)
     # Both windows open centred: the bare one moves out of the way of the clicks.
     for window in game.xdotool("search", "--sync", "--onlyvisible", "--pid", str(bare.pid)).split():
         game.xdotool("windowmove", window, "0", "1300")
@@ -348,7 +173,8 @@ def still_home_cpu(build, env, work, seconds):
     write_store(build, data, "set whereFrom 2")   # home without the title's cover overlay
     w, h = str(STILL_FRAME[0]), str(STILL_FRAME[1])
     bare_idle = Program([os.path.join(build, "bench", "bare_sdl_loop"), w, h], env, os.path.join(work, "bare-idle.log"))
-    game = Game(build, env, data, os.path.join(work, "still-tree.json"), STILL_FRAME, ["--start", "main"])
+    game = Game(program(build), env, data, os.path.join(work, "still-tree.json"), STILL_FRAME, ["--start", "main"],
+                timeout=WAIT)
     game.wait_for("the home screen", lambda d: settled(d, "MainScene"))
     time.sleep(5)
     start = {p: cpu_seconds(p.pid) for p in (game, bare_idle)}
@@ -372,7 +198,8 @@ def quiz_rates(build, env, work, frame, seconds):
     os.makedirs(data)
     write_store(build, data, "set guide 1")
     tree = os.path.join(work, "quiz-tree-%dx%d.json" % frame)
-    game = Game(build, env, data, tree, frame, ["--start", "quiz", "--grade", "1", "--drill", "1"])
+    game = Game(program(build), env, data, tree, frame, ["--start", "quiz", "--grade", "1", "--drill", "1"],
+                timeout=WAIT)
     first = game.wait_for("the quiz", lambda d: d if settled(d, "DetailScene") else None)
     t0 = time.time()
     time.sleep(seconds)
@@ -385,6 +212,7 @@ def quiz_rates(build, env, work, frame, seconds):
 
 
 def main():
+    set_name("desktop figures")
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
     parser.add_argument("--seconds", type=float, default=30.0, help="length of each processor measurement")
@@ -395,7 +223,7 @@ def main():
     work = tempfile.mkdtemp(prefix="yk-desktop-figures-")
     xvfb = None
     try:
-        xvfb, display = start_xvfb()
+        xvfb, display = start_xvfb(SCREEN)
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", HOME=work, XDG_DATA_HOME=work,
                    XDG_CONFIG_HOME=os.path.join(work, "config"))
         env.pop("SDL_VIDEODRIVER", None)

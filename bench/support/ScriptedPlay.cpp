@@ -15,6 +15,7 @@
 #include "engine/ui/MenuItem.h"
 #include "game/quiz/DetailScene.h"
 #include "hosts/common/SceneStarter.h"
+#include "hosts/common/ShownItems.h"
 #include "hosts/headless/QaSession.h"
 
 namespace yomineko::bench {
@@ -43,34 +44,6 @@ constexpr int kFishInPlace = 100;       // frames of a question until every fish
 constexpr int kQuestionLimit = 30 * kStepsPerSecond;
 constexpr const char* kResultSound = "achieve-score_announcement.mp3";
 constexpr int kMissedQuestion = 2, kTimedOutQuestion = 3;
-
-bool shown(const eng::Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
-bool holdsLabel(const eng::Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<const eng::Label*>(node))
-        if (label->getString() == text) return true;
-    for (const eng::Node* child : node->getChildren())
-        if (holdsLabel(child, text)) return true;
-    return false;
-}
-
-bool showsPicture(const eng::MenuItem* item, const std::string& name) {
-    if (auto* image = dynamic_cast<const eng::ImageMenuItem*>(item)) return image->getNormalImageName() == name;
-    return item->getPictureName() == name;
-}
-
-void drawingOrder(eng::Node* node, std::vector<eng::Node*>& out) {
-    if (!node->isVisible()) return;
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawingOrder(children[i], out);
-    out.push_back(node);
-    for (; i < children.size(); ++i) drawingOrder(children[i], out);
-}
 
 DetailScene* runningQuiz() {
     eng::Scene* scene = eng::Director::getInstance().getRunningScene();
@@ -153,15 +126,9 @@ bool ScriptedPlay::stepsUntil(const std::function<bool()>& done, int limit) {
 }
 
 bool ScriptedPlay::tapItem(const std::string& wanted, bool byText) {
-    eng::Scene* scene = eng::Director::getInstance().getRunningScene();
-    if (!scene) return false;
-    std::vector<eng::Node*> order;
-    drawingOrder(scene, order);
-    eng::MenuItem* found = nullptr;
-    for (auto it = order.rbegin(); it != order.rend() && !found; ++it) {
-        auto* item = dynamic_cast<eng::MenuItem*>(*it);
-        if (item && shown(item) && (byText ? holdsLabel(item, wanted) : showsPicture(item, wanted))) found = item;
-    }
+    eng::MenuItem* found = host::topmostShownItem([&](const eng::MenuItem* item) {
+        return byText ? host::holdsLabel(item, wanted) : host::showsPicture(item, wanted);
+    });
     if (!found) return false;
     const eng::Size& size = found->getContentSize();
     const eng::Vec2 at = found->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f));

@@ -55,6 +55,15 @@ void swallowTouchesBelow(eng::Node* owner) {
     eng::Director::getInstance().getTouchDispatcher()->addListenerWithSceneGraphPriority(blocker, owner);
 }
 
+void addDimBackdrop(eng::Node* owner, const eng::Color4B& colour) {
+    auto& director = eng::Director::getInstance();
+    const eng::Size v = director.getVisibleSize();
+    auto* dim = eng::ColorLayer::create(colour, v.width, v.height);
+    dim->setPosition(director.getVisibleOrigin());
+    owner->addChild(dim, 0);
+    swallowTouchesBelow(owner);
+}
+
 eng::LabelMenuItem* pillButton(eng::Label* label, const eng::Color4B& back, float padding, eng::MenuCallback onTap,
                                float minWidth) {
     const eng::Size ls = label->getContentSize();

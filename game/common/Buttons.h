@@ -37,6 +37,10 @@ void onBackKey(eng::Node* owner, std::function<void()> onBack);
 // nothing under an overlay reacts. The listener lives as long as owner.
 void swallowTouchesBelow(eng::Node* owner);
 
+// An overlay's backdrop: a layer of colour over the visible area at z 0 of owner, and every
+// touch the buttons above it leave ending at owner (as swallowTouchesBelow).
+void addDimBackdrop(eng::Node* owner, const eng::Color4B& colour);
+
 // label (autoreleased, taken over) as a button on a plain rectangle of colour back that
 // reaches padding points past the text on every side and is at least minWidth wide.
 eng::LabelMenuItem* pillButton(eng::Label* label, const eng::Color4B& back, float padding, eng::MenuCallback onTap,

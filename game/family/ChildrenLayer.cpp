@@ -37,13 +37,7 @@ ChildrenLayer* ChildrenLayer::create(int grade) {
 bool ChildrenLayer::initWithGrade(int grade) {
     if (!eng::Layer::init()) return false;
     grade_ = grade;
-    auto& director = eng::Director::getInstance();
-    const eng::Size v = director.getVisibleSize();
-    const eng::Vec2 o = director.getVisibleOrigin();
-    auto* dim = eng::ColorLayer::create(kDim, v.width, v.height);
-    dim->setPosition(o);
-    addChild(dim, 0);
-    swallowTouchesBelow(this);
+    addDimBackdrop(this, kDim);
     onBackKey(this, [this] { close(); });
     build();
     return true;

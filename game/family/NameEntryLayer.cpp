@@ -46,10 +46,7 @@ bool NameEntryLayer::initWith(const std::string& initial, std::function<void(con
     const eng::Size v = director.getVisibleSize();
     const eng::Vec2 o = director.getVisibleOrigin();
 
-    auto* dim = eng::ColorLayer::create(kDim, v.width, v.height);
-    dim->setPosition(o);
-    addChild(dim, 0);
-    swallowTouchesBelow(this);
+    addDimBackdrop(this, kDim);
     onBackKey(this, [this] { cancel(); });
 
     const float pw = std::min(kPanelWidth, v.width - 20), ph = kPanelHeight;

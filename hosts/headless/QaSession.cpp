@@ -38,6 +38,7 @@
 #include "hosts/common/NodeTree.h"
 #include "hosts/common/StoreDump.h"
 #include "hosts/common/SceneStarter.h"
+#include "hosts/common/ShownItems.h"
 #include "hosts/common/StoreProblem.h"
 #include "hosts/headless/QaScript.h"
 
@@ -79,44 +80,6 @@ bool writeText(const std::string& path, const std::string& text) {
     if (!out) return false;
     out << text << '\n';
     return static_cast<bool>(out);
-}
-
-// A node and its ancestors are all shown.
-bool shown(const eng::Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
-bool holdsLabel(const eng::Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<const eng::Label*>(node)) {
-        if (label->getString() == text) return true;
-    }
-    for (const eng::Node* child : node->getChildren())
-        if (holdsLabel(child, text)) return true;
-    return false;
-}
-
-bool showsPicture(const eng::MenuItem* item, const std::string& name) {
-    if (item->getPictureName() == name) return true;
-    if (auto* image = dynamic_cast<const eng::ImageMenuItem*>(item)) {
-        if (image->getNormalImageName() == name) return true;
-        if (const eng::Sprite* normal = image->getNormalImage()) {
-            if (normal->getPictureName() == name) return true;
-            if (normal->getSpriteFrame() && normal->getSpriteFrame()->getName() == name) return true;
-        }
-    }
-    return false;
-}
-
-// Shown nodes in drawing order: children below zero, the node, then the rest.
-void drawingOrder(eng::Node* node, std::vector<eng::Node*>& out) {
-    if (!node->isVisible()) return;
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawingOrder(children[i], out);
-    out.push_back(node);
-    for (; i < children.size(); ++i) drawingOrder(children[i], out);
 }
 
 // Where the recording seams hand their calls: (type, name, args).
@@ -329,16 +292,7 @@ void QaSession::Impl::step(int n) {
 }
 
 eng::MenuItem* QaSession::Impl::findItem(const std::function<bool(const eng::MenuItem*)>& match) const {
-    eng::Scene* scene = eng::Director::getInstance().getRunningScene();
-    if (!scene) return nullptr;
-    std::vector<eng::Node*> order;
-    drawingOrder(scene, order);
-    // The node drawn last is on top and hears a touch first.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        auto* item = dynamic_cast<eng::MenuItem*>(*it);
-        if (item && shown(item) && match(item)) return item;
-    }
-    return nullptr;
+    return host::topmostShownItem(match);
 }
 
 void QaSession::Impl::tapAt(const eng::Vec2& p) {
@@ -419,7 +373,7 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
         const std::string& wanted = a[0];
         bool byText = name == "tap-text";
         eng::MenuItem* item = findItem([&](const eng::MenuItem* it) {
-            return byText ? holdsLabel(it, wanted) : showsPicture(it, wanted);
+            return byText ? host::holdsLabel(it, wanted) : host::showsPicture(it, wanted);
         });
         if (!item) return std::string("no visible menu item ") + (byText ? "with the text '" : "with the picture '") +
                           wanted + "'";
