@@ -68,18 +68,22 @@ def counter(doc):
 
 
 class Sampler(threading.Thread):
-    """The largest resident size of each process, read every quarter second."""
+    """The largest resident size of each process, read every quarter second, with its
+    anonymous and file-backed shares at that moment (file pages are mostly the GL driver's
+    code: llvmpipe pages in more of LLVM the more kinds of drawing it compiles)."""
 
     def __init__(self, pids):
         super().__init__(daemon=True)
         self.pids = pids
-        self.peak = {pid: 0 for pid in pids}
+        self.peak = {pid: (0, 0, 0) for pid in pids}
         self.running = True
 
     def run(self):
         while self.running:
             for pid in self.pids:
-                self.peak[pid] = max(self.peak[pid], status_kb(pid, "VmRSS"))
+                rss = status_kb(pid, "VmRSS")
+                if rss > self.peak[pid][0]:
+                    self.peak[pid] = (rss, status_kb(pid, "RssAnon"), status_kb(pid, "RssFile"))
             time.sleep(0.25)
 
 
@@ -158,13 +162,14 @@ def memory_over_the_play(build, env, work, words):
     sampler.start()
     try:
         play(game, words)
-        game_peak = max(status_kb(game.pid, "VmHWM"), sampler.peak[game.pid])
-        bare_peak = max(status_kb(bare.pid, "VmHWM"), sampler.peak[bare.pid])
+        game_peak = max(status_kb(game.pid, "VmHWM"), sampler.peak[game.pid][0])
+        bare_peak = max(status_kb(bare.pid, "VmHWM"), sampler.peak[bare.pid][0])
     finally:
         sampler.running = False
         game.stop()
         bare.stop()
-    return game_peak / 1024, bare_peak / 1024
+    shares = [tuple(kb / 1024 for kb in sampler.peak[pid][1:]) for pid in (game.pid, bare.pid)]
+    return game_peak / 1024, bare_peak / 1024, shares
 
 
 def still_home_cpu(build, env, work, seconds):
@@ -228,9 +233,11 @@ def main():
                    XDG_CONFIG_HOME=os.path.join(work, "config"))
         env.pop("SDL_VIDEODRIVER", None)
 
-        game_mb, bare_mb = memory_over_the_play(build, env, work, words)
+        game_mb, bare_mb, shares = memory_over_the_play(build, env, work, words)
         print("peak resident memory over the play at %dx%d: game %.1f MB, bare SDL loop %.1f MB, "
               "difference %.1f MB (target <= 20)" % (PLAY_FRAME + (game_mb, bare_mb, game_mb - bare_mb)), flush=True)
+        print("  at their peaks: game %.1f MB anonymous and %.1f MB file pages, bare loop %.1f MB and %.1f MB"
+              % (shares[0] + shares[1]), flush=True)
 
         game_cpu, idle_cpu, redraw_cpu = still_home_cpu(build, env, work, args.seconds)
         print("still home screen at %dx%d over %.0f s: game %.1f%% of a core (target <= 10), bare SDL loop "
