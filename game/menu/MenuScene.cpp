@@ -117,6 +117,7 @@ struct ItemPlace {
     float dx;
     ItemRow row;
     float dy;
+    float share = 1.f; // of the cat's scale: the wider props are drawn smaller to stay clear of the drills
 };
 struct CatItem {
     int tag;
@@ -128,8 +129,8 @@ constexpr CatItem kCatItems[] = {
     {201, {"item4.png", 1.f, ItemRow::AtCat, 16.f}, 150},
     {202, {"item5.png", 1.f, ItemRow::UnderCat, 46.f}, 151},
     {203, {"item8.png", 0.f, ItemRow::AtCat, -2.f}, 150},
-    {204, {"item9.png", 0.f, ItemRow::Middle, -40.f}, 150},
-    {205, {"item10.png", 3.f, ItemRow::Middle, -79.f}, 150},
+    {204, {"item9.png", 0.f, ItemRow::Middle, -40.f, 0.85f}, 150},
+    {205, {"item10.png", 3.f, ItemRow::Middle, -79.f, 0.85f}, 150},
     {206, {"item11.png", -2.f, ItemRow::UnderCat, 50.f}, 150},
 };
 constexpr int kFirstItemTag = 200, kLastItemTag = 206;
@@ -151,7 +152,7 @@ constexpr ItemStep kItemSteps[] = {
     {7, 202, true, {"item6.png", 0.f, ItemRow::UnderCat, 57.f}},
     {8, 205, false, {}},
     {9, 200, true, {"item3.png", -2.f, ItemRow::AboveCat, 73.f}},
-    {10, 202, true, {"item7.png", 0.f, ItemRow::UnderCat, 57.f}},
+    {10, 202, true, {"item7.png", 0.f, ItemRow::UnderCat, 57.f, 0.75f}},
     {11, 206, false, {}},
 };
 
@@ -178,8 +179,8 @@ struct PathPoint {
 };
 constexpr PathPoint kDrillPath[curriculum::kDrillsPerGrade] = {
     {20, 160},  {53, 150},  {85, 155},  {47, 205},  {80, 195},  {21, 255},  {55, 245},  {85, 250},
-    {41, 300},  {79, 300},  {21, 360},  {53, 345},  {84, 355},  {35, 405},  {70, 392},  {188, 150},
-    {222, 145}, {252, 160}, {207, 195}, {245, 210}, {188, 240}, {220, 250}, {252, 260}, {207, 300},
+    {41, 300},  {79, 300},  {21, 360},  {53, 345},  {84, 355},  {35, 405},  {70, 392},  {191, 150},
+    {222, 145}, {252, 160}, {207, 195}, {245, 210}, {191, 240}, {220, 250}, {252, 260}, {207, 300},
     {248, 305}, {188, 345}, {222, 345}, {251, 365}, {207, 390}, {242, 410},
 };
 
@@ -320,10 +321,10 @@ void placeItem(eng::Sprite* item, const ItemPlace& place, const eng::Sprite* cat
     switch (place.row) {
     case ItemRow::AboveCat: dy = -kCatRise + place.dy + ch; break;
     case ItemRow::AtCat: dy = place.dy; break;
-    case ItemRow::UnderCat: dy = -ch - ih / 2.f + place.dy; break;
+    case ItemRow::UnderCat: dy = -ch - ih * place.share / 2.f + place.dy; break; // its top stays under the cat
     case ItemRow::Middle: dy = (pathRowY(place.dy, y0, bottomOffset, rowsScale) - cat->getPositionY()) / scale; break;
     }
-    item->setScale(scale);
+    item->setScale(scale * place.share);
     item->setPosition(cat->getPosition() + Vec2(place.dx, dy) * scale);
 }
 

@@ -14,8 +14,8 @@ namespace {
 // Drill path (x in 1/285 of the visible width, y below the top in 1/568 of the height).
 constexpr float kPath[30][2] = {
     {20, 160},  {53, 150},  {85, 155},  {47, 205},  {80, 195},  {21, 255},  {55, 245},  {85, 250},
-    {41, 300},  {79, 300},  {21, 360},  {53, 345},  {84, 355},  {35, 405},  {70, 392},  {188, 150},
-    {222, 145}, {252, 160}, {207, 195}, {245, 210}, {188, 240}, {220, 250}, {252, 260}, {207, 300},
+    {41, 300},  {79, 300},  {21, 360},  {53, 345},  {84, 355},  {35, 405},  {70, 392},  {191, 150},
+    {222, 145}, {252, 160}, {207, 195}, {245, 210}, {191, 240}, {220, 250}, {252, 260}, {207, 300},
     {248, 305}, {188, 345}, {222, 345}, {251, 365}, {207, 390}, {242, 410},
 };
 
@@ -306,7 +306,9 @@ INSTANTIATE_TEST_SUITE_P(
                           ClearCase{"eightPairs", Keys{{"selectedGrade", 1}, {"oldTotalScore1", 8}, {"oldtotal1", 8}} +
                                                       levels(1, points(8))},
                           ClearCase{"firstPlateEaten", Keys{{"selectedGrade", 1}, {"oldTotalScore1", 9}, {"catstatus1", 1}} +
-                                                           levels(1, points(9))})),
+                                                           levels(1, points(9))},
+                          ClearCase{"allItems", Keys{{"selectedGrade", 1}, {"oldTotalScore1", 90}, {"catstatus1", 10}} +
+                                                    levels(1, points(90))})),
     [](const auto& info) {
         return screenName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
