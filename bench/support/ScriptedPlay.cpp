@@ -8,10 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/FadeTransition.h"
 #include "engine/core/TouchDispatcher.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
-#include "engine/ui/ImageMenuItem.h"
 #include "engine/ui/MenuItem.h"
 #include "game/quiz/DetailScene.h"
 #include "hosts/common/SceneStarter.h"
@@ -126,9 +123,7 @@ bool ScriptedPlay::stepsUntil(const std::function<bool()>& done, int limit) {
 }
 
 bool ScriptedPlay::tapItem(const std::string& wanted, bool byText) {
-    eng::MenuItem* found = host::topmostShownItem([&](const eng::MenuItem* item) {
-        return byText ? host::holdsLabel(item, wanted) : host::showsPicture(item, wanted);
-    });
+    eng::MenuItem* found = host::topmostShownItem(byText ? host::ItemBy::Text : host::ItemBy::Picture, wanted);
     if (!found) return false;
     const eng::Size& size = found->getContentSize();
     const eng::Vec2 at = found->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f));

@@ -13,7 +13,8 @@
 namespace yomineko::host {
 namespace {
 
-// Shown nodes in drawing order: children below zero, the node, then the rest.
+// Shown nodes in drawing order: children below zero, the node, then the rest. A hidden node
+// hides its subtree, so every node listed is shown with all its ancestors.
 void drawingOrder(eng::Node* node, std::vector<eng::Node*>& out) {
     if (!node->isVisible()) return;
     const auto& children = node->getChildren();
@@ -21,14 +22,6 @@ void drawingOrder(eng::Node* node, std::vector<eng::Node*>& out) {
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawingOrder(children[i], out);
     out.push_back(node);
     for (; i < children.size(); ++i) drawingOrder(children[i], out);
-}
-
-} // namespace
-
-bool isShown(const eng::Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
 }
 
 bool holdsLabel(const eng::Node* node, const std::string& text) {
@@ -52,14 +45,16 @@ bool showsPicture(const eng::MenuItem* item, const std::string& name) {
     return false;
 }
 
-eng::MenuItem* topmostShownItem(const std::function<bool(const eng::MenuItem*)>& match) {
+} // namespace
+
+eng::MenuItem* topmostShownItem(ItemBy by, const std::string& wanted) {
     eng::Scene* scene = eng::Director::getInstance().getRunningScene();
     if (!scene) return nullptr;
     std::vector<eng::Node*> order;
     drawingOrder(scene, order);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         auto* item = dynamic_cast<eng::MenuItem*>(*it);
-        if (item && isShown(item) && match(item)) return item;
+        if (item && (by == ItemBy::Text ? holdsLabel(item, wanted) : showsPicture(item, wanted))) return item;
     }
     return nullptr;
 }

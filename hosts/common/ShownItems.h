@@ -1,28 +1,21 @@
 #pragma once
 // Finding the buttons a player sees, in the order a touch reaches them: the QA driver's taps
-// and the benchmarks' scripted play both go through these.
+// and the benchmarks' scripted play both go through this.
 
-#include <functional>
 #include <string>
 
 namespace eng {
 class MenuItem;
-class Node;
 } // namespace eng
 
 namespace yomineko::host {
 
-// The node and all its ancestors are visible.
-bool isShown(const eng::Node* node);
+// What a wanted item is known by: a label in it that reads exactly the text, or the picture
+// it shows (its own, its normal image's file or that image's sprite frame name).
+enum class ItemBy { Text, Picture };
 
-// A label somewhere in the node's subtree reads exactly text.
-bool holdsLabel(const eng::Node* node, const std::string& text);
-
-// The item shows the picture: its own, its normal image's file or its sprite frame's name.
-bool showsPicture(const eng::MenuItem* item, const std::string& name);
-
-// The shown item of the running scene that matches and is drawn last (so a touch on it
+// The shown item of the running scene known by `wanted` that is drawn last (so a touch on it
 // reaches it first), or nullptr. The item lives as long as the scene keeps it.
-eng::MenuItem* topmostShownItem(const std::function<bool(const eng::MenuItem*)>& match);
+eng::MenuItem* topmostShownItem(ItemBy by, const std::string& wanted);
 
 } // namespace yomineko::host

@@ -23,10 +23,7 @@
 #include "engine/platform/recording/RecordingTextInputBackend.h"
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlOffscreenSurface.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
-#include "engine/ui/ImageMenuItem.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/webview/EmbeddedWebView.h"
 #include "engine/webview/recording/RecordingWebViewBackend.h"
@@ -124,7 +121,6 @@ struct QaSession::Impl {
     bool launchWith(const host::SceneFactory& first);
     void step(int n);
     std::string execute(const QaCommand& cmd);
-    eng::MenuItem* findItem(const std::function<bool(const eng::MenuItem*)>& match) const;
     void tapAt(const eng::Vec2& p);
     ordered_json treeJson() const;
     ordered_json storeJson() const;
@@ -291,10 +287,6 @@ void QaSession::Impl::step(int n) {
     for (int i = 0; i < n; ++i) director.step();
 }
 
-eng::MenuItem* QaSession::Impl::findItem(const std::function<bool(const eng::MenuItem*)>& match) const {
-    return host::topmostShownItem(match);
-}
-
 void QaSession::Impl::tapAt(const eng::Vec2& p) {
     eng::TouchDispatcher* touches = eng::Director::getInstance().getTouchDispatcher();
     touches->touchBegan(kTouchId, p);
@@ -372,9 +364,7 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
     } else if (name == "tap-text" || name == "tap-picture") {
         const std::string& wanted = a[0];
         bool byText = name == "tap-text";
-        eng::MenuItem* item = findItem([&](const eng::MenuItem* it) {
-            return byText ? host::holdsLabel(it, wanted) : host::showsPicture(it, wanted);
-        });
+        eng::MenuItem* item = host::topmostShownItem(byText ? host::ItemBy::Text : host::ItemBy::Picture, wanted);
         if (!item) return std::string("no visible menu item ") + (byText ? "with the text '" : "with the picture '") +
                           wanted + "'";
         const eng::Size& size = item->getContentSize();
