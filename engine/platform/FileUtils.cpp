@@ -1,5 +1,6 @@
 #include "engine/platform/FileUtils.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -33,6 +34,34 @@ FileUtils& FileUtils::getInstance() {
 void FileUtils::setResourceRoot(const std::string& dir) {
     root_ = dir;
     resolved_.clear();
+    listings_.clear();
+}
+
+void FileUtils::rescan() {
+    resolved_.clear();
+    listings_.clear();
+}
+
+bool FileUtils::isListedFile(const std::string& path) const {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return isRegularFile(path);
+    const std::string folder = path.substr(0, slash);
+    auto known = listings_.find(folder);
+    if (known == listings_.end()) {
+        std::unordered_set<std::string> names;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (const dirent* entry = ::readdir(dir)) {
+                // Links and file systems that do not say what an entry is are asked one by one.
+                const bool file = entry->d_type == DT_REG ||
+                                  ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                   isRegularFile(folder + "/" + entry->d_name));
+                if (file) names.emplace(entry->d_name);
+            }
+            ::closedir(dir);
+        }
+        known = listings_.emplace(folder, std::move(names)).first;
+    }
+    return known->second.count(path.substr(slash + 1)) != 0;
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -59,28 +88,41 @@ std::string FileUtils::folderOf(const std::string& searchPath, const std::string
 }
 
 std::string FileUtils::find(const std::string& name) const {
+    std::string found = walk(name, true);
+    if (!found.empty() || listings_.empty()) return found;
+    // Missing everywhere by the listings: a file written since they were taken would be
+    // missed for good, so the folders themselves are asked before the name is called missing.
+    found = walk(name, false);
+    if (!found.empty()) listings_.clear();
+    return found;
+}
+
+std::string FileUtils::walk(const std::string& name, bool listed) const {
+    auto has = [&](const std::string& path) { return listed ? isListedFile(path) : isRegularFile(path); };
     // The resource root first, then each search path in order: the earliest holder wins.
-    auto walk = [&](const std::string& resolution) -> std::string {
+    auto walkIn = [&](const std::string& resolution) -> std::string {
         if (!root_.empty()) {
             std::string candidate = join(join(root_, resolution), name);
-            if (isRegularFile(candidate)) return candidate;
+            if (has(candidate)) return candidate;
         }
         for (const auto& p : paths_) {
             // Absolute search paths lie outside the tree and its mirrors.
             if (!resolution.empty() && !p.empty() && p.front() == '/') continue;
             std::string candidate = join(folderOf(p, resolution), name);
-            if (isRegularFile(candidate)) return candidate;
+            // Folders outside the tree may gain files while the game runs: asked each time.
+            const bool inTree = p.empty() || p.front() != '/';
+            if (inTree ? has(candidate) : isRegularFile(candidate)) return candidate;
         }
         return "";
     };
     if (!root_.empty()) {
         for (const auto& r : resolutions_) {
             if (r.empty()) continue;
-            std::string found = walk(r);
+            std::string found = walkIn(r);
             if (!found.empty()) return found;
         }
     }
-    return walk("");
+    return walkIn("");
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {

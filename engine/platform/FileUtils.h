@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -16,8 +17,14 @@ public:
     FileUtils(const FileUtils&) = delete;
     FileUtils& operator=(const FileUtils&) = delete;
 
+    // The tree's folders are listed once each, at their first lookup, so finding a name
+    // among many search paths costs no file-system call per path.
     void setResourceRoot(const std::string& dir);
     const std::string& getResourceRoot() const { return root_; }
+    // Forgets what was found and listed in the tree. A name missing from every listing is
+    // looked for on disk again, so only a file added in front of another of its name, or a
+    // file removed, needs this.
+    void rescan();
     // Relative paths are taken under the resource root. Appended at the end unless front.
     void addSearchPath(const std::string& path, bool front = false);
     void setSearchPaths(const std::vector<std::string>& paths);
@@ -45,12 +52,18 @@ private:
     std::string folderOf(const std::string& searchPath, const std::string& resolution) const;
     // Full path of an existing file by the lookup order above, or "".
     std::string find(const std::string& name) const;
+    // One lookup walk, asking the folder listings (listed) or the file system.
+    std::string walk(const std::string& name, bool listed) const;
+    // True when path names a file of its folder's listing (the folder listed on first ask).
+    bool isListedFile(const std::string& path) const;
     std::string root_;
     std::vector<std::string> paths_;
     std::vector<std::string> resolutions_;
     mutable std::vector<std::string> reportedMissing_;
     // Name -> full path found; cleared whenever the root or the paths change.
     mutable std::unordered_map<std::string, std::string> resolved_;
+    // Folder (no trailing slash) -> names of the regular files in it; cleared with the root.
+    mutable std::unordered_map<std::string, std::unordered_set<std::string>> listings_;
 };
 
 } // namespace eng

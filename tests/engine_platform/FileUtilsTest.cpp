@@ -1,5 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -119,6 +121,30 @@ TEST_F(FileUtilsTest, FoldersAreNotFiles) {
     files.addSearchPath("images");
     EXPECT_FALSE(files.isFileExist("sub"));
     EXPECT_EQ(files.fullPathForFilename("sub"), "");
+}
+
+// Folders are listed once; files written into the tree later are still found, and a file
+// put in front of another of its name is seen after a rescan. Links to files are files.
+TEST_F(FileUtilsTest, ListedFoldersStillSeeLaterFiles) {
+    dir.write("images/a.png", "images a");
+    files.addSearchPath("images");
+    EXPECT_EQ(files.getStringFromFile("a.png"), "images a");
+
+    dir.write("images/b.png", "images b");
+    EXPECT_EQ(files.getStringFromFile("b.png"), "images b");
+
+    dir.write("a.png", "root a");
+    EXPECT_EQ(files.getStringFromFile("a.png"), "images a");
+    files.rescan();
+    EXPECT_EQ(files.getStringFromFile("a.png"), "root a");
+
+    TempDir other;
+    other.write("target.png", "linked");
+    ASSERT_EQ(::symlink((other.path() + "/target.png").c_str(), (dir.path() + "/images/link.png").c_str()), 0);
+    ASSERT_EQ(::symlink(other.path().c_str(), (dir.path() + "/images/folder.png").c_str()), 0);
+    files.rescan();
+    EXPECT_EQ(files.getStringFromFile("link.png"), "linked");
+    EXPECT_FALSE(files.isFileExist("folder.png"));
 }
 
 TEST_F(FileUtilsTest, WholeFileKeepsEveryByte) {
