@@ -70,20 +70,31 @@ def counter(doc):
 class Sampler(threading.Thread):
     """The largest resident size of each process, read every quarter second, with its
     anonymous and file-backed shares at that moment (file pages are mostly the GL driver's
-    code: llvmpipe pages in more of LLVM the more kinds of drawing it compiles)."""
+    code: llvmpipe pages in more of LLVM the more kinds of drawing it compiles), and the
+    game's picture memory (its own pixels and the renderer's copies) from its last tree."""
 
-    def __init__(self, pids):
+    def __init__(self, pids, game=None):
         super().__init__(daemon=True)
         self.pids = pids
+        self.game = game
         self.peak = {pid: (0, 0, 0) for pid in pids}
+        self.pictures = (0, 0)        # bytes at the game's peak
+        self.most_pictures = (0, 0)   # the largest sum seen
         self.running = True
 
     def run(self):
         while self.running:
+            doc = self.game.tree() if self.game else None
+            pictures = doc.get("pictureBytes") if doc else None
+            pictures = (pictures["pixels"], pictures["copies"]) if pictures else None
+            if pictures and sum(pictures) > sum(self.most_pictures):
+                self.most_pictures = pictures
             for pid in self.pids:
                 rss = status_kb(pid, "VmRSS")
                 if rss > self.peak[pid][0]:
                     self.peak[pid] = (rss, status_kb(pid, "RssAnon"), status_kb(pid, "RssFile"))
+                    if self.game and pid == self.game.pid and pictures:
+                        self.pictures = pictures
             time.sleep(0.25)
 
 
@@ -158,7 +169,7 @@ def memory_over_the_play(build, env, work, words):
     for window in game.xdotool("search", "--sync", "--onlyvisible", "--pid", str(bare.pid)).split():
         game.xdotool("windowmove", window, "0", "1300")
     game.xdotool("windowraise", game.window)
-    sampler = Sampler([game.pid, bare.pid])
+    sampler = Sampler([game.pid, bare.pid], game)
     sampler.start()
     try:
         play(game, words)
@@ -169,7 +180,8 @@ def memory_over_the_play(build, env, work, words):
         game.stop()
         bare.stop()
     shares = [tuple(kb / 1024 for kb in sampler.peak[pid][1:]) for pid in (game.pid, bare.pid)]
-    return game_peak / 1024, bare_peak / 1024, shares
+    pictures = [tuple(b / (1 << 20) for b in p) for p in (sampler.pictures, sampler.most_pictures)]
+    return game_peak / 1024, bare_peak / 1024, shares, pictures
 
 
 def still_home_cpu(build, env, work, seconds):
@@ -233,11 +245,13 @@ def main():
                    XDG_CONFIG_HOME=os.path.join(work, "config"))
         env.pop("SDL_VIDEODRIVER", None)
 
-        game_mb, bare_mb, shares = memory_over_the_play(build, env, work, words)
+        game_mb, bare_mb, shares, pictures = memory_over_the_play(build, env, work, words)
         print("peak resident memory over the play at %dx%d: game %.1f MB, bare SDL loop %.1f MB, "
               "difference %.1f MB (target <= 20)" % (PLAY_FRAME + (game_mb, bare_mb, game_mb - bare_mb)), flush=True)
         print("  at their peaks: game %.1f MB anonymous and %.1f MB file pages, bare loop %.1f MB and %.1f MB"
               % (shares[0] + shares[1]), flush=True)
+        print("  pictures: %.1f MB of pixels and %.1f MB of renderer copies at the game's peak, at most %.1f MB "
+              "and %.1f MB" % (pictures[0] + pictures[1]), flush=True)
 
         game_cpu, idle_cpu, redraw_cpu = still_home_cpu(build, env, work, args.seconds)
         print("still home screen at %dx%d over %.0f s: game %.1f%% of a core (target <= 10), bare SDL loop "

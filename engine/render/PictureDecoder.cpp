@@ -1,6 +1,7 @@
 #include "engine/render/PictureDecoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -50,11 +51,14 @@ void returnLargeBlocksToTheSystem() {
 #endif
 }
 
+// The smallest shrink: below half, the linear filter would skip pixels and shimmer.
+constexpr float kSmallestScale = 0.5f;
+
 } // namespace
 
 class PictureDecoder::Job {
 public:
-    Job(std::vector<unsigned char> b, std::string p) : bytes(std::move(b)), path(std::move(p)) {}
+    Job(std::vector<unsigned char> b, std::string p, const PictureFit& f) : bytes(std::move(b)), path(std::move(p)), fit(f) {}
     ~Job() {
         if (result.surface) SDL_FreeSurface(result.surface);
     }
@@ -63,9 +67,10 @@ public:
 
     enum class State { Queued, Running, Done, Taken };
     // Only the thread that moved the job to Running touches bytes and path.
-    Result run() const { return path.empty() ? decodeNow(bytes.data(), bytes.size()) : decodeFileNow(path); }
+    Result run() const { return path.empty() ? decodeNow(bytes.data(), bytes.size(), fit) : decodeFileNow(path, fit); }
     std::vector<unsigned char> bytes;
     std::string path; // read by the decoding thread when not empty
+    const PictureFit fit;
     State state = State::Queued; // guarded by the pool's mutex
     Result result;
 };
@@ -143,19 +148,19 @@ private:
 
 } // namespace
 
-std::shared_ptr<PictureDecoder::Job> PictureDecoder::start(std::vector<unsigned char> bytes) {
-    auto job = std::make_shared<Job>(std::move(bytes), std::string());
+std::shared_ptr<PictureDecoder::Job> PictureDecoder::start(std::vector<unsigned char> bytes, const PictureFit& fit) {
+    auto job = std::make_shared<Job>(std::move(bytes), std::string(), fit);
     Pool::instance().push(job);
     return job;
 }
 
-std::shared_ptr<PictureDecoder::Job> PictureDecoder::startFile(const std::string& path) {
-    auto job = std::make_shared<Job>(std::vector<unsigned char>(), path);
+std::shared_ptr<PictureDecoder::Job> PictureDecoder::startFile(const std::string& path, const PictureFit& fit) {
+    auto job = std::make_shared<Job>(std::vector<unsigned char>(), path, fit);
     Pool::instance().push(job);
     return job;
 }
 
-PictureDecoder::Result PictureDecoder::decodeFileNow(const std::string& path) {
+PictureDecoder::Result PictureDecoder::decodeFileNow(const std::string& path, const PictureFit& fit) {
     std::vector<unsigned char> bytes;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
         unsigned char chunk[65536];
@@ -168,7 +173,7 @@ PictureDecoder::Result PictureDecoder::decodeFileNow(const std::string& path) {
         r.error = "cannot read " + path;
         return r;
     }
-    return decodeNow(bytes.data(), bytes.size());
+    return decodeNow(bytes.data(), bytes.size(), fit);
 }
 
 std::vector<unsigned char> PictureDecoder::readHeader(const std::string& path) {
@@ -217,7 +222,7 @@ PictureDecoder::Result PictureDecoder::take(Job& job) {
     return r;
 }
 
-PictureDecoder::Result PictureDecoder::decodeNow(const unsigned char* bytes, size_t size) {
+PictureDecoder::Result PictureDecoder::decodeNow(const unsigned char* bytes, size_t size, const PictureFit& fit) {
     Result r;
     if (!bytes || size == 0 || size > 0x7fffffff) {
         r.error = "no picture data";
@@ -238,9 +243,62 @@ PictureDecoder::Result PictureDecoder::decodeNow(const unsigned char* bytes, siz
             return r;
         }
     }
-    r.opaque = !SDL_MUSTLOCK(rgba) && allOpaque(rgba);
-    r.surface = rgba;
+    r.width = rgba->w;
+    r.height = rgba->h;
+    r.surface = fitPixels(rgba, fit, &r.held);
+    if (!r.surface) {
+        r.error = SDL_GetError();
+        return r;
+    }
+    r.opaque = !SDL_MUSTLOCK(r.surface) && allOpaque(r.surface);
     return r;
+}
+
+SDL_Surface* PictureDecoder::fitPixels(SDL_Surface* rgba, const PictureFit& fit, PixelBox* held) {
+    PixelBox box{0, 0, rgba->w, rgba->h};
+    if (held) *held = box;
+    const float scale = std::isfinite(fit.scale) ? std::min(1.f, std::max(kSmallestScale, fit.scale)) : 1.f;
+    if (fit.trim && !SDL_MUSTLOCK(rgba)) {
+        int x0 = rgba->w, y0 = rgba->h, x1 = -1, y1 = -1;
+        for (int y = 0; y < rgba->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+            for (int x = 0; x < rgba->w; ++x)
+                if (row[x * 4 + 3] != 0) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = y;
+                }
+        }
+        if (x1 < 0) {
+            x0 = x1 = y0 = y1 = 0; // nothing visible: one clear pixel stands for it
+        }
+        // Clear pixels kept round the visible ones: the linear filter, shrinking or drawing,
+        // reads a pixel or two beyond the one it fills.
+        const int border = static_cast<int>(std::ceil(1.f / scale)) + 1;
+        box.x = std::max(0, x0 - border);
+        box.y = std::max(0, y0 - border);
+        box.w = std::min(rgba->w, x1 + 1 + border) - box.x;
+        box.h = std::min(rgba->h, y1 + 1 + border) - box.y;
+    }
+    const int w = std::max(1, static_cast<int>(std::lround(box.w * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(box.h * scale)));
+    if (box.x == 0 && box.y == 0 && box.w == rgba->w && box.h == rgba->h && w == rgba->w && h == rgba->h)
+        return rgba;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return rgba; // kept whole: memory is short, the picture still draws
+    SDL_Rect from{box.x, box.y, box.w, box.h};
+    const bool done = w == box.w && h == box.h
+                          ? (SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_NONE) == 0 &&
+                             SDL_BlitSurface(rgba, &from, out, nullptr) == 0)
+                          : SDL_SoftStretchLinear(rgba, &from, out, nullptr) == 0;
+    if (!done) {
+        SDL_FreeSurface(out);
+        return rgba;
+    }
+    SDL_FreeSurface(rgba);
+    if (held) *held = box;
+    return out;
 }
 
 bool PictureDecoder::pngSize(const unsigned char* b, size_t size, int* width, int* height) {

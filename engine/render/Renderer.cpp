@@ -69,6 +69,60 @@ int piecesPerSide(Texture* texture, const SDL_Vertex v[4]) {
     return std::min(kMaxPiecesPerSide, static_cast<int>(std::ceil(std::sqrt(need))));
 }
 
+// Cuts a quad to the part of its picture the texture's pixels hold (held, as fractions of the
+// whole picture) and maps its coordinates onto those pixels. Sprites map the picture onto
+// their quad axis to axis (u along one edge, v along the other): the cut is then exact, and
+// what is left out held only clear pixels. Any other mapping only has its coordinates
+// mapped; the clear border the pixels keep covers what lies outside. False when nothing of
+// the quad is left.
+bool cutToHeldPart(SDL_Vertex v[4], float u0, float v0, float u1, float v1) {
+    const float tol = 1e-6f;
+    const float dua = v[1].tex_coord.x - v[0].tex_coord.x, dva = v[1].tex_coord.y - v[0].tex_coord.y;
+    const float dub = v[3].tex_coord.x - v[0].tex_coord.x, dvb = v[3].tex_coord.y - v[0].tex_coord.y;
+    const bool closes = std::fabs(v[0].tex_coord.x + v[2].tex_coord.x - v[1].tex_coord.x - v[3].tex_coord.x) < 1e-4f &&
+                        std::fabs(v[0].tex_coord.y + v[2].tex_coord.y - v[1].tex_coord.y - v[3].tex_coord.y) < 1e-4f;
+    // Parameter range along an edge over which a coordinate stays within [lo, hi].
+    auto range = [](float start, float delta, float lo, float hi, float& a, float& b) {
+        const float s1 = (lo - start) / delta, s2 = (hi - start) / delta;
+        a = std::max(0.f, std::min(s1, s2));
+        b = std::min(1.f, std::max(s1, s2));
+        return a < b;
+    };
+    float sa = 0, sb = 1, ta = 0, tb = 1; // s along corner 0 -> 1, t along corner 0 -> 3
+    bool cut = false;
+    if (closes && std::fabs(dub) < tol && std::fabs(dva) < tol && std::fabs(dua) > tol && std::fabs(dvb) > tol) {
+        if (!range(v[0].tex_coord.x, dua, u0, u1, sa, sb) || !range(v[0].tex_coord.y, dvb, v0, v1, ta, tb)) return false;
+        cut = true;
+    } else if (closes && std::fabs(dua) < tol && std::fabs(dvb) < tol && std::fabs(dva) > tol && std::fabs(dub) > tol) {
+        if (!range(v[0].tex_coord.y, dva, v0, v1, sa, sb) || !range(v[0].tex_coord.x, dub, u0, u1, ta, tb)) return false;
+        cut = true;
+    }
+    if (cut && (sa > 0.f || sb < 1.f || ta > 0.f || tb < 1.f)) {
+        auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+            SDL_Vertex r;
+            r.position = SDL_FPoint{a.position.x + (b.position.x - a.position.x) * t,
+                                    a.position.y + (b.position.y - a.position.y) * t};
+            r.tex_coord = SDL_FPoint{a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t,
+                                     a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t};
+            auto mix = [t](Uint8 p, Uint8 q) { return static_cast<Uint8>(std::lround(p + (q - p) * t)); };
+            r.color = SDL_Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                                mix(a.color.a, b.color.a)};
+            return r;
+        };
+        const SDL_Vertex q[4] = {v[0], v[1], v[2], v[3]};
+        auto at = [&](float s, float t) { return lerp(lerp(q[0], q[1], s), lerp(q[3], q[2], s), t); };
+        v[0] = at(sa, ta);
+        v[1] = at(sb, ta);
+        v[2] = at(sb, tb);
+        v[3] = at(sa, tb);
+    }
+    for (int i = 0; i < 4; ++i) {
+        v[i].tex_coord.x = (v[i].tex_coord.x - u0) / (u1 - u0);
+        v[i].tex_coord.y = (v[i].tex_coord.y - v0) / (v1 - v0);
+    }
+    return true;
+}
+
 } // namespace
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
@@ -126,6 +180,14 @@ void Renderer::addQuad(Texture* texture, const QuadVertex corners[4], Blend blen
     if (corners[0].color.a == 0 && corners[1].color.a == 0 && corners[2].color.a == 0 && corners[3].color.a == 0 &&
         blend == Blend::Alpha)
         return;
+    if (texture) {
+        const PixelBox held = texture->getHeldBox();
+        const float pw = static_cast<float>(texture->getPixelsWide()), ph = static_cast<float>(texture->getPixelsHigh());
+        if ((held.x != 0 || held.y != 0 || held.w != texture->getPixelsWide() || held.h != texture->getPixelsHigh()) &&
+            held.w > 0 && held.h > 0 && pw > 0 && ph > 0 &&
+            !cutToHeldPart(out, held.x / pw, held.y / ph, (held.x + held.w) / pw, (held.y + held.h) / ph))
+            return;
+    }
     if (m.software && m.target && drawRectangle(texture, out, blend)) return;
     if (!m.vertices.empty() && (texture != m.batchTexture || blend != m.batchBlend)) m.flush();
     m.batchTexture = texture;
@@ -238,7 +300,10 @@ bool Renderer::drawRectangle(Texture* texture, const SDL_Vertex v[4], Blend blen
 
     SDL_Texture* tex = texture->textureFor(m.target);
     if (!tex) return true; // nothing drawable; dropped like in a batch
-    const float tw = static_cast<float>(texture->getPixelsWide()), th = static_cast<float>(texture->getPixelsHigh());
+    // The copy's own size: a fitted picture's copy has fewer pixels than the picture.
+    int copyW = 0, copyH = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &copyW, &copyH) != 0) return true;
+    const float tw = static_cast<float>(copyW), th = static_cast<float>(copyH);
     const float uMin = std::min(v[0].tex_coord.x, v[2].tex_coord.x), uMax = std::max(v[0].tex_coord.x, v[2].tex_coord.x);
     const float vMin = std::min(v[0].tex_coord.y, v[2].tex_coord.y), vMax = std::max(v[0].tex_coord.y, v[2].tex_coord.y);
     SDL_Rect src{static_cast<int>(std::lround(uMin * tw)), static_cast<int>(std::lround(vMin * th)), 0, 0};

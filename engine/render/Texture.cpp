@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include <SDL.h>
@@ -51,6 +53,7 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& key
     t->surface_ = rgba;
     t->width_ = rgba->w;
     t->height_ = rgba->h;
+    t->held_ = {0, 0, rgba->w, rgba->h};
     t->opaque_ = allOpaque(rgba);
     t->key_ = key;
     t->autorelease();
@@ -67,7 +70,7 @@ Texture* Texture::createDecodingFile(const std::string& path, int width, int hei
     t->key_ = path;
     t->reloadable_ = true;
     t->pending_ = std::make_unique<Pending>();
-    t->pending_->job = PictureDecoder::startFile(path);
+    t->pending_->job = PictureDecoder::startFile(path, getFit());
     t->autorelease();
     return t;
 }
@@ -81,7 +84,7 @@ Texture* Texture::createDecoding(std::vector<unsigned char> bytes, int width, in
     t->reloadable_ = true;
     t->keptBytes_ = std::make_shared<const std::vector<unsigned char>>(bytes);
     t->pending_ = std::make_unique<Pending>();
-    t->pending_->job = PictureDecoder::start(std::move(bytes));
+    t->pending_->job = PictureDecoder::start(std::move(bytes), getFit());
     t->autorelease();
     return t;
 }
@@ -94,9 +97,34 @@ Texture::~Texture() {
 
 namespace {
 float contentScale = 1.f;
+float screenPixelsPerPoint = 0.f; // 0: pictures are kept whole
+// Shrinks come in eighths: a window dragged a few pixels larger keeps its pictures.
+constexpr float kFitSteps = 8.f;
+constexpr float kSmallestFit = 0.5f;
+} // namespace
+
+void Texture::setContentScale(float scale) {
+    const PictureFit before = getFit();
+    contentScale = scale;
+    refitAll(before);
 }
 
-void Texture::setContentScale(float scale) { contentScale = scale; }
+void Texture::fitToScreen(float pixelsPerPoint) {
+    const PictureFit before = getFit();
+    screenPixelsPerPoint = std::isfinite(pixelsPerPoint) && pixelsPerPoint > 0.f ? pixelsPerPoint : 0.f;
+    refitAll(before);
+}
+
+PictureFit Texture::getFit() {
+    PictureFit fit;
+    if (!(screenPixelsPerPoint > 0.f)) return fit;
+    fit.trim = true;
+    if (contentScale > 0.f) {
+        const float need = screenPixelsPerPoint / contentScale;
+        fit.scale = std::min(1.f, std::max(kSmallestFit, std::ceil(need * kFitSteps - 1e-3f) / kFitSteps));
+    }
+    return fit;
+}
 
 float Texture::getContentScale() { return contentScale; }
 
@@ -115,7 +143,7 @@ void Texture::settle() {
         broken_ = true;
         return;
     }
-    if (r.surface->w != width_ || r.surface->h != height_) {
+    if (r.width != width_ || r.height != height_) {
         // The header promised another size than the pixels have: drawing by the header's
         // size would read past the picture.
         if (!broken_) logTagged("engine", "cannot load picture %s: size does not match its header", key_.c_str());
@@ -125,20 +153,23 @@ void Texture::settle() {
     }
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = r.surface;
+    held_ = r.held;
     opaque_ = r.opaque;
 }
 
 bool Texture::reload() {
     if (!reloadable_ || broken_) return false;
-    PictureDecoder::Result r = keptBytes_ ? PictureDecoder::decodeNow(keptBytes_->data(), keptBytes_->size())
-                                          : PictureDecoder::decodeFileNow(key_);
-    if (!r.surface || r.surface->w != width_ || r.surface->h != height_) {
+    const PictureFit fit = getFit();
+    PictureDecoder::Result r = keptBytes_ ? PictureDecoder::decodeNow(keptBytes_->data(), keptBytes_->size(), fit)
+                                          : PictureDecoder::decodeFileNow(key_, fit);
+    if (!r.surface || r.width != width_ || r.height != height_) {
         if (r.surface) SDL_FreeSurface(r.surface);
         logTagged("engine", "cannot load picture %s again: %s", key_.c_str(), r.error.c_str());
         broken_ = true;
         return false;
     }
     surface_ = r.surface;
+    held_ = r.held;
     opaque_ = r.opaque;
     return true;
 }
@@ -162,6 +193,17 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
     return gpu_;
 }
 
+PixelBox Texture::getHeldBox() {
+    settle();
+    // Not decoded yet (a picture whose first upload is still to come decodes then): the
+    // whole picture is what the pixels will hold unless a fit was asked for.
+    if (held_.w <= 0 || held_.h <= 0) {
+        if (!surface_ && !gpu_ && !broken_ && reloadable_ && getFit() != PictureFit()) reload();
+        if (held_.w <= 0 || held_.h <= 0) return {0, 0, width_, height_};
+    }
+    return held_;
+}
+
 bool Texture::isOpaque() {
     settle();
     return opaque_;
@@ -170,6 +212,33 @@ bool Texture::isOpaque() {
 bool Texture::isReady() const {
     if (pending_) return PictureDecoder::isFinished(*pending_->job);
     return surface_ || gpu_ || broken_;
+}
+
+Texture::Memory Texture::memoryInUse() {
+    Memory m;
+    for (const Texture* t : liveTextures()) {
+        if (t->surface_) m.pixels += static_cast<size_t>(t->surface_->pitch) * static_cast<size_t>(t->surface_->h);
+        int w = 0, h = 0;
+        if (t->gpu_ && SDL_QueryTexture(t->gpu_, nullptr, nullptr, &w, &h) == 0)
+            m.copies += static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
+    }
+    return m;
+}
+
+void Texture::refitAll(const PictureFit& before) {
+    if (getFit() == before) return;
+    for (Texture* t : liveTextures()) t->refit();
+}
+
+void Texture::refit() {
+    // A decode under way keeps the fit it started with.
+    if (!reloadable_ || broken_ || pending_) return;
+    if (gpu_) SDL_DestroyTexture(gpu_);
+    if (surface_) SDL_FreeSurface(surface_);
+    gpu_ = nullptr;
+    owner_ = nullptr;
+    surface_ = nullptr;
+    held_ = {};
 }
 
 void Texture::forgetRenderer(SDL_Renderer* renderer) {
@@ -194,6 +263,7 @@ void Texture::replaceSurface(SDL_Surface* surface) {
     surface_ = surface;
     width_ = surface ? surface->w : 0;
     height_ = surface ? surface->h : 0;
+    held_ = {0, 0, width_, height_};
     opaque_ = surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 && allOpaque(surface);
     if (eagerRenderer && surface_) textureFor(eagerRenderer);
 }

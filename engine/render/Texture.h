@@ -6,6 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/PictureDecoder.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -45,10 +46,29 @@ public:
     // True when every pixel is fully opaque: such pictures are copied, not blended. Waits
     // for the pixels when they are still decoding.
     bool isOpaque();
+    // The part of the picture its pixels hold, in picture pixels: all of it, unless the fit
+    // left out a clear border or shrank it (then the renderer's copy has fewer pixels than
+    // the picture). Waits for the pixels when they are still decoding.
+    PixelBox getHeldBox();
     // True when drawing would not wait: decoded, or already uploaded.
     bool isReady() const;
     // True when the renderer holds a copy already.
     bool hasCopyFor(SDL_Renderer* renderer) const { return gpu_ && owner_ == renderer; }
+    // Bytes of picture memory held now by every live texture: their own pixels, and the
+    // renderers' copies (four bytes a pixel of each copy).
+    struct Memory {
+        size_t pixels = 0;
+        size_t copies = 0;
+    };
+    static Memory memoryInUse();
+    // A host drawing through a GPU names the pixels per design point its screen shows (0, the
+    // default, for none): pictures from files then keep only what that shows of them, shrunk
+    // (in eighths, never below half) and cut to their visible pixels. When the resulting fit
+    // changes (this or the content scale), pictures already decoded are decoded again at
+    // their next draw.
+    static void fitToScreen(float pixelsPerPoint);
+    // The fit pictures are decoded at now.
+    static PictureFit getFit();
     // Drops every copy made for this renderer; surfaces call it before destroying their renderer.
     static void forgetRenderer(SDL_Renderer* renderer);
     // Swaps in new pixels (RGBA32, owned from now on); the renderer's copy is remade on demand.
@@ -73,12 +93,17 @@ private:
     void settle();
     // Decodes the pixels again for a new renderer; false when they cannot be had.
     bool reload();
+    // Drops the pixels and the copy of a picture from a file, to be decoded again at the fit
+    // in force at its next draw; every live texture when the fit is no longer `before`.
+    void refit();
+    static void refitAll(const PictureFit& before);
 
     SDL_Surface* surface_ = nullptr; // pixels not yet uploaded
     SDL_Texture* gpu_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     std::unique_ptr<Pending> pending_;
     int width_ = 0, height_ = 0;
+    PixelBox held_; // empty until the pixels are known: then the whole picture or a part
     bool opaque_ = false;
     bool reloadable_ = false; // from a file (key) or kept bytes
     bool broken_ = false;     // the pixels could not be decoded (logged once)

@@ -22,6 +22,7 @@
 #include "engine/platform/UserStore.h"
 #include "engine/platform/desktop/LocalCalendar.h"
 #include "engine/platform/sdl/SdlTextInputBackend.h"
+#include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "engine/render/sdl/SdlWindowSurface.h"
 #include "engine/webview/EmbeddedWebView.h"
@@ -304,6 +305,8 @@ void DesktopGame::Impl::updateFrameSize() {
         frame = host::letterbox(w, h, static_cast<double>(windowed->width) / windowed->height);
     view->setFrameSize(static_cast<float>(frame.width), static_cast<float>(frame.height));
     view->setFrameOffset(eng::Vec2(static_cast<float>(frame.x), static_cast<float>(frame.y)));
+    // The window shows the pictures at this many pixels: they keep no more than that.
+    eng::Texture::fitToScreen(std::max(view->getScaleX(), view->getScaleY()));
 }
 
 eng::Vec2 DesktopGame::Impl::toDesign(int windowX, int windowY) const {
@@ -410,11 +413,13 @@ void DesktopGame::Impl::dumpTree() {
     eng::View* view = eng::Director::getInstance().getView();
     const eng::Vec2 a = view ? view->designToPixel({0, 0}) : eng::Vec2();
     const eng::Vec2 b = view ? view->designToPixel({1, 1}) : eng::Vec2(1, 1);
+    const eng::Texture::Memory pictures = eng::Texture::memoryInUse();
     nlohmann::ordered_json doc = {{"frame", lastTreeDump},
                                   {"framesDrawn", framesDrawn},
                                   {"window", {surface->getPixelWidth(), surface->getPixelHeight()}},
                                   {"fullscreen", fullscreen},
                                   {"pointToPixel", {a.x, a.y, b.x, b.y}},
+                                  {"pictureBytes", {{"pixels", pictures.pixels}, {"copies", pictures.copies}}},
                                   {"scene", host::runningSceneJson()}};
     // Renamed into place so that a reader never sees half a file.
     const std::string tmp = options.treeDump + ".tmp";

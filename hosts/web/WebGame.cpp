@@ -331,7 +331,11 @@ void WebGame::Impl::cancelTouch() {
 void WebGame::Impl::updateFrameSize() {
     eng::View* view = eng::Director::getInstance().getView();
     const PixelRect& f = surface->frame();
-    if (view && f.width > 0 && f.height > 0) view->setFrameSize(static_cast<float>(f.width), static_cast<float>(f.height));
+    if (view && f.width > 0 && f.height > 0) {
+        view->setFrameSize(static_cast<float>(f.width), static_cast<float>(f.height));
+        // The canvas shows the pictures at this many pixels: WebGL keeps no more than that.
+        eng::Texture::fitToScreen(std::max(view->getScaleX(), view->getScaleY()));
+    }
     eng::IframeWebViewBackend::relayoutAll();
 }
 
