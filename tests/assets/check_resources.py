@@ -238,8 +238,15 @@ def check_sheets(c):
             x, y, w, h = parse_pair(fr.get("frame", ""))
             c.ok(w > 0 and h > 0 and x + w <= tsize[0] and y + h <= tsize[1],
                  "%s: frame %s {%d,%d,%d,%d} outside the texture" % (plist_name, name, x, y, w, h))
-            c.ok(parse_pair(fr.get("sourceSize", "")) == [w, h] and "offset" in fr and "rotated" in fr,
-                 "%s: frame %s lacks offset/rotated/sourceSize" % (plist_name, name))
+            if not c.ok("offset" in fr and "rotated" in fr and "sourceSize" in fr,
+                        "%s: frame %s lacks offset/rotated/sourceSize" % (plist_name, name)):
+                continue
+            # A packed part of a larger frame lies inside that frame.
+            sw, sh = parse_pair(fr["sourceSize"])
+            ox, oy = parse_pair(fr["offset"])
+            c.ok(sw >= w and sh >= h and 2 * abs(ox) <= sw - w and 2 * abs(oy) <= sh - h,
+                 "%s: frame %s {%d,%d} at offset {%d,%d} is not inside its source size {%d,%d}"
+                 % (plist_name, name, w, h, ox, oy, sw, sh))
     # The quiz's sad cat swaps its texture, so its two pictures must be the same size.
     a, b = c.find("nekoanime1_00.png"), c.find("nekoanime5.png")
     if a and b:

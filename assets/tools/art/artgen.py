@@ -221,37 +221,43 @@ def cmd_series(path, root):
 
 
 def cmd_sheet(path, root):
-    """Packs equal-size frames row by row into one texture, described by a format-2 plist."""
+    """Packs equal-size frames row by row into one texture, described by a format-2 plist.
+    A table's "content" box [x, y, w, h] (points, inside the frame, even sizes) is the part
+    every frame draws in: only that part is packed, and the plist keeps the whole frame's size
+    and where the part sits in it, so a sprite of the frame has the same size and place."""
     t = load_table(path)
     frames = expand_items(t["items"])
     fw, fh = t["size"]
+    cx, cy, cw, ch = t.get("content", [0, 0, fw, fh])
     cols = t.get("columns", 4)
     rows = (len(frames) + cols - 1) // cols
     pad = 1  # points between frames, so filtering never bleeds a neighbour in
-    tex_w = cols * (fw + pad)
-    tex_h = rows * (fh + pad)
+    tex_w = cols * (cw + pad)
+    tex_h = rows * (ch + pad)
     with open(template_path(t["template"]), encoding="utf-8") as f:
         tpl = f.read()
     body = []
     meta = {}
     for i, it in enumerate(frames):
-        x = (i % cols) * (fw + pad)
-        y = (i // cols) * (fh + pad)
+        x = (i % cols) * (cw + pad)
+        y = (i // cols) * (ch + pad)
         vars_ = dict(t.get("defaults", {}))
         vars_.update(it.get("vars", {}))
         vars_["W"], vars_["H"] = fw, fh
         svg = fill(tpl, vars_)
         keep_svg(root, t["folder"], it["name"], svg)
-        # Each frame is the template's own <svg> nested at its cell.
+        # Each frame is the template's own <svg>, seen through a window of its content box
+        # placed at its cell (a nested <svg> clips to its viewport).
         inner = svg[svg.index("<svg"):]
-        inner = inner.replace("<svg", '<svg x="%s" y="%s"' % (x, y), 1)
-        body.append(inner)
+        body.append('<svg x="%s" y="%s" width="%s" height="%s" viewBox="%s %s %s %s">%s</svg>'
+                     % (x, y, cw, ch, cx, cy, cw, ch, inner))
         px = lambda v: int(round(v * SCALE))
+        # Offset: the content box's centre from the frame's centre, in pixels, y up.
         meta[it["name"]] = {
-            "frame": "{{%d,%d},{%d,%d}}" % (px(x), px(y), px(fw), px(fh)),
-            "offset": "{0,0}",
+            "frame": "{{%d,%d},{%d,%d}}" % (px(x), px(y), px(cw), px(ch)),
+            "offset": "{%d,%d}" % (px(cx + cw / 2 - fw / 2), px(fh / 2 - cy - ch / 2)),
             "rotated": False,
-            "sourceColorRect": "{{0,0},{%d,%d}}" % (px(fw), px(fh)),
+            "sourceColorRect": "{{%d,%d},{%d,%d}}" % (px(cx), px(cy), px(cw), px(ch)),
             "sourceSize": "{%d,%d}" % (px(fw), px(fh)),
         }
     sheet = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
