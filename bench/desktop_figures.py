@@ -5,7 +5,8 @@ a bare SDL program that opens the same window (bench/bare/BareSdlLoop.cpp) in th
   1. peak resident memory over a whole play at 480x720 (title, home until the cat's eyes
      move, drill menu feeding the cat up to the item and grade-complete windows, a drill with
      right answers, a miss, a time-out and its result, back to the menu and home), played with
-     real X input (xdotool); the bare loop redraws every frame meanwhile;
+     real X input (xdotool); the bare loop redraws every frame meanwhile, and so does a second
+     one that also draws a picture (what a GL driver compiles for any textured drawing);
   2. processor time of the still home screen at 1080x1920 against the bare loop waking 60
      times a second, and against the bare loop redrawing every frame;
   3. frames drawn and steps run per second while a drill plays, at 480x720 and 1080x1920.
@@ -162,26 +163,28 @@ def memory_over_the_play(build, env, work, words):
     data = os.path.join(work, "play")
     os.makedirs(data)
     write_store(build, data, PRESETS)
-    bare = Program([os.path.join(build, "bench", "bare_sdl_loop"), str(PLAY_FRAME[0]), str(PLAY_FRAME[1]),
-                    "--redraw"], env, os.path.join(work, "bare-play.log"))
+    loop = [os.path.join(build, "bench", "bare_sdl_loop"), str(PLAY_FRAME[0]), str(PLAY_FRAME[1]), "--redraw"]
+    bare = Program(loop, env, os.path.join(work, "bare-play.log"))
+    drawing = Program(loop + ["--pictures"], env, os.path.join(work, "bare-pictures.log"))
     game = Game(program(build), env, data, os.path.join(work, "play-tree.json"), PLAY_FRAME, timeout=WAIT)
-    # Both windows open centred: the bare one moves out of the way of the clicks.
-    for window in game.xdotool("search", "--sync", "--onlyvisible", "--pid", str(bare.pid)).split():
-        game.xdotool("windowmove", window, "0", "1300")
+    # The windows open centred: the bare ones move out of the way of the clicks.
+    for other, x in ((bare, "0"), (drawing, "500")):
+        for window in game.xdotool("search", "--sync", "--onlyvisible", "--pid", str(other.pid)).split():
+            game.xdotool("windowmove", window, x, "1300")
     game.xdotool("windowraise", game.window)
-    sampler = Sampler([game.pid, bare.pid], game)
+    pids = (game.pid, bare.pid, drawing.pid)
+    sampler = Sampler(list(pids), game)
     sampler.start()
     try:
         play(game, words)
-        game_peak = max(status_kb(game.pid, "VmHWM"), sampler.peak[game.pid][0])
-        bare_peak = max(status_kb(bare.pid, "VmHWM"), sampler.peak[bare.pid][0])
+        peaks = [max(status_kb(pid, "VmHWM"), sampler.peak[pid][0]) / 1024 for pid in pids]
     finally:
         sampler.running = False
-        game.stop()
-        bare.stop()
-    shares = [tuple(kb / 1024 for kb in sampler.peak[pid][1:]) for pid in (game.pid, bare.pid)]
+        for p in (game, bare, drawing):
+            p.stop()
+    shares = [tuple(kb / 1024 for kb in sampler.peak[pid][1:]) for pid in pids]
     pictures = [tuple(b / (1 << 20) for b in p) for p in (sampler.pictures, sampler.most_pictures)]
-    return game_peak / 1024, bare_peak / 1024, shares, pictures
+    return peaks, shares, pictures
 
 
 def still_home_cpu(build, env, work, seconds):
@@ -245,11 +248,13 @@ def main():
                    XDG_CONFIG_HOME=os.path.join(work, "config"))
         env.pop("SDL_VIDEODRIVER", None)
 
-        game_mb, bare_mb, shares, pictures = memory_over_the_play(build, env, work, words)
+        (game_mb, bare_mb, drawing_mb), shares, pictures = memory_over_the_play(build, env, work, words)
         print("peak resident memory over the play at %dx%d: game %.1f MB, bare SDL loop %.1f MB, "
               "difference %.1f MB (target <= 20)" % (PLAY_FRAME + (game_mb, bare_mb, game_mb - bare_mb)), flush=True)
-        print("  at their peaks: game %.1f MB anonymous and %.1f MB file pages, bare loop %.1f MB and %.1f MB"
-              % (shares[0] + shares[1]), flush=True)
+        print("  bare SDL loop drawing a picture the game's ways: %.1f MB, the game %.1f MB above it"
+              % (drawing_mb, game_mb - drawing_mb), flush=True)
+        print("  at their peaks: game %.1f MB anonymous and %.1f MB file pages, bare loop %.1f MB and %.1f MB, "
+              "bare loop drawing %.1f MB and %.1f MB" % (shares[0] + shares[1] + shares[2]), flush=True)
         print("  pictures: %.1f MB of pixels and %.1f MB of renderer copies at the game's peak, at most %.1f MB "
               "and %.1f MB" % (pictures[0] + pictures[1]), flush=True)
 
