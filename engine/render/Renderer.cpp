@@ -69,6 +69,18 @@ int piecesPerSide(Texture* texture, const SDL_Vertex v[4]) {
     return std::min(kMaxPiecesPerSide, static_cast<int>(std::ceil(std::sqrt(need))));
 }
 
+// The vertex a fraction t of the way from a to b: position, texture coordinate and colour alike.
+SDL_Vertex lerpVertex(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    SDL_Vertex r;
+    r.position = SDL_FPoint{a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t};
+    r.tex_coord = SDL_FPoint{a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t,
+                             a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t};
+    auto mix = [t](Uint8 p, Uint8 q) { return static_cast<Uint8>(std::lround(p + (q - p) * t)); };
+    r.color = SDL_Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                        mix(a.color.a, b.color.a)};
+    return r;
+}
+
 // Cuts a quad to the part of its picture the texture's pixels hold (held, as fractions of the
 // whole picture) and maps its coordinates onto those pixels. Sprites map the picture onto
 // their quad axis to axis (u along one edge, v along the other): the cut is then exact, and
@@ -98,19 +110,8 @@ bool cutToHeldPart(SDL_Vertex v[4], float u0, float v0, float u1, float v1) {
         cut = true;
     }
     if (cut && (sa > 0.f || sb < 1.f || ta > 0.f || tb < 1.f)) {
-        auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
-            SDL_Vertex r;
-            r.position = SDL_FPoint{a.position.x + (b.position.x - a.position.x) * t,
-                                    a.position.y + (b.position.y - a.position.y) * t};
-            r.tex_coord = SDL_FPoint{a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t,
-                                     a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t};
-            auto mix = [t](Uint8 p, Uint8 q) { return static_cast<Uint8>(std::lround(p + (q - p) * t)); };
-            r.color = SDL_Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
-                                mix(a.color.a, b.color.a)};
-            return r;
-        };
         const SDL_Vertex q[4] = {v[0], v[1], v[2], v[3]};
-        auto at = [&](float s, float t) { return lerp(lerp(q[0], q[1], s), lerp(q[3], q[2], s), t); };
+        auto at = [&](float s, float t) { return lerpVertex(lerpVertex(q[0], q[1], s), lerpVertex(q[3], q[2], s), t); };
         v[0] = at(sa, ta);
         v[1] = at(sb, ta);
         v[2] = at(sb, tb);
@@ -200,20 +201,9 @@ void Renderer::addQuad(Texture* texture, const QuadVertex corners[4], Blend blen
     } else {
         // Bilinear grid over the quad: exact for parallelograms, positions, texture coordinates
         // and colours all interpolated alike.
-        auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
-            SDL_Vertex r;
-            r.position = SDL_FPoint{a.position.x + (b.position.x - a.position.x) * t,
-                                    a.position.y + (b.position.y - a.position.y) * t};
-            r.tex_coord = SDL_FPoint{a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t,
-                                     a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t};
-            auto mix = [t](Uint8 p, Uint8 q) { return static_cast<Uint8>(std::lround(p + (q - p) * t)); };
-            r.color = SDL_Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
-                                mix(a.color.a, b.color.a)};
-            return r;
-        };
         auto at = [&](int i, int j) { // i along v0->v1, j along v0->v3
             float s = static_cast<float>(i) / pieces, t = static_cast<float>(j) / pieces;
-            return lerp(lerp(out[0], out[1], s), lerp(out[3], out[2], s), t);
+            return lerpVertex(lerpVertex(out[0], out[1], s), lerpVertex(out[3], out[2], s), t);
         };
         for (int j = 0; j < pieces; ++j)
             for (int i = 0; i < pieces; ++i) {
