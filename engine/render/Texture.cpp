@@ -195,12 +195,10 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
 
 PixelBox Texture::getHeldBox() {
     settle();
-    // Not decoded yet (a picture whose first upload is still to come decodes then): the
-    // whole picture is what the pixels will hold unless a fit was asked for.
-    if (held_.w <= 0 || held_.h <= 0) {
-        if (!surface_ && !gpu_ && !broken_ && reloadable_ && getFit() != PictureFit()) reload();
-        if (held_.w <= 0 || held_.h <= 0) return {0, 0, width_, height_};
-    }
+    // Pixels dropped for a new renderer are decoded again at the fit in force: known only
+    // once decoded, so they are decoded now (the draw would wait for them anyway).
+    if ((held_.w <= 0 || held_.h <= 0) && !surface_ && !gpu_) reload();
+    if (held_.w <= 0 || held_.h <= 0) return {0, 0, width_, height_};
     return held_;
 }
 
@@ -231,14 +229,18 @@ void Texture::refitAll(const PictureFit& before) {
 }
 
 void Texture::refit() {
-    // A decode under way keeps the fit it started with.
-    if (!reloadable_ || broken_ || pending_) return;
+    if (!reloadable_ || broken_) return;
     if (gpu_) SDL_DestroyTexture(gpu_);
     if (surface_) SDL_FreeSurface(surface_);
     gpu_ = nullptr;
     owner_ = nullptr;
     surface_ = nullptr;
     held_ = {};
+    // Decoded again in the background (a decode under way at the old fit is dropped), so a
+    // scene's loading ahead still finds it ready before it is drawn.
+    if (!pending_) pending_ = std::make_unique<Pending>();
+    pending_->job = keptBytes_ ? PictureDecoder::start(std::vector<unsigned char>(*keptBytes_), getFit())
+                               : PictureDecoder::startFile(key_, getFit());
 }
 
 void Texture::forgetRenderer(SDL_Renderer* renderer) {

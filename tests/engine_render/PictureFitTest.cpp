@@ -165,6 +165,9 @@ TEST_F(PictureFit, KeepsOnlyTheVisibleBoxAtTheScreensPixels) {
     const size_t cut = eng::Texture::memoryInUse().copies;
 
     eng::Texture::fitToScreen(kScreenPixelsPerPoint); // 0.75: three clear pixels round it
+    // Decoded again in the background, so loading ahead finds it ready without a draw.
+    for (int i = 0; i < 200 && !t->isReady(); ++i) SDL_Delay(10);
+    EXPECT_TRUE(t->isReady());
     drawFrame(root.get(), kFrameW, kFrameH);
     EXPECT_EQ(t->getHeldBox(), (eng::PixelBox{57, 37, 86, 98}));
     EXPECT_LT(eng::Texture::memoryInUse().copies, cut);
