@@ -85,8 +85,7 @@ SDL_Vertex lerpVertex(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
 // whole picture) and maps its coordinates onto those pixels. Sprites map the picture onto
 // their quad axis to axis (u along one edge, v along the other): the cut is then exact, and
 // what is left out held only clear pixels. Any other mapping only has its coordinates
-// mapped; the clear border the pixels keep covers what lies outside. False when nothing of
-// the quad is left.
+// mapped (held to the copy's edges). False when nothing of the quad is left.
 bool cutToHeldPart(SDL_Vertex v[4], float u0, float v0, float u1, float v1) {
     const float tol = 1e-6f;
     const float dua = v[1].tex_coord.x - v[0].tex_coord.x, dva = v[1].tex_coord.y - v[0].tex_coord.y;
@@ -117,9 +116,10 @@ bool cutToHeldPart(SDL_Vertex v[4], float u0, float v0, float u1, float v1) {
         v[2] = at(sb, tb);
         v[3] = at(sa, tb);
     }
+    // Held to 0..1: SDL refuses a whole batch for a coordinate a rounding error outside.
     for (int i = 0; i < 4; ++i) {
-        v[i].tex_coord.x = (v[i].tex_coord.x - u0) / (u1 - u0);
-        v[i].tex_coord.y = (v[i].tex_coord.y - v0) / (v1 - v0);
+        v[i].tex_coord.x = std::clamp((v[i].tex_coord.x - u0) / (u1 - u0), 0.f, 1.f);
+        v[i].tex_coord.y = std::clamp((v[i].tex_coord.y - v0) / (v1 - v0), 0.f, 1.f);
     }
     return true;
 }

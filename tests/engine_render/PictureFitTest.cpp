@@ -11,8 +11,10 @@
 #include "RenderTestSupport.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/PictureDecoder.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/View.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -183,6 +185,53 @@ TEST_F(PictureFit, KeepsOnlyTheVisibleBoxAtTheScreensPixels) {
     eng::Texture* clear = eng::TextureCache::getInstance().addImage("clear.png");
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(clear->getHeldBox(), (eng::PixelBox{0, 0, 3, 3}));
+}
+
+// Quads that are no rectangle of one colour go through SDL's geometry call, which refuses a
+// whole batch for a texture coordinate the least bit outside 0..1: a cut one is drawn.
+TEST_F(PictureFit, ShadedQuadsOfACutPictureAreDrawn) {
+    eng::Texture::fitToScreen(2.f);
+    // A drill button's shape: 120 pixels square, visible from 5,3 to 114,117, so its copy
+    // holds 3,1 to 117,120, whose coordinates come out a rounding error below 0.
+    writePng("button.png", 120, 120, eng::Color4B{0, 0, 0, 0});
+    {
+        SDL_Surface* s = IMG_Load((root_ + "/button.png").c_str());
+        ASSERT_NE(s, nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        SDL_Rect top{5, 3, 110, 57}, bottom{5, 60, 110, 58};
+        SDL_FillRect(rgba, &top, SDL_MapRGBA(rgba->format, kTop.r, kTop.g, kTop.b, 255));
+        SDL_FillRect(rgba, &bottom, SDL_MapRGBA(rgba->format, kBottom.r, kBottom.g, kBottom.b, 255));
+        ASSERT_EQ(IMG_SavePNG(rgba, (root_ + "/button.png").c_str()), 0);
+        SDL_FreeSurface(rgba);
+    }
+    eng::Texture* t = eng::TextureCache::getInstance().addImage("button.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getHeldBox(), (eng::PixelBox{3, 1, 114, 119}));
+    surface_.reset(eng::SdlOffscreenSurface::create(kFrameW, kFrameH));
+    ASSERT_TRUE(surface_);
+    eng::RefPtr<eng::View> view(eng::View::create("test"));
+    view->setFrameSize(kFrameW, kFrameH);
+    view->setDesignResolutionSize(320, 480, eng::ResolutionPolicy::NoBorder);
+    eng::Renderer renderer;
+    renderer.beginFrame(surface_->getSDLRenderer(), *view);
+    // The picture's 60 points square at (110, 200), shaded from white to grey.
+    const float x0 = 110.f, y0 = 200.f, w = 60.f, h = 60.f;
+    const eng::Color4B white{255, 255, 255, 255}, grey{200, 200, 200, 255};
+    const eng::QuadVertex corners[4] = {{{x0, y0}, 0.f, 1.f, white},
+                                        {{x0 + w, y0}, 1.f, 1.f, grey},
+                                        {{x0 + w, y0 + h}, 1.f, 0.f, white},
+                                        {{x0, y0 + h}, 0.f, 0.f, grey}};
+    renderer.addQuad(t, corners);
+    renderer.endFrame();
+    // The lower half (blue) a quarter of the way up, the upper half (red) three quarters;
+    // pixels are y down from the top of the 480-point design.
+    const float pxPerPoint = kFrameW / 320.f;
+    auto at = [&](float fx, float fy) {
+        return pixel(static_cast<int>((x0 + w * fx) * pxPerPoint), static_cast<int>((480.f - (y0 + h * fy)) * pxPerPoint));
+    };
+    EXPECT_GT(at(0.5f, 0.25f) >> 8 & 255, 150u) << describe(at(0.5f, 0.25f)) << " where the picture is blue";
+    EXPECT_GT(at(0.5f, 0.75f) >> 24, 150u) << describe(at(0.5f, 0.75f)) << " where the picture is red";
 }
 
 TEST(PictureFitPixels, ShrinkAndCutTable) {
