@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 
@@ -22,6 +23,7 @@ struct Renderer::Impl {
     std::vector<int> indices;
     size_t quads = 0, batches = 0;
     size_t lastQuads = 0, lastBatches = 0;
+    bool refusalReported = false;
 
     void flush() {
         if (vertices.empty()) return;
@@ -34,9 +36,14 @@ struct Renderer::Impl {
             SDL_Texture* tex = batchTexture ? batchTexture->textureFor(target) : nullptr;
             if (tex) SDL_SetTextureBlendMode(tex, mode);
             else SDL_SetRenderDrawBlendMode(target, mode);
-            if (!batchTexture || tex)
+            if ((!batchTexture || tex) &&
                 SDL_RenderGeometry(target, tex, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                                   static_cast<int>(indices.size()));
+                                   static_cast<int>(indices.size())) != 0 &&
+                !refusalReported) {
+                // A refused batch is pictures missing from the screen: said once, not every frame.
+                refusalReported = true;
+                logTagged("engine", "a batch of %zu quads was not drawn: %s", vertices.size() / 4, SDL_GetError());
+            }
         }
         ++batches;
         batchOpaque = true;

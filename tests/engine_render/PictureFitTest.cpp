@@ -230,6 +230,7 @@ TEST_F(PictureFit, ShadedQuadsOfACutPictureAreDrawn) {
     auto at = [&](float fx, float fy) {
         return pixel(static_cast<int>((x0 + w * fx) * pxPerPoint), static_cast<int>((480.f - (y0 + h * fy)) * pxPerPoint));
     };
+    EXPECT_FALSE(logged("was not drawn"));
     EXPECT_GT(at(0.5f, 0.25f) >> 8 & 255, 150u) << describe(at(0.5f, 0.25f)) << " where the picture is blue";
     EXPECT_GT(at(0.5f, 0.75f) >> 24, 150u) << describe(at(0.5f, 0.75f)) << " where the picture is red";
 }
