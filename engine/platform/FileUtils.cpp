@@ -35,6 +35,7 @@ void FileUtils::setResourceRoot(const std::string& dir) {
     root_ = dir;
     resolved_.clear();
     listings_.clear();
+    reportedMissing_.clear(); // another tree: its missing files are news
 }
 
 void FileUtils::rescan() {

@@ -34,7 +34,8 @@ public:
     void setResolutionFolders(const std::vector<std::string>& folders);
     const std::vector<std::string>& getResolutionFolders() const { return resolutions_; }
 
-    // Full path of an existing file, or "" (logged once per name) when none is found.
+    // Full path of an existing file, or "" (logged once per name and resource root) when none
+    // is found.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     // Whole file as text (by name or full path); "" and one log line when missing.

@@ -166,8 +166,11 @@ TEST_F(Loading, ASheetGoesWithItsPictureOnceNoFrameOfItIsHeld) {
 
 TEST_F(Loading, AFontFileIsOpenedOnceForEverySize) {
     TTF_Init();
-    const std::string font = std::string(YK_RESOURCE_DIR) + "/fonts/BRONSAFONT_B.ttf";
-    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no built resource tree";
+    const std::string shipped = std::string(YK_RESOURCE_DIR) + "/fonts/BRONSAFONT_B.ttf";
+    if (!std::filesystem::exists(shipped)) GTEST_SKIP() << "no built resource tree";
+    // A copy of its own: the cache keeps files for the process, and other tests open the shipped one.
+    const std::string font = root_ + "/own-font.ttf";
+    std::filesystem::copy_file(shipped, font);
     eng::FontCache& fonts = eng::FontCache::getInstance();
     const size_t files = fonts.fileCount(), faces = fonts.faceCount();
     TTF_Font* small = fonts.open(font, 21);
