@@ -33,8 +33,7 @@ FileUtils& FileUtils::getInstance() {
 
 void FileUtils::setResourceRoot(const std::string& dir) {
     root_ = dir;
-    resolved_.clear();
-    listings_.clear();
+    rescan();
     reportedMissing_.clear(); // another tree: its missing files are news
 }
 

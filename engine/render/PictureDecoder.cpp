@@ -51,9 +51,6 @@ void returnLargeBlocksToTheSystem() {
 #endif
 }
 
-// The smallest shrink: below half, the linear filter would skip pixels and shimmer.
-constexpr float kSmallestScale = 0.5f;
-
 } // namespace
 
 class PictureDecoder::Job {
@@ -257,7 +254,7 @@ PictureDecoder::Result PictureDecoder::decodeNow(const unsigned char* bytes, siz
 SDL_Surface* PictureDecoder::fitPixels(SDL_Surface* rgba, const PictureFit& fit, PixelBox* held) {
     PixelBox box{0, 0, rgba->w, rgba->h};
     if (held) *held = box;
-    const float scale = std::isfinite(fit.scale) ? std::min(1.f, std::max(kSmallestScale, fit.scale)) : 1.f;
+    const float scale = std::isfinite(fit.scale) ? std::min(1.f, std::max(PictureFit::kSmallestScale, fit.scale)) : 1.f;
     if (fit.trim && !SDL_MUSTLOCK(rgba)) {
         int x0 = rgba->w, y0 = rgba->h, x1 = -1, y1 = -1;
         for (int y = 0; y < rgba->h; ++y) {

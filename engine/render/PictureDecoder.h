@@ -18,6 +18,8 @@ struct PixelBox {
 // visible pixels plus a clear border wide enough that sampling at the cut edge still meets
 // only clear pixels.
 struct PictureFit {
+    // Below half the linear filter would skip pixels and shimmer.
+    static constexpr float kSmallestScale = 0.5f;
     float scale = 1.f;
     bool trim = false;
     bool operator==(const PictureFit& o) const { return scale == o.scale && trim == o.trim; }

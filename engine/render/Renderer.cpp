@@ -190,10 +190,10 @@ void Renderer::addQuad(Texture* texture, const QuadVertex corners[4], Blend blen
         return;
     if (texture) {
         const PixelBox held = texture->getHeldBox();
-        const float pw = static_cast<float>(texture->getPixelsWide()), ph = static_cast<float>(texture->getPixelsHigh());
-        if ((held.x != 0 || held.y != 0 || held.w != texture->getPixelsWide() || held.h != texture->getPixelsHigh()) &&
-            held.w > 0 && held.h > 0 && pw > 0 && ph > 0 &&
-            !cutToHeldPart(out, held.x / pw, held.y / ph, (held.x + held.w) / pw, (held.y + held.h) / ph))
+        const int pw = texture->getPixelsWide(), ph = texture->getPixelsHigh();
+        const float fw = static_cast<float>(pw), fh = static_cast<float>(ph);
+        if (!(held == PixelBox{0, 0, pw, ph}) &&
+            !cutToHeldPart(out, held.x / fw, held.y / fh, (held.x + held.w) / fw, (held.y + held.h) / fh))
             return;
     }
     if (m.software && m.target && drawRectangle(texture, out, blend)) return;

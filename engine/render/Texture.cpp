@@ -69,8 +69,7 @@ Texture* Texture::createDecodingFile(const std::string& path, int width, int hei
     t->height_ = height;
     t->key_ = path;
     t->reloadable_ = true;
-    t->pending_ = std::make_unique<Pending>();
-    t->pending_->job = PictureDecoder::startFile(path, getFit());
+    t->startDecoding();
     t->autorelease();
     return t;
 }
@@ -82,9 +81,8 @@ Texture* Texture::createDecoding(std::vector<unsigned char> bytes, int width, in
     t->height_ = height;
     t->key_ = key;
     t->reloadable_ = true;
-    t->keptBytes_ = std::make_shared<const std::vector<unsigned char>>(bytes);
-    t->pending_ = std::make_unique<Pending>();
-    t->pending_->job = PictureDecoder::start(std::move(bytes), getFit());
+    t->keptBytes_ = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+    t->startDecoding();
     t->autorelease();
     return t;
 }
@@ -100,7 +98,6 @@ float contentScale = 1.f;
 float screenPixelsPerPoint = 0.f; // 0: pictures are kept whole
 // Shrinks come in eighths: a window dragged a few pixels larger keeps its pictures.
 constexpr float kFitSteps = 8.f;
-constexpr float kSmallestFit = 0.5f;
 } // namespace
 
 void Texture::setContentScale(float scale) {
@@ -121,7 +118,7 @@ PictureFit Texture::getFit() {
     fit.trim = true;
     if (contentScale > 0.f) {
         const float need = screenPixelsPerPoint / contentScale;
-        fit.scale = std::min(1.f, std::max(kSmallestFit, std::ceil(need * kFitSteps - 1e-3f) / kFitSteps));
+        fit.scale = std::min(1.f, std::max(PictureFit::kSmallestScale, std::ceil(need * kFitSteps - 1e-3f) / kFitSteps));
     }
     return fit;
 }
@@ -195,9 +192,7 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) {
 
 PixelBox Texture::getHeldBox() {
     settle();
-    // Pixels dropped for a new renderer are decoded again at the fit in force: known only
-    // once decoded, so they are decoded now (the draw would wait for them anyway).
-    if ((held_.w <= 0 || held_.h <= 0) && !surface_ && !gpu_) reload();
+    // Empty only for a picture that could not be decoded, which draws nothing anyway.
     if (held_.w <= 0 || held_.h <= 0) return {0, 0, width_, height_};
     return held_;
 }
@@ -238,9 +233,12 @@ void Texture::refit() {
     held_ = {};
     // Decoded again in the background (a decode under way at the old fit is dropped), so a
     // scene's loading ahead still finds it ready before it is drawn.
+    startDecoding();
+}
+
+void Texture::startDecoding() {
     if (!pending_) pending_ = std::make_unique<Pending>();
-    pending_->job = keptBytes_ ? PictureDecoder::start(std::vector<unsigned char>(*keptBytes_), getFit())
-                               : PictureDecoder::startFile(key_, getFit());
+    pending_->job = keptBytes_ ? PictureDecoder::start(*keptBytes_, getFit()) : PictureDecoder::startFile(key_, getFit());
 }
 
 void Texture::forgetRenderer(SDL_Renderer* renderer) {

@@ -64,8 +64,8 @@ public:
     // A host drawing through a GPU names the pixels per design point its screen shows (0, the
     // default, for none): pictures from files then keep only what that shows of them, shrunk
     // (in eighths, never below half) and cut to their visible pixels. When the resulting fit
-    // changes (this or the content scale), pictures already decoded are decoded again at
-    // their next draw.
+    // changes (this or the content scale), pictures already decoded are decoded again in
+    // the background.
     static void fitToScreen(float pixelsPerPoint);
     // The fit pictures are decoded at now.
     static PictureFit getFit();
@@ -93,10 +93,12 @@ private:
     void settle();
     // Decodes the pixels again for a new renderer; false when they cannot be had.
     bool reload();
-    // Drops the pixels and the copy of a picture from a file, to be decoded again at the fit
-    // in force at its next draw; every live texture when the fit is no longer `before`.
+    // Drops the pixels and the copy of a picture from a file and decodes it again at the fit
+    // in force; every live texture when the fit is no longer `before`.
     void refit();
     static void refitAll(const PictureFit& before);
+    // Starts decoding the file (key) or the kept bytes at the fit in force.
+    void startDecoding();
 
     SDL_Surface* surface_ = nullptr; // pixels not yet uploaded
     SDL_Texture* gpu_ = nullptr;

@@ -43,6 +43,8 @@ public:
     // Pixels per design point on each axis.
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
+    // The larger of the two: how many pixels a picture's point takes on screen.
+    float getPixelsPerPoint() const { return scaleX_ > scaleY_ ? scaleX_ : scaleY_; }
     // Pixel of the surface (y down, from its top-left) <-> design point (y up).
     Vec2 pixelToDesign(const Vec2& px) const;
     Vec2 designToPixel(const Vec2& pt) const;

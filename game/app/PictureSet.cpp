@@ -31,7 +31,7 @@ PictureSet PictureSet::apply(const eng::View& view) {
     std::error_code ec;
     const std::string& root = files.getResourceRoot();
     const bool has4x = !root.empty() && std::filesystem::is_directory(std::filesystem::path(root) / kSharpFolder, ec);
-    const PictureSet set = forScreen(std::max(view.getScaleX(), view.getScaleY()), has4x);
+    const PictureSet set = forScreen(view.getPixelsPerPoint(), has4x);
     eng::Director::getInstance().setContentScaleFactor(set.contentScale);
     if (files.getResolutionFolders() != set.resolutionFolders) {
         files.setResolutionFolders(set.resolutionFolders);

@@ -306,7 +306,7 @@ void DesktopGame::Impl::updateFrameSize() {
     view->setFrameSize(static_cast<float>(frame.width), static_cast<float>(frame.height));
     view->setFrameOffset(eng::Vec2(static_cast<float>(frame.x), static_cast<float>(frame.y)));
     // The window shows the pictures at this many pixels: they keep no more than that.
-    eng::Texture::fitToScreen(std::max(view->getScaleX(), view->getScaleY()));
+    eng::Texture::fitToScreen(view->getPixelsPerPoint());
 }
 
 eng::Vec2 DesktopGame::Impl::toDesign(int windowX, int windowY) const {

@@ -115,7 +115,7 @@ void WebGame::Impl::launchWithDownloadedPictures() {
     // folder and picks 2x by itself.)
     eng::View* view = eng::Director::getInstance().getView();
     if (options.pictures != "4x" || !view) return;
-    const float perPoint = std::max(view->getScaleX(), view->getScaleY());
+    const float perPoint = view->getPixelsPerPoint();
     if (!(perPoint > 0.f) || PictureSet::forScreen(perPoint, true).contentScale >= 4.f) return;
     const float grow = 3.f / perPoint;
     const eng::Size frame = view->getFrameSize();
@@ -334,7 +334,7 @@ void WebGame::Impl::updateFrameSize() {
     if (view && f.width > 0 && f.height > 0) {
         view->setFrameSize(static_cast<float>(f.width), static_cast<float>(f.height));
         // The canvas shows the pictures at this many pixels: WebGL keeps no more than that.
-        eng::Texture::fitToScreen(std::max(view->getScaleX(), view->getScaleY()));
+        eng::Texture::fitToScreen(view->getPixelsPerPoint());
     }
     eng::IframeWebViewBackend::relayoutAll();
 }
