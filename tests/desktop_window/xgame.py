@@ -83,10 +83,12 @@ class Program:
 
 
 class Game(Program):
-    """The game's window at frame (pixels), its store in data, its tree dumped to tree."""
+    """The game's window at frame (pixels), its store in data, its tree dumped to tree.
+    launcher goes in front of the game's command (a profiler's environment, say); the X tools
+    run without it."""
 
-    def __init__(self, program, env, data, tree, frame, extra=(), timeout=30.0):
-        args = [program, "--data-dir", data, "--frame-size", "%dx%d" % tuple(frame), "--language", "ja",
+    def __init__(self, program, env, data, tree, frame, extra=(), timeout=30.0, launcher=()):
+        args = list(launcher) + [program, "--data-dir", data, "--frame-size", "%dx%d" % tuple(frame), "--language", "ja",
                 "--tree-dump", tree] + list(extra)
         super().__init__(args, env, os.path.join(data, "game.log"))
         self.env = env
