@@ -28,7 +28,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop_window"))
-from xgame import Game, Program, fail, fish_at_rest, item, nodes, readings, scene_with_item, set_name, settled, start_xvfb  # noqa: E402
+from xgame import game_env, Game, Program, fail, fish_at_rest, item, nodes, readings, scene_with_item, set_name, settled, start_xvfb  # noqa: E402
 
 SCREEN = "1200x2000x24"      # room for a 1080x1920 window
 PLAY_FRAME = (480, 720)
@@ -159,10 +159,16 @@ PRESETS = ("set selectedGrade 1; set catstatus1 9; set oldtotal1 6; set oldTotal
            "; ".join("set question1-%d 3" % d for d in range(1, 31)))
 
 
-def memory_over_the_play(build, env, work, words):
+def play_store(build, work):
+    """A fresh data folder under work with the store the play starts from."""
     data = os.path.join(work, "play")
     os.makedirs(data)
     write_store(build, data, PRESETS)
+    return data
+
+
+def memory_over_the_play(build, env, work, words):
+    data = play_store(build, work)
     loop = [os.path.join(build, "bench", "bare_sdl_loop"), str(PLAY_FRAME[0]), str(PLAY_FRAME[1]), "--redraw"]
     bare = Program(loop, env, os.path.join(work, "bare-play.log"))
     drawing = Program(loop + ["--pictures"], env, os.path.join(work, "bare-pictures.log"))
@@ -244,9 +250,7 @@ def main():
     xvfb = None
     try:
         xvfb, display = start_xvfb(SCREEN)
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", HOME=work, XDG_DATA_HOME=work,
-                   XDG_CONFIG_HOME=os.path.join(work, "config"))
-        env.pop("SDL_VIDEODRIVER", None)
+        env = game_env(display, work)
 
         (game_mb, bare_mb, drawing_mb), shares, pictures = memory_over_the_play(build, env, work, words)
         print("peak resident memory over the play at %dx%d: game %.1f MB, bare SDL loop %.1f MB, "

@@ -22,10 +22,10 @@ import tempfile
 import threading
 import time
 
-from desktop_figures import PLAY_FRAME, PRESETS, SCREEN, WAIT, play, program, write_store
+from desktop_figures import PLAY_FRAME, SCREEN, WAIT, play, play_store, program
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop_window"))
-from xgame import Game, fail, readings, scene_name, set_name, skip, start_xvfb  # noqa: E402
+from xgame import game_env, Game, fail, readings, scene_name, set_name, skip, start_xvfb  # noqa: E402
 
 HEAPTRACK_LIBS = "/usr/lib/heaptrack"
 PRELOAD = os.path.join(HEAPTRACK_LIBS, "libheaptrack_preload.so")
@@ -132,12 +132,8 @@ def main():
     xvfb = None
     try:
         xvfb, display = start_xvfb(SCREEN)
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", HOME=work, XDG_DATA_HOME=work,
-                   XDG_CONFIG_HOME=os.path.join(work, "config"))
-        env.pop("SDL_VIDEODRIVER", None)
-        data = os.path.join(work, "play")
-        os.makedirs(data)
-        write_store(build, data, PRESETS)
+        env = game_env(display, work)
+        data = play_store(build, work)
         started = time.time()
         game = Game(program(build), env, data, os.path.join(work, "play-tree.json"), PLAY_FRAME, timeout=WAIT,
                     launcher=("env", "LD_PRELOAD=" + PRELOAD, "DUMP_HEAPTRACK_OUTPUT=" + raw))
@@ -167,8 +163,7 @@ def main():
     except (OSError, subprocess.CalledProcessError) as e:
         fail("heaptrack's recording could not be read: %s" % e)
     finally:
-        if not args.keep:
-            shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
     if not points:
         fail("heaptrack recorded nothing")
 

@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from xgame import Game, fail, fish_at_rest, nodes, readings, scene_with_item, set_name, settled, start_xvfb
+from xgame import game_env, Game, fail, fish_at_rest, nodes, readings, scene_with_item, set_name, settled, start_xvfb
 
 FRAME = (480, 720)           # window pixels: 1.5 pixels a design point
 TIMEOUT = 30.0               # seconds for any one wait
@@ -41,9 +41,7 @@ def main():
         words = readings(resources, 1)
 
         xvfb, display = start_xvfb("1280x1024x24")
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", HOME=work, XDG_DATA_HOME=work,
-                   XDG_CONFIG_HOME=os.path.join(work, "config"))
-        env.pop("SDL_VIDEODRIVER", None)
+        env = game_env(display, work)
         # In a sanitizer build the GL driver and D-Bus under SDL's window keep allocations until
         # exit, from modules unloaded by then: leak checking stays with the in-process tests.
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))

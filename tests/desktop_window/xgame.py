@@ -57,6 +57,15 @@ def start_xvfb(screen):
     return proc, ":" + display.decode().strip()
 
 
+def game_env(display, work):
+    """The environment of programs in the X display: sound to SDL's dummy device (the game still
+    decodes its sounds), the user's folders in work, the video driver left to SDL."""
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", HOME=work, XDG_DATA_HOME=work,
+               XDG_CONFIG_HOME=os.path.join(work, "config"))
+    env.pop("SDL_VIDEODRIVER", None)
+    return env
+
+
 class Program:
     """A program in the X display with its output in a log file, stopped with SIGTERM (which
     SDL turns into a quit event)."""
