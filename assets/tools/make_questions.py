@@ -195,7 +195,7 @@ def main(argv=None):
         faults += read_faults
         tables[g] = rows
         faults += qt.check_table(g, rows, dicts)
-    faults += qt.check_across(tables)
+    faults += qt.check_across(tables, dicts)
     if faults:
         for f in faults:
             sys.stderr.write(f + "\n")

@@ -16,6 +16,7 @@ import line_layout  # noqa: E402
 import make_questions as mq  # noqa: E402
 import question_table as qt  # noqa: E402
 import propose_words as pw  # noqa: E402
+import tagger  # noqa: E402
 
 SEEDS = range(200)
 
@@ -423,6 +424,144 @@ class TableRows(unittest.TestCase):
         dicts = qt.Dictionaries({"駅": 3, "日": 1}, {"駅": {"えき"}})
         row = qt.Row(2, "駅", "えき", "駅で日をみた。", "station")
         self.assertEqual(qt.check_row(3, row, dicts), [])
+
+
+class SentenceAndMeaning(unittest.TestCase):
+    """The faults a teacher finds by reading: the answer spelled beside the
+    word, unfit English, one frame for many words, one word in two spellings."""
+    S = "\u3000"
+
+    def test_answer_spelled_next_to_the_word(self):
+        cases = [
+            ("歌", "うた", "みんなで　歌を　うたおう。", "うた"),
+            ("舌", "した", "熱いスープで舌をやけどした。", "した"),
+            ("誕生日", "たんじょうび", "たんじょうの誕生日。", "たんじ"),  # first three kana
+            ("西", "にし", "夕日が　西の　空に　しずむ。", None),           # に　し: two phrases
+            ("市", "し", "市の　しろ。", None),                             # one kana: too short
+            ("山", "やま", "山の　むこうの　むこうの　むこうの　やま。", None),  # too far
+            ("空", "そら", "空が　あおい。", None),
+        ]
+        for word, reading, sentence, want in cases:
+            with self.subTest(word=word, sentence=sentence):
+                self.assertEqual(qt.spelled_answer(word, reading, sentence), want)
+
+    def test_unfit_english_whole_words_only(self):
+        cases = [("rape blossoms", ["rape"]), ("canola flowers", []),
+                 ("Gunma (prefecture)", []), ("to get fat", ["fat"]),
+                 ("the naked eye", ["naked"]), ("grapes", []), ("Killer whale", []),
+                 ("blood type", []), ("war; battle", ["war"])]
+        for meaning, want in cases:
+            with self.subTest(meaning=meaning):
+                self.assertEqual(qt.unfit_words(meaning), want)
+
+    def test_row_faults_name_the_kind(self):
+        dicts = qt.Dictionaries({"歌": 2, "菜": 4, "花": 1}, {"歌": {"うた"}, "菜の花": {"なのはな"}})
+        cases = [(2, qt.Row(2, "歌", "うた", "みんなで\u3000歌を\u3000うたおう。", "song"), "spells the answer"),
+                 (4, qt.Row(2, "菜の花", "なのはな", "菜の花がさく。", "rape blossoms"), "unfit"),
+                 (4, qt.Row(2, "菜の花", "なのはな", "菜の花がさく。", "canola flowers"), None)]
+        for grade, row, want in cases:
+            with self.subTest(meaning=row.meaning, sentence=row.sentence):
+                got = qt.check_row(grade, row, dicts)
+                if want is None:
+                    self.assertEqual(got, [])
+                else:
+                    self.assertTrue(any(want in f for f in got), got)
+
+    def test_a_frame_serves_two_words_at_most(self):
+        S = self.S
+        tables = {3: [qt.Row(2, "野球", "やきゅう", "公園で野球をする。", "baseball")],
+                  5: [qt.Row(3, "逆立ち", "さかだち", "公園で逆立ちをする。", "handstand")],
+                  6: [qt.Row(4, "宝探し", "たからさがし", "公園で宝探しをする。", "treasure hunt")],
+                  1: [qt.Row(5, "車", "くるま", "公園で" + S + "車を" + S + "する。", "car")]}
+        faults = qt.frames_used_too_often(tables)
+        # the spaced grade-1 sentence has the same frame and comes first
+        self.assertEqual(len(faults), 2, faults)
+        self.assertTrue(faults[0].startswith("grade5.tsv:3 逆立ち"), faults)
+        self.assertIn("grade1 車, grade3 野球", faults[0])
+        self.assertEqual(qt.frames_used_too_often({k: tables[k] for k in (3, 5)}), [])
+
+    def test_one_word_in_two_spellings(self):
+        crowd = "(n,adj-no) (1) crowd of people/great number of people"
+        fast = "(adj-i) (1) fast/quick/hasty"
+        dicts = qt.Dictionaries({"大": 1, "勢": 5, "早": 1, "速": 3}, {},
+                                {("大ぜい", "おおぜい"): {crowd}, ("大勢", "おおぜい"): {crowd},
+                                 ("早い", "はやい"): {fast}, ("速い", "はやい"): {fast},
+                                 ("大勢", "たいせい"): {"(n) general trend"}})
+        row = lambda line, w, r: qt.Row(line, w, r, "", w)  # noqa: E731
+        faults = qt.same_word_spelled_twice(
+            {1: [row(2, "大ぜい", "おおぜい"), row(3, "早い", "はやい")],
+             3: [row(4, "速い", "はやい")], 5: [row(5, "大勢", "おおぜい")]}, dicts)
+        self.assertEqual(faults, ["grade5.tsv:5 大勢: the same word as grade1.tsv:2 大ぜい "
+                                  "in another spelling"])
+        # 大勢 read たいせい is another word
+        self.assertEqual(qt.same_word_spelled_twice(
+            {1: [row(2, "大ぜい", "おおぜい")], 5: [row(5, "大勢", "たいせい")]}, dicts), [])
+
+    def test_gloss_text_leaves_out_the_common_mark(self):
+        self.assertEqual(qt.gloss_text("/(n) crowd/many/(P)/"), "(n) crowd/many")
+        self.assertEqual(qt.gloss_text("/(n) crowd/many/"), "(n) crowd/many")
+
+
+class TaggedReadings(unittest.TestCase):
+    """How the tagger reads the word in its sentence, and the reviewed list of
+    the tagger's mistakes."""
+    T = tagger.Token
+
+    def test_reading_of_the_word_from_the_tokens(self):
+        T = self.T
+        cases = [
+            # (tokens, sentence, word, row's reading, the tagger's reading)
+            ([T("かぜ", "かぜ", "かぜ"), T("薬", "薬", "やく"), T("を", "を", "を")],
+             "かぜ薬を", "薬", "くすり", "やく"),
+            ([T("生きもの", "生きもの", "いきもの"), T("係", "係", "がかり")],
+             "生きもの係", "係", "かかり", "がかり"),
+            ([T("着く", "着く", "つく"), T("。", "。", "。")], "着く。", "着く", "つく", "つく"),
+            # okurigana the token holds past the word
+            ([T("分から", "分かる", "わから"), T("ない", "ない", "ない")],
+             "分からない", "分か", "わか", "わか"),
+            # one token past the word into kanji: agrees by its start or its end
+            ([T("松の木", "松の木", "まつのき")], "松の木", "松", "まつ", "まつ"),
+            ([T("木の根", "木の根", "きのね")], "木の根", "根", "ね", "ね"),
+            ([T("金メダル", "金メダル", "きんめだる")], "金メダル", "金", "かね", "きんめだる]"),
+            # parts read one by one
+            ([T("一", "一", "いち"), T("人", "人", "にん")], "一人で", "一人", "ひとり", "いちにん"),
+            ([T("大", "大", "だい"), T("ぜ", "ぜ", None)], "大ぜ", "大ぜ", "おおぜ", "だい?ぜ"),
+        ]
+        for tokens, sentence, word, reading, want in cases:
+            with self.subTest(word=word, sentence=sentence):
+                self.assertEqual(tagger.reading_in_sentence(tokens, sentence, word, reading), want)
+        self.assertIsNone(tagger.reading_in_sentence([], "ねこ", "犬", "いぬ"))
+
+    def test_output_of_mecab(self):
+        out = tagger.parse_output("薬\t名詞,一般,*,*,*,*,薬,クスリ,クスリ\nEOS\n"
+                                  "ぽ\t名詞,一般,*,*,*,*,*\nEOS\n")
+        self.assertEqual([[(t.surface, t.base, t.reading) for t in l] for l in out],
+                         [[("薬", "薬", "くすり")], [("ぽ", "ぽ", None)]])
+
+    def test_rows_read_otherwise_need_a_reviewed_reason(self):
+        T = self.T
+        rows = {1: [qt.Row(2, "一人", "ひとり", "一人で。", "alone")],
+                3: [qt.Row(3, "薬", "くすり", "かぜ薬。", "medicine"),
+                    qt.Row(4, "森", "もり", "森。", "forest")]}
+        tagged = {(1, "一人"): [T("一", "一", "いち"), T("人", "人", "にん"), T("で", "で", "で")],
+                  (3, "薬"): [T("かぜ", "かぜ", "かぜ"), T("薬", "薬", "やく")],
+                  (3, "森"): [T("森", "森", "もり")]}
+        text = "grade\tword\ttagger\treason\n# comment\n1\t一人\tいちにん\t一人で is ひとり\n"
+        exceptions, faults = check_questions.read_exceptions(text)
+        self.assertEqual(faults, [])
+        got = check_questions.check_tagged_readings(rows, tagged, exceptions)
+        self.assertEqual(len(got), 1, got)
+        self.assertIn("grade3.tsv:3 薬: the tagger reads やく", got[0])
+        # an entry no row needs any more, or one the tagger now reads otherwise
+        stale, _ = check_questions.read_exceptions(text + "3\t森\tしん\tstale\n")
+        got = check_questions.check_tagged_readings(rows, tagged, stale)
+        self.assertTrue(any("森 of grade 3 is read as listed (しん) by no row" in f for f in got), got)
+        bad = ["grade\tword\n", "grade\tword\ttagger\treason\n1\t一人\tいちにん\n",
+               "grade\tword\ttagger\treason\n1\t一人\tいちにん\t\n",
+               "grade\tword\ttagger\treason\nx\t一人\tいちにん\tr\n"]
+        for t in bad:
+            with self.subTest(text=t):
+                self.assertNotEqual(check_questions.read_exceptions(t)[1], [])
 
 
 class Tables(unittest.TestCase):
