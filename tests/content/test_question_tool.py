@@ -614,6 +614,53 @@ class Ordering(unittest.TestCase):
         self.assertLess(mq.difficulty(rows[2], freq), mq.difficulty(rows[1], freq))
         self.assertEqual(freq.rank("森", "もり"), 1.0)  # not in the dictionary: rarest
 
+    class Parts:
+        """A tagger that cuts each word as told."""
+        def __init__(self, cuts):
+            self.cuts = cuts
+
+        def tag(self, lines):
+            return [[tagger.Token(b, b, r) for b, r in self.cuts.get(l, [(l, None)])] for l in lines]
+
+    def test_a_compound_the_dictionary_lacks_is_scored_from_its_parts(self):
+        freq = mq.WordFrequency({("誕生", "たんじょう"): 0.1, ("日", "び"): 0.1, "政治": 0.0,
+                                 ("年生", "ねんせい"): 0.3, ("二", "に"): 0.1})
+        rows = [qt.Row(1, "誕生日", "たんじょうび", "", "birthday"),
+                qt.Row(2, "二年生", "にねんせい", "", "second-year pupil"),
+                qt.Row(3, "宇宙人", "うちゅうじん", "", "alien")]
+        fam = mq.Familiarity.build({6: rows}, freq, self.Parts(
+            {"誕生日": [("誕生", "たんじょう"), ("日", "び")], "二年生": [("二", "に"), ("年生", "ねんせい")]}))
+        self.assertAlmostEqual(fam.rank("誕生日", "たんじょうび"), 0.1)
+        self.assertAlmostEqual(fam.rank("二年生", "にねんせい"), 0.2)
+        self.assertEqual(fam.rank("宇宙人", "うちゅうじん"), 1.0)   # the tagger knows no part
+
+    def test_from_grade_four_familiarity_weighs_more_than_length(self):
+        # a long everyday word against a short rare one, and an idea against a thing
+        freq = mq.WordFrequency({("誕生日", "たんじょうび"): 0.05, ("郡", "ぐん"): 0.6,
+                                 ("政治", "せいじ"): 0.0, ("骨", "ほね"): 0.1,
+                                 ("宮城", "みやぎ"): 0.0}, frozenset({("宮城", "みやぎ")}))
+        fam = mq.Familiarity(freq, {}, {("政治", "せいじ"): -1, ("骨", "ほね"): 1})
+        rows = [qt.Row(i, w, r, "", "m") for i, (w, r) in enumerate(
+            [("郡", "ぐん"), ("誕生日", "たんじょうび"), ("政治", "せいじ"), ("骨", "ほね"),
+             ("宮城", "みやぎ")])]
+        cost = {g: {r.word: mq.difficulty(r, fam, g) for r in rows} for g in (2, 5)}
+        self.assertLess(cost[2]["郡"], cost[2]["誕生日"])      # grades 1-3: length leads
+        self.assertLess(cost[5]["誕生日"], cost[5]["郡"])
+        self.assertLess(cost[5]["骨"], cost[5]["政治"])
+        self.assertEqual(cost[2]["政治"], 3.0)                # no idea cost before grade 4
+        self.assertGreater(cost[5]["宮城"], cost[5]["骨"])    # a name is no everyday word
+        self.assertEqual(fam.rank("宮城", "みやぎ"), 0.0)     # the figures use the rank alone
+
+    def test_order_figures_count_everyday_words_at_both_ends(self):
+        freq = mq.WordFrequency({"w%d" % i: (0.0 if i < 25 or i == 290 else 0.9)
+                                 for i in range(300)})
+        words = [("w%d" % i, "") for i in range(300)]
+        figures = mq.order_figures(words, mq.Familiarity(freq, {}, {}))
+        self.assertEqual(figures, (25, 30, 1, 30))
+        self.assertEqual(mq.figure_line(4, figures),
+                         "grade 4 order: everyday words (frequency rank <= 0.25) in drills 1-3 "
+                         "25/30 (83%), in drills 28-30 1/30 (3%)")
+
     def test_five_fields_read_back_through_the_entry_parser(self):
         records = [{"word": "語%d" % i, "reading": "ご", "choices": "ごこかきくけさしすせ",
                     "sentence": "語%dの\u3000はなし。" % i, "meaning": "word / speech"}
