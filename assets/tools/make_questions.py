@@ -7,8 +7,10 @@ generator orders them from easy (drill 1) to hard (drill 30) by how long the
 reading is and how familiar the word is (the word costs of Debian's
 mecab-ipadic, ranked within each part of speech; a compound the dictionary
 lacks from the words the tagger cuts it into; from grade 4 on, familiarity
-weighs more than length, and a word a child can picture counts as more
-familiar than one that names an idea), gives each question its ten
+weighs more than length, a word a child can picture counts as more familiar
+than one that names an idea, a proper name as no everyday word, and a word
+is ranked by its own entry rather than its use as a suffix), gives each
+question its ten
 choice kana (kana.py: voiced and unvoiced partners, small kana, long vowels,
 kana of the same row; never a set that spells another EDICT reading of the
 word) and writes the records with five fields: word, reading, choices,
@@ -62,6 +64,11 @@ CONCRETE_GAIN = {4: 0.3, 5: 0.3, 6: 0.3}
 # place names, and meets the prefectures in social studies through the year.
 NAME_FILES = ("Noun.place.csv", "Noun.proper.csv", "Noun.name.csv", "Noun.org.csv")
 NAME_RANK = {4: 0.5, 5: 0.5, 6: 0.5}
+# mecab-ipadic's files of prefixes and suffixes: a suffix such as 郡 (山田郡) is common in
+# text, the word asked alone far less. From grade 4 on a word with an entry of its own is
+# ranked by that; in grades 1-3 by the commoner (目, 円 are everyday words and suffixes).
+AFFIX_FILES = ("Prefix.csv", "Suffix.csv")
+OWN_ENTRY_GRADES = (4, 5, 6)
 # A word of frequency rank at most this is an everyday word in the order's figures.
 EVERYDAY_RANK = 0.25
 FIGURE_DRILLS = 3
@@ -78,13 +85,15 @@ class WordFrequency:
     the dictionary forms of its file of mecab-ipadic's sources (Noun.csv,
     Verb.csv, Adj.csv, ...), whose costs are only comparable within a file."""
 
-    def __init__(self, ranks, names=frozenset()):
+    def __init__(self, ranks, names=frozenset(), affixes=None):
         self.ranks = ranks   # {(surface, hiragana reading) or surface: 0..1}
         self.names = names   # the keys whose rank is a proper name's (NAME_FILES)
+        # ranks as a prefix or suffix (AFFIX_FILES), for a key with no entry of its own
+        self.affixes = affixes or {}
 
     @classmethod
     def load(cls, folder):
-        ranks, source = {}, {}
+        ranks, source, affixes = {}, {}, {}
         paths = sorted(glob.glob(os.path.join(folder, "*.csv")))
         for path in paths:
             rows = []
@@ -103,21 +112,34 @@ class WordFrequency:
             n = len(rows)
             for i, (_, surface, reading) in enumerate(rows):
                 rank = i / n
+                into = affixes if os.path.basename(path) in AFFIX_FILES else ranks
                 for key in ((surface, reading), surface):
-                    if rank < ranks.get(key, 2.0):
-                        ranks[key] = rank
-                        source[key] = os.path.basename(path)
-        return cls(ranks, frozenset(k for k, f in source.items() if f in NAME_FILES))
+                    if rank < into.get(key, 2.0):
+                        into[key] = rank
+                        if into is ranks:
+                            source[key] = os.path.basename(path)
+        return cls(ranks, frozenset(k for k, f in source.items() if f in NAME_FILES), affixes)
 
     def is_name(self, word, reading):
         key = (word, reading) if (word, reading) in self.ranks else word
         return key in self.names
 
     def known(self, word, reading):
-        return (word, reading) in self.ranks or word in self.ranks
+        return any((word, reading) in t or word in t for t in (self.ranks, self.affixes))
 
-    def rank(self, word, reading):
-        return self.ranks.get((word, reading), self.ranks.get(word, 1.0))
+    def rank(self, word, reading, own_entry=False):
+        """The commoner of a word's ranks as a word and as an affix; with
+        own_entry, its rank as a word where it has one (郡 alone, not the
+        suffix of 山田郡)."""
+        # the entry with this reading first, then any entry of the surface
+        for key in ((word, reading), word):
+            got = [t.get(key) for t in (self.ranks, self.affixes)]
+            if own_entry and got[0] is not None:
+                return got[0]
+            got = [g for g in got if g is not None]
+            if got:
+                return min(got)
+        return 1.0
 
     def parts_rank(self, parts):
         """Rank of a compound from the (dictionary form, reading) of its
@@ -167,6 +189,8 @@ class Familiarity:
         """Lower is more familiar: the frequency rank, from grade 4 on less
         an idea's cost or plus a picturable word's gain."""
         f = self.rank(word, reading)
+        if (word, reading) not in self.parts_scored and grade in OWN_ENTRY_GRADES:
+            f = self.frequency.rank(word, reading, own_entry=True)
         if (word, reading) not in self.parts_scored and self.frequency.is_name(word, reading):
             f = max(f, NAME_RANK.get(grade, 0.0))
         c = self.concrete.get((word, reading), 0)

@@ -651,6 +651,17 @@ class Ordering(unittest.TestCase):
         self.assertGreater(cost[5]["宮城"], cost[5]["骨"])    # a name is no everyday word
         self.assertEqual(fam.rank("宮城", "みやぎ"), 0.0)     # the figures use the rank alone
 
+    def test_from_grade_four_a_word_is_ranked_by_its_own_entry_not_as_an_affix(self):
+        freq = mq.WordFrequency({("郡", "ぐん"): 0.4, ("目", "め"): 0.3},
+                                affixes={("郡", "ぐん"): 0.05, ("目", "め"): 0.01, ("さん", "さん"): 0.0})
+        fam = mq.Familiarity(freq, {}, {})
+        self.assertEqual(freq.rank("郡", "ぐん"), 0.05)
+        self.assertEqual(freq.rank("郡", "ぐん", own_entry=True), 0.4)
+        self.assertEqual(freq.rank("さん", "さん", own_entry=True), 0.0)   # an affix only
+        self.assertEqual(fam.familiarity(4, "郡", "ぐん"), 0.4)
+        self.assertEqual(fam.familiarity(1, "目", "め"), 0.01)           # grades 1-3 as before
+        self.assertEqual(freq.parts_rank([("お", "お"), ("さん", "さん")]), 0.5)  # お unknown
+
     def test_order_figures_count_everyday_words_at_both_ends(self):
         freq = mq.WordFrequency({"w%d" % i: (0.0 if i < 25 or i == 290 else 0.9)
                                  for i in range(300)})
