@@ -671,8 +671,10 @@ void DetailScene::answer(eng::MenuItem* sender) {
         eng::log("random:%d", j);
         const int r = static_cast<int>(eng::Random::uniform32() % kMouthXRange);
         const float ox = visibleOrigin.x, middle = playMiddleY();
-        // A fish caught while still swimming in leaves its path for the cat.
+        // A fish caught while still swimming in leaves its path for the cat. On its way it is
+        // drawn over the free fish and takes no touches: a quick tap goes to the fish under it.
         fish->stopActionByTag(kSwimActionTag);
+        fish->setEnabled(false);
         const eng::Vec2 mouth = isNarrow() ? eng::Vec2(ox + kNarrowMouthX + r, middle + kNarrowMouthY + j + topOffset)
                                            : eng::Vec2(ox + kMouthX + r, middle + kMouthY + j + topOffset);
         fish->runAction(eng::Sequence::create(

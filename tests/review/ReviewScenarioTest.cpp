@@ -1,6 +1,6 @@
 // Days of play through the QA driver: misses remembered, the review button's due count day
 // by day, the review drill's words and order, boxes moving up and back, what the review's
-// result leaves alone, a review clear counting for its drill, deleting records, gentle mode.
+// result leaves alone, a review clear saving no stamp, deleting records, gentle mode.
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ public:
     }
     bool clearCurrent(int grade, int drill, int question) {
         if (!stage.toFrame(100)) return false;
-        // A caught fish flies over the others for a second and would take the next tap.
+        // A child's pace: each caught fish has its second to fly to the cat.
         for (const auto& c : QuizStage::readingOf(grade, drill, question))
             if (!stage.tapText(c) || !stage.frames(70)) return false;
         return stage.frames(160);
@@ -188,16 +188,24 @@ TEST(ReviewDays, TenWordsMostOverdueFirstAndAResultThatLeavesStampsAndPlateAlone
     EXPECT_EQ(days.dueOnButton(), 7) << "five moved up, five skipped, two never asked";
 }
 
-TEST(ReviewDays, AReviewClearFinishesItsDrillsStamp) {
-    std::string presets = "set selectedGrade 1; set selectedDrill 2; set question1-2 2\n";
-    for (int q = 1; q <= 10; ++q)
-        if (q != 5) presets += "set " + questionKey(1, 2, q) + " 1\n";
-    presets += cardPreset(1, 2, 5, 1, kMonday - 1);
+// A review clear that leaves a finished drill with eight of ten cleared: the word moves up a
+// box and counts as cleared, but the drill keeps stamp 1 and the plate its points, also
+// once the drill menu has been shown again.
+TEST(ReviewDays, AReviewClearLeavesTheStampAndThePointsAsTheyWere) {
+    std::string presets = "set selectedGrade 1; set selectedDrill 1; set question1-1 1; set oldTotalScore1 1; "
+                          "set oldtotal1 1\n";
+    for (int q = 3; q <= 9; ++q) presets += "set " + questionKey(1, 1, q) + " 1\n";
+    presets += cardPreset(1, 1, 1, 1, kMonday - 1);
     Days days(presets + "set reviewPlay 1\n");
     ASSERT_TRUE(days.stage.ok) << days.stage.session->error();
-    ASSERT_TRUE(days.clearCurrent(1, 2, 5));
-    EXPECT_EQ(days.stage.key(questionKey(1, 2, 5)), 1);
-    EXPECT_EQ(days.stage.key(stampKey(1, 2)), 3) << "ten of ten cleared: the drill menu shows stamp 3";
+    ASSERT_TRUE(days.clearCurrent(1, 1, 1));
+    EXPECT_EQ(days.stage.key(questionKey(1, 1, 1)), 1);
+    EXPECT_EQ(days.stage.key(card(1, 1, 1, "box")), 2);
+    ASSERT_TRUE(days.run("wait 2; tap-picture btn_close2.png; wait 3"));
+    EXPECT_EQ(days.stage.quiz(), nullptr) << "closed to the drill menu";
+    EXPECT_EQ(days.stage.key(stampKey(1, 1)), 1) << "a review saves no stamp";
+    EXPECT_EQ(days.stage.key("oldTotalScore1"), 1) << "and no points";
+    EXPECT_EQ(days.stage.key("oldtotal1"), 1);
 }
 
 TEST(ReviewDays, NoneDueDimsTheButtonAndTheBalloonSaysSo) {
