@@ -81,7 +81,7 @@ eng::Label* uiLabel(const std::string& s, float size, const eng::Color4B& colour
 }
 
 const char* masteryFallback(Mastery m) {
-    static constexpr const char* kNames[] = {"Not met yet", "Met", "Read right", "Missed recently", "Learned"};
+    static constexpr const char* kNames[] = {"Not met yet", "Met", "Read right", "Missed, in review", "Learned"};
     return kNames[static_cast<int>(m)];
 }
 
@@ -177,22 +177,13 @@ void ProgressScene::readStore() {
     words_.clear();
     tiles_.clear();
     answered_.clear();
-    std::vector<int> level(kDrills + 1, 0);
-    std::vector<bool> started(kDrills + 1, false);
-    for (int d = 1; d <= kDrills; ++d) {
-        level[static_cast<size_t>(d)] = SaveData::loadIntf(keys::kDrillLevelFormat, grade_, d);
-        bool any = level[static_cast<size_t>(d)] > 0;
-        for (int q = 1; q <= kQuestions && !any; ++q) any = SaveData::loadIntf(keys::kQuestionClearFormat, grade_, d, q) == 1;
-        started[static_cast<size_t>(d)] = any;
-    }
+    std::vector<bool> finished(kDrills + 1, false);
+    for (int d = 1; d <= kDrills; ++d) finished[static_cast<size_t>(d)] = SaveData::loadIntf(keys::kDrillLevelFormat, grade_, d) > 0;
     for (const GradeWord& w : content_.words) {
         WordEvidence e;
         e.cleared = SaveData::loadIntf(keys::kQuestionClearFormat, grade_, w.drill, w.question) == 1;
-        e.drillLevel = level[static_cast<size_t>(w.drill)];
-        e.drillStarted = started[static_cast<size_t>(w.drill)];
-        const review::Card card = ReviewRecords::loadCard(grade_, w.drill, w.question);
-        e.reviewBox = card.box;
-        e.missedRecently = missedRecently(card, today_);
+        e.drillFinished = finished[static_cast<size_t>(w.drill)];
+        e.reviewBox = ReviewRecords::loadCard(grade_, w.drill, w.question).box;
         words_.push_back(wordMastery(e));
     }
     for (const GradeKanji& k : content_.kanji) {
@@ -267,7 +258,7 @@ void ProgressScene::buildLegend(eng::Node* page) {
 
 void ProgressScene::buildChart(eng::Node* page) {
     const float ox = visibleOrigin.x, oy = visibleOrigin.y, vw = visibleSize.width;
-    auto* title = uiLabel(text("progressChart", "Questions answered a day (14 days)"), kChartFontSize);
+    auto* title = uiLabel(text("progressChart", "Questions answered a day, all grades (14 days)"), kChartFontSize);
     title->setPosition(ox + vw / 2, oy + kChartTitleY);
     page->addChild(title);
 

@@ -88,6 +88,7 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
         AllClearedDrillsAt3,
         FinishedDrillLeftOneUnread,
         DrillStartedOnly,
+        FinishedDrillsAllSkipped,
         // The remembered misses (the driver's day is 2025-04-07, day 20185).
         AllClearedAt3OneMissedTwoDaysAgo,
         AllPastTheLastBox,
@@ -100,15 +101,17 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
         Mastery want;
     } cases[] = {
         {"a fresh store", Prep::Nothing, Mastery::NotMet},
-        {"a drill started elsewhere", Prep::DrillStartedOnly, Mastery::Met},
+        {"a drill started elsewhere, its words never shown", Prep::DrillStartedOnly, Mastery::NotMet},
+        {"every word skipped in finished drills", Prep::FinishedDrillsAllSkipped, Mastery::Met},
         {"one word read in an open drill", Prep::OneClearedOpenDrill, Mastery::ReadRight},
-        {"every word read in drills stamped 3", Prep::AllClearedDrillsAt3, Mastery::Learned},
-        {"a finished drill left a word unread", Prep::FinishedDrillLeftOneUnread, Mastery::Missed},
+        {"every word read in drills stamped 3: read right, not yet learned", Prep::AllClearedDrillsAt3,
+         Mastery::ReadRight},
+        {"a finished drill skipped one word, read the others", Prep::FinishedDrillLeftOneUnread, Mastery::ReadRight},
         {"drills stamped 3, one word missed two days ago", Prep::AllClearedAt3OneMissedTwoDaysAgo, Mastery::Missed},
         {"every word past the last review box", Prep::AllPastTheLastBox, Mastery::Learned},
-        {"drills stamped 3, one word missed long ago, in box 4", Prep::AllClearedAt3OneMissedLongAgoNowInBox4,
-         Mastery::ReadRight},
-        {"one word missed long ago, never read right", Prep::OneMissedLongAgoNeverReadRight, Mastery::Met},
+        {"drills stamped 3, one word missed long ago, still in box 4", Prep::AllClearedAt3OneMissedLongAgoNowInBox4,
+         Mastery::Missed},
+        {"one word missed long ago, never read right", Prep::OneMissedLongAgoNeverReadRight, Mastery::Missed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,6 +150,7 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
                 if (!otherHasKanji) script += "set " + setKey("question%d_%d_%d_is_clear", 2, w.drill, other) + " 1\n";
                 break;
             }
+            case Prep::FinishedDrillsAllSkipped: script += "set " + level + " 1\n"; break;
             case Prep::OneClearedOpenDrill:
                 if (i == 0) script += "set " + clear + " 1\n";
                 break;
@@ -188,7 +192,8 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
     }
 }
 
-TEST(ProgressPicture, AMissInTheQuizShowsAsRecentForTwoWeeks) {
+// A miss stays a miss until the review has taken the word through its boxes, however long ago.
+TEST(ProgressPicture, AMissInTheQuizStaysMissedWhileItsCardIsLive) {
     // Grade 2 drill 1 question 1 left to the tenth bell on 2025-04-07; its kanji's tile on
     // later days, in later launches on the same store.
     yktest::TempDir dir;
@@ -211,7 +216,7 @@ TEST(ProgressPicture, AMissInTheQuizShowsAsRecentForTwoWeeks) {
     const struct {
         const char* date;
         Mastery want;
-    } days[] = {{"2025-04-07", Mastery::Missed}, {"2025-04-20", Mastery::Missed}, {"2025-04-21", Mastery::Met}};
+    } days[] = {{"2025-04-07", Mastery::Missed}, {"2025-04-20", Mastery::Missed}, {"2025-05-18", Mastery::Missed}};
     for (const auto& d : days) {
         SCOPED_TRACE(d.date);
         auto s = session(dir.path(), {640, 960}, "ja", d.date);
