@@ -32,8 +32,9 @@ public:
     void makeInterface();
     // Shows grade g (1-6) in place of the one shown.
     void showGrade(int g);
-    // The word list of kanji index k of the grade shown, over the picture; a tap closes it.
-    void showDetail(int k);
+    // The word list of kanji index k of the grade shown, over the picture, a page of words at
+    // a time (page 0 first, ◀ ▶ turn); a tap beside the buttons closes it.
+    void showDetail(int k, int page = 0);
     // Back to the home screen (as if back from the drill menu: no cover).
     void close();
 

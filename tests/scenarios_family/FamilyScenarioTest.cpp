@@ -187,7 +187,7 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
         const std::string legendName = LocalizedString(masteryKey(c.want), "");
         bool matched = false;
         for (const json& l : layers)
-            if (l["size"][0] == 8 && l["size"][1] == 8 && l["color"] == tile["color"]) matched = true;
+            if (l["size"][0] == 12 && l["size"][1] == 12 && l["color"] == tile["color"]) matched = true;
         EXPECT_TRUE(matched) << "the tile's colour is a legend colour";
     }
 }
@@ -375,7 +375,7 @@ TEST(Children, AddingTypesANameAndTheBadgeSwitchesWhoPlays) {
     auto s = session(dir.path());
     ASSERT_TRUE(s->run("set question1-1 3\nset selectedGrade 1"));
     ASSERT_TRUE(s->startScene([] { return ProgressScene::createScene(1); }));
-    ASSERT_TRUE(s->run("frames 1\ntap-text こども ▾\nwait 0.2\ntap-text + ついか\ntype はな\ntype \x01x\ntype-erase\n"
+    ASSERT_TRUE(s->run("frames 1\ntap-text こども ▼\nwait 0.2\ntap-text ＋ ついか\ntype はな\ntype \x01x\ntype-erase\n"
                        "type-done\nwait 0.5"))
         << s->error();
     ASSERT_EQ(Family::children().size(), 2u);
@@ -385,12 +385,15 @@ TEST(Children, AddingTypesANameAndTheBadgeSwitchesWhoPlays) {
     EXPECT_EQ(s->eventsOf("text", "stop").size(), 1u);
     EXPECT_EQ(Family::activeSlot(), 0);
 
-    // Home: whose turn it is; a tap lets the next child play, in a store of its own.
+    // Home: whose turn it is; a tap opens the picker, and only a choice there lets another
+    // child play, in a store of its own.
     ASSERT_TRUE(s->run("back\nwait 1"));
     ASSERT_TRUE(s->run("tap-text こども 1の ばん\nframes 2")) << s->error();
+    EXPECT_EQ(Family::activeSlot(), 0) << "the tap only opened the picker";
+    ASSERT_TRUE(s->run("tap-text はな\nframes 2")) << s->error();
     EXPECT_EQ(Family::activeSlot(), 1);
     EXPECT_EQ(s->key("question1-1"), 0) << "the second child starts with nothing";
-    ASSERT_TRUE(s->run("set question1-2 2\ntap-text はなの ばん\nframes 2")) << s->error();
+    ASSERT_TRUE(s->run("set question1-2 2\ntap-text はなの ばん\nframes 2\ntap-text こども 1\nframes 2")) << s->error();
     EXPECT_EQ(Family::activeSlot(), 0);
     EXPECT_EQ(s->key("question1-1"), 3);
     EXPECT_EQ(s->key("question1-2"), 0) << "the first child's stamps untouched";
@@ -438,7 +441,7 @@ TEST(Children, RemovingAChildAsksAndRemovesOnlyThatStore) {
             ASSERT_TRUE(s->run("set question1-" + std::to_string(slot + 1) + " 2"));
         }
         ASSERT_TRUE(Family::switchTo(c.playing));
-        ASSERT_TRUE(s->run("tap-text こども ▾\nframes 1") || s->run("tap-text " + before[static_cast<size_t>(c.playing)].name + " ▾\nframes 1"));
+        ASSERT_TRUE(s->run("tap-text こども ▼\nframes 1") || s->run("tap-text " + before[static_cast<size_t>(c.playing)].name + " ▼\nframes 1"));
         auto* list = layerOf<ProgressScene>(*s);
         ASSERT_NE(list, nullptr);
         ChildrenLayer* children = nullptr;
@@ -446,8 +449,10 @@ TEST(Children, RemovingAChildAsksAndRemovesOnlyThatStore) {
             if ((children = dynamic_cast<ChildrenLayer*>(n))) break;
         ASSERT_NE(children, nullptr);
         children->askRemove(c.removedSlot);
-        ASSERT_TRUE(s->run(std::string("frames 1\ntap-picture ") + (c.yes ? "util/btn_yes_ja.png" : "util/btn_no_ja.png") +
-                           "\nframes 2"))
+        // The panel names the child; the red button removes, the plain one keeps.
+        ASSERT_TRUE(s->run("frames 1"));
+        EXPECT_FALSE(findWithText(s->tree(), "LabelMenuItem", c.yes ? "けす" : "けさない").is_null());
+        ASSERT_TRUE(s->run(std::string("tap-text ") + (c.yes ? "けす" : "けさない") + "\nframes 2"))
             << s->error();
         const fs::path gone = fs::path(dir.path()) / ("child" + std::to_string(before[static_cast<size_t>(c.removedSlot)].id));
         EXPECT_EQ(fs::exists(gone / "progress.sqlite"), !c.yes);
@@ -583,9 +588,15 @@ TEST(FamilyScreens, Screenshots) {
             ASSERT_EQ(doors.size(), 1u);
             ASSERT_TRUE(s->run("down " + centre(doors[0]) + "\nwait 2.1\nup " + centre(doors[0]) + "\nwait 1"));
             ASSERT_NE(layerOf<ProgressScene>(*s), nullptr);
-            const std::string who = Family::active().name + " ▾";
+            const std::string who = Family::active().name + " ▼";
             ASSERT_TRUE(s->run("tap-text " + who + "\nwait 0.3")) << s->error();
             shot(*s, "children-list");
+            ASSERT_TRUE(s->run("back\nback\nwait 1")) << s->error();
+            std::vector<json> badges;
+            collect(s->tree(), "LabelMenuItem", badges);
+            ASSERT_FALSE(badges.empty());
+            ASSERT_TRUE(s->run("tap " + centre(badges.front()) + "\nwait 0.3")) << s->error();
+            shot(*s, "turn-picker");
         }
     resetLocalizedStringTable(); // the next test reads its own language
 }
