@@ -355,9 +355,11 @@ TEST(ParentsDoor, OpensOnlyAfterATwoSecondHoldAndCoversNothing) {
             EXPECT_TRUE(apart) << "the note covers " << it["picture"];
         }
         EXPECT_GE(n[0].get<double>(), d[0].get<double>()) << "on screen";
-        // 1.9 s is not enough, 2 s is.
+        // 1.9 s is not enough, 2 s is; a hold that slides off the door gives up.
         ASSERT_TRUE(s->run("down " + at + "\nwait 1.9\nup " + at + "\nwait 1"));
         EXPECT_EQ(s->eventsOf("scene").size(), 1u);
+        ASSERT_TRUE(s->run("down " + at + "\nmove 160 240\nwait 2.2\nup 160 240\nwait 1"));
+        EXPECT_EQ(s->eventsOf("scene").size(), 1u) << "slid off the door";
         ASSERT_TRUE(s->run("down " + at + "\nwait 2.05\nup " + at + "\nwait 1"));
         ASSERT_EQ(s->eventsOf("scene").size(), 2u);
         EXPECT_EQ(s->eventsOf("scene").back().name, "ProgressScene");
@@ -398,6 +400,30 @@ TEST(Children, AddingTypesANameAndTheBadgeSwitchesWhoPlays) {
     EXPECT_EQ(s->key("question1-1"), 3);
     EXPECT_EQ(s->key("question1-2"), 0) << "the first child's stamps untouched";
     EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "child2" / "progress.sqlite"));
+}
+
+// Colour is the cue of a child who cannot read: a tap on a swatch never gives a colour that
+// another child has, however often it is tapped, also with four children.
+TEST(Children, ColoursStayUniqueThroughEveryChange) {
+    yktest::TempDir dir;
+    auto s = session(dir.path());
+    ASSERT_TRUE(s->startScene([] { return ProgressScene::createScene(1); }));
+    ASSERT_TRUE(s->run("frames 1"));
+    ASSERT_TRUE(Family::add("A", Family::freeColour()));
+    ASSERT_TRUE(Family::add("B", Family::freeColour()));
+    ASSERT_TRUE(Family::add("C", Family::freeColour()));
+    EXPECT_FALSE(Family::recolour(1, Family::children()[0].colour)) << "a colour another child has";
+    auto* picture = layerOf<ProgressScene>(*s);
+    ASSERT_NE(picture, nullptr);
+    auto* list = ChildrenLayer::create(1);
+    picture->addChild(list, 200);
+    for (int tap = 0; tap < 9; ++tap) {
+        list->recolour(tap % 4);
+        const std::vector<Child> children = Family::children();
+        for (size_t i = 0; i < children.size(); ++i)
+            for (size_t j = i + 1; j < children.size(); ++j)
+                EXPECT_NE(children[i].colour, children[j].colour) << "tap " << tap << ": children " << i << " and " << j;
+    }
 }
 
 TEST(Children, TheChildWhoPlayedLastPlaysOnAfterALaunch) {
