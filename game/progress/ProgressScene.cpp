@@ -1,6 +1,7 @@
 #include "game/progress/ProgressScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/platform/Calendar.h"
@@ -37,7 +38,9 @@ constexpr float kTabSize = 30.f, kTabFontSize = 13.f; // drawn; the touch box is
 constexpr eng::Color4B kTabColour = parents::kPlainButton, kTabChosen = parents::kChosen;
 constexpr float kGridTop = kSmallestTouch * 2 + 4.f;  // below the top edge
 constexpr float kGridBottom = 140.f;              // above the bottom edge
-constexpr float kTileGap = 1.5f, kTileFont = 0.58f, kTileMark = 0.34f; // font sizes, of the tile
+// Of the tile: the kanji's size and centre (down and left, to leave the top-right corner to
+// the state's mark), the mark's size.
+constexpr float kTileGap = 1.5f, kTileFont = 0.5f, kTileKanjiX = 0.38f, kTileKanjiY = 0.4f, kTileMark = 0.42f;
 constexpr float kLegendY1 = 128.f, kLegendY2 = 113.f, kSwatch = 12.f, kLegendFontSize = 10.f;
 constexpr float kChartTitleY = 97.f, kChartFontSize = 10.f;
 constexpr float kBarsBottom = 38.f, kBarsTop = 80.f, kBarWidth = 0.6f; // of a day's slot
@@ -158,22 +161,25 @@ void ProgressScene::buildHeader() {
     title->setVisible(fit >= kSmallestTitle);
     addChild(title, 1);
 
-    // The tabs' touch boxes side by side; the drawn tabs have a gap between them.
+    // The tabs' touch boxes side by side; the drawn tabs have a gap between them. A narrow
+    // screen puts them in two rows of three under the word "grade".
     auto* gradeLabel = uiLabel(text("progressGrade", "Grade"), kTabFontSize);
-    const float tabsWidth = kGrades * kSmallestTouch;
-    const float rowWidth = gradeLabel->getContentSize().width + kMargin + tabsWidth;
-    float x = ox + (vw - rowWidth) / 2;
-    gradeLabel->setPosition(x + gradeLabel->getContentSize().width / 2, top - kTabsY);
+    const float labelWidth = gradeLabel->getContentSize().width + kMargin;
+    const bool oneRow = labelWidth + kGrades * kSmallestTouch <= vw - 2 * kMargin;
+    const int perRow = oneRow ? kGrades : (kGrades + 1) / 2;
+    tabRows_ = oneRow ? 1 : 2;
+    const float rowWidth = labelWidth + perRow * kSmallestTouch;
+    const float tabsLeft = ox + (vw - rowWidth) / 2;
+    gradeLabel->setPosition(tabsLeft + gradeLabel->getContentSize().width / 2, top - kTabsY - (tabRows_ - 1) * kSmallestTouch / 2);
     addChild(gradeLabel, 1);
-    x += gradeLabel->getContentSize().width + kMargin;
     for (int g = 1; g <= kGrades; ++g) {
         auto* tab = pillButton(std::to_string(g), kTabFontSize, kTabColour, [this, g](eng::MenuItem*) { showGrade(g); },
                                kTabSize, kTabSize);
-        tab->setPosition(x + kSmallestTouch / 2, top - kTabsY);
+        const int row = (g - 1) / perRow, column = (g - 1) % perRow;
+        tab->setPosition(tabsLeft + labelWidth + column * kSmallestTouch + kSmallestTouch / 2, top - kTabsY - row * kSmallestTouch);
         tab->setTag(g);
         tabPills.push_back(pillOf(tab));
         addButton(this, tab, 2);
-        x += kSmallestTouch;
     }
 }
 
@@ -208,10 +214,11 @@ void ProgressScene::showGrade(int g) {
     if (auto* old = getChildByTag(kDetailTag)) old->removeFromParent(true);
     auto* page = eng::Node::create();
     addChild(page, 1, kPageTag);
-    buildGrid(page);
-    buildLegend(page);
-    buildChart(page);
+    // From the bottom up: each part tells the next how far it pushed it up.
     buildTotals(page);
+    buildChart(page);
+    buildLegend(page);
+    buildGrid(page);
     for (size_t t = 0; t < tabPills.size(); ++t) {
         const eng::Color4B c = static_cast<int>(t) + 1 == g ? kTabChosen : kTabColour;
         tabPills[t]->setColor(eng::Color3B(c.r, c.g, c.b));
@@ -220,12 +227,13 @@ void ProgressScene::showGrade(int g) {
 
 void ProgressScene::buildGrid(eng::Node* page) {
     const float ox = visibleOrigin.x, oy = visibleOrigin.y, vw = visibleSize.width, vh = visibleSize.height;
-    const float width = vw - 2 * kMargin, height = vh - kGridTop - kGridBottom;
+    const float gridTop = kGridTop + (tabRows_ - 1) * kSmallestTouch;
+    const float width = vw - 2 * kMargin, height = vh - gridTop - kGridBottom - upperLift_;
     const int count = static_cast<int>(content_.kanji.size());
     columns = gridColumns(count, width, height);
     const int rows = count > 0 ? (count + columns - 1) / columns : 0;
     tileSize = count > 0 ? std::min(width / columns, height / rows) : 0.f;
-    gridTopLeft = eng::Vec2(ox + (vw - tileSize * columns) / 2, oy + vh - kGridTop);
+    gridTopLeft = eng::Vec2(ox + (vw - tileSize * columns) / 2, oy + vh - gridTop);
     for (int k = 0; k < count; ++k) {
         const MasteryLook& look = lookOf(tiles_[static_cast<size_t>(k)]);
         auto* tile = eng::ColorLayer::create(look.back, tileSize - kTileGap, tileSize - kTileGap);
@@ -236,7 +244,7 @@ void ProgressScene::buildGrid(eng::Node* page) {
         auto* kanji = eng::Label::createWithTTF(content_.kanji[static_cast<size_t>(k)].kanji, kKanjiFont,
                                                 tileSize * kTileFont);
         kanji->setTextColor(look.text);
-        kanji->setPosition((tileSize - kTileGap) / 2, (tileSize - kTileGap) / 2);
+        kanji->setPosition((tileSize - kTileGap) * kTileKanjiX, (tileSize - kTileGap) * kTileKanjiY);
         tile->addChild(kanji);
         addMark(tile, tiles_[static_cast<size_t>(k)], tileSize - kTileGap, std::max(tileSize * kTileMark, parents::kSmallestText));
         page->addChild(tile);
@@ -244,7 +252,7 @@ void ProgressScene::buildGrid(eng::Node* page) {
 }
 
 void ProgressScene::buildLegend(eng::Node* page) {
-    const float ox = visibleOrigin.x, oy = visibleOrigin.y, vw = visibleSize.width;
+    const float ox = visibleOrigin.x, oy = visibleOrigin.y + upperLift_, vw = visibleSize.width;
     const Mastery order[] = {Mastery::NotMet, Mastery::Met, Mastery::ReadRight, Mastery::Missed, Mastery::Learned};
     for (int i = 0; i < 5; ++i) {
         const bool first = i < 3;
@@ -264,14 +272,20 @@ void ProgressScene::buildLegend(eng::Node* page) {
 }
 
 void ProgressScene::buildChart(eng::Node* page) {
-    const float ox = visibleOrigin.x, oy = visibleOrigin.y, vw = visibleSize.width;
+    const float ox = visibleOrigin.x, vw = visibleSize.width;
+    const float oy = visibleOrigin.y + chartLift_;
     auto* title = uiLabel(text("progressChart", "Questions answered a day, all grades (14 days)"), kChartFontSize);
-    title->setPosition(ox + vw / 2, oy + kChartTitleY);
+    const float oneLine = title->getContentSize().height;
+    title->setWidth(vw - 2 * kMargin);
+    title->setHorizontalAlignment(eng::TextHAlignment::Center);
+    upperLift_ = chartLift_ + title->getContentSize().height - oneLine;
+    title->setPosition(ox + vw / 2, oy + kChartTitleY + (title->getContentSize().height - oneLine) / 2);
     page->addChild(title);
 
     const std::vector<ChartDay> days = chartDays(today_, kChartDays);
     const int most = std::max(1, *std::max_element(answered_.begin(), answered_.end()));
     const float slot = (vw - 2 * kMargin) / kChartDays;
+    std::vector<eng::Label*> dayLabels;
     auto* axis = eng::ColorLayer::create(kAxisColour, vw - 2 * kMargin, 1.f);
     axis->setPosition(ox + kMargin, oy + kBarsBottom - 1);
     page->addChild(axis);
@@ -293,7 +307,22 @@ void ProgressScene::buildChart(eng::Node* page) {
                             i == kChartDays - 1 ? kInk : kFaintInk);
         day->setPosition(cx, oy + kDayLabelY);
         day->setName("dayLabel");
+        dayLabels.push_back(day);
+    }
+    // Where the days are narrower than their labels, every other label from today back, the
+    // month's first days kept (the first bar's date goes when it would touch its neighbour).
+    const auto touches = [](const eng::Node* a, const eng::Node* b) {
+        return std::fabs(a->getPositionX() - b->getPositionX()) * 2 <
+               a->getContentSize().width + b->getContentSize().width + 2;
+    };
+    eng::Node* right = nullptr;
+    for (int i = kChartDays - 1; i >= 0; --i) {
+        eng::Label* day = dayLabels[static_cast<size_t>(i)];
+        const bool monthStart = day->getString().find('/') != std::string::npos && i > 0;
+        if (right && touches(day, right) && !monthStart) continue;
+        if (right && touches(day, right)) right->setVisible(false);
         page->addChild(day);
+        right = day;
     }
 }
 
@@ -304,16 +333,32 @@ void ProgressScene::buildTotals(eng::Node* page) {
         for (int q = 1; q <= kQuestions; ++q) cleared += SaveData::loadIntf(keys::kQuestionClearFormat, grade_, d, q) == 1;
     }
     for (Mastery m : words_) learned += m == Mastery::Learned;
-    const std::string line = std::string(text("progressDrills", "Drills stamped")) + " " + std::to_string(stamped) + "/" +
-                             std::to_string(kDrills) + "   " + text("progressCleared", "Questions cleared") + " " +
-                             std::to_string(cleared) + "/" + std::to_string(content_.words.size()) + "   " +
-                             text("progressWordsLearned", "Words learned") + " " + std::to_string(learned);
-    auto* totals = uiLabel(line, kTotalsFontSize);
-    // One line, smaller where the screen is narrow (a wrapped line would break a total in
-    // two), but never under the smallest text of these screens.
-    const float room = visibleSize.width - 2 * kMargin, width = totals->getContentSize().width;
-    if (width > room) totals->setScale(std::max(room / width, parents::kSmallestText / kTotalsFontSize));
-    totals->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + kTotalsY);
+    // The three totals on one line, or where the screen is too narrow on as few lines as they
+    // fit on, a total never broken in two; the chart and the tiles move up to make room.
+    const std::string pieces[] = {
+        std::string(text("progressDrills", "Drills stamped")) + " " + std::to_string(stamped) + "/" + std::to_string(kDrills),
+        std::string(text("progressCleared", "Questions cleared")) + " " + std::to_string(cleared) + "/" +
+            std::to_string(content_.words.size()),
+        std::string(text("progressWordsLearned", "Words learned")) + " " + std::to_string(learned)};
+    const float room = visibleSize.width - 2 * kMargin;
+    std::string lines, line;
+    int count = 1;
+    for (const std::string& piece : pieces) {
+        const std::string longer = line.empty() ? piece : line + "   " + piece;
+        if (line.empty() || uiLabel(longer, kTotalsFontSize)->getContentSize().width <= room) {
+            line = longer;
+            continue;
+        }
+        lines += line + "\n";
+        line = piece;
+        ++count;
+    }
+    lines += line;
+    auto* totals = uiLabel(lines, kTotalsFontSize);
+    totals->setHorizontalAlignment(eng::TextHAlignment::Center);
+    const float lineHeight = totals->getContentSize().height / static_cast<float>(count);
+    chartLift_ = lineHeight * static_cast<float>(count - 1);
+    totals->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + kTotalsY + chartLift_ / 2);
     totals->setName("totals");
     page->addChild(totals);
 }

@@ -73,6 +73,10 @@ private:
     float tileSize = 0.f;
     int columns = 1;
     std::vector<eng::Node*> tabPills; // the grade tabs' backgrounds, children of their labels
+    int tabRows_ = 1;                 // the grade tabs' rows: two on a narrow screen
+    // How far the totals' extra lines push the chart up, and those and the chart title's the
+    // legend and the tiles (points; 0 where every line fits).
+    float chartLift_ = 0.f, upperLift_ = 0.f;
 };
 
 } // namespace yomineko
