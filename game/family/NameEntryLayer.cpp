@@ -60,7 +60,7 @@ bool NameEntryLayer::initWith(const std::string& initial, std::function<void(con
 
     auto* ok = button(LocalizedString("nameOk", "OK"), kButton, [this](eng::MenuItem*) { done(); });
     auto* no = button(LocalizedString("nameCancel", "Cancel"), kPlainButton, [this](eng::MenuItem*) { cancel(); });
-    auto* del = button("⌫", kPlainButton, [this](eng::MenuItem*) { erase(); });
+    auto* del = button("←", kPlainButton, [this](eng::MenuItem*) { erase(); });
     const float by = py + kPadding + kSmallestTouch / 2 - 6;
     no->setPosition(px + pw / 6, by);
     del->setPosition(px + pw / 2, by);
