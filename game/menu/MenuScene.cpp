@@ -19,6 +19,7 @@
 #include "game/common/SelectedGrade.h"
 #include "game/common/WhereFrom.h"
 #include "game/content/Language.h"
+#include "game/family/TurnTag.h"
 #include "game/menu/PlatePlan.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/review/ReviewRecords.h"
@@ -52,6 +53,7 @@ constexpr int kBackMenuZ = 100;
 constexpr const char* kGradeTitleFormat = "menu%d.png";
 constexpr float kGradeTitleScale = 0.8f;
 constexpr int kGradeTitleZ = 149;
+constexpr float kTurnTagFontSize = 11.f, kTurnTagGap = 2.f;   // whose turn, under the title
 
 constexpr const char* kGround = "brock.png";
 constexpr float kGroundNarrowShift = 30.f;
@@ -406,6 +408,12 @@ void MenuScene::makeInterface() {
     title->setPosition(x0 + w / 2.f, topRowY);
     title->setScale(kGradeTitleScale);
     addChild(title, kGradeTitleZ);
+    // With several children, whose turn it is, under the grade's title.
+    if (eng::Node* turn = makeTurnTag(kTurnTagFontSize)) {
+        turn->setPosition(x0 + w / 2.f, topRowY - title->getContentSize().height * kGradeTitleScale / 2.f -
+                                            turn->getContentSize().height / 2.f - kTurnTagGap);
+        addChild(turn, kGradeTitleZ);
+    }
 
     auto* ground = eng::Sprite::create(kGround);
     const float groundX = x0 + w / 2.f + (narrow ? kGroundNarrowShift : 0.f);

@@ -20,7 +20,9 @@
 #include "game/common/WhereFrom.h"
 #include "game/content/DataString.h"
 #include "game/content/Language.h"
+#include "game/content/LocalizedString.h"
 #include "game/content/QuestionRecord.h"
+#include "game/family/TurnTag.h"
 #include "game/quiz/QuizRules.h"
 #include "game/quiz/ScoreLayout.h"
 #include "game/review/ReviewRecords.h"
@@ -69,6 +71,14 @@ constexpr float kBellStart = 20.f, kBellStep = 23.f;              // from the ba
 const eng::Color3B kRestingBellTint(150, 170, 200);               // gentle mode: bells asleep
 constexpr float kRestingBellTilt = -25.f;
 constexpr float kNarrowBellStart = 53.f, kNarrowBellStep = 16.f;
+// The dark board under the timer bar (part of the background, this far above its middle):
+// "review" in a review, and with several children whose turn it is at its right end.
+constexpr float kBoardRise = 177.f, kBoardRight = 262.f;    // design points
+constexpr float kBoardFontSize = 13.f, kBoardTagFontSize = 11.f, kBoardInset = 4.f;
+constexpr const char* kBoardReviewKey = "reviewBoard";
+constexpr const char* kBoardReviewFallback = "ふくしゅう";
+constexpr float kLeastTagScale = 0.6f;   // a name shrinks no further, even over the review word
+constexpr int kBoardZ = 95;
 constexpr float kWordFontSize = 45.f;
 constexpr float kWordRise = 135.f, kWordOffsetShare = 0.08f;  // above the middle, + topOffset x share
 constexpr int kLabelZ = 310;
@@ -401,6 +411,27 @@ void DetailScene::makeInterface() {
         bellBack->setPosition(at);
         if (narrow) bellBack->setScale(kNarrowTimerScale);
         addChild(bellBack, kBellBackZ);
+    }
+
+    const float boardY = middle + kBoardRise;
+    // The tag keeps right of the board's middle (the cat sits on its left), and of the review
+    // word: a long name shrinks.
+    float tagLeft = ox + w / 2;
+    if (reviewing) {
+        auto* board = eng::Label::createWithTTF(LocalizedString(kBoardReviewKey, kBoardReviewFallback), kFont, kBoardFontSize);
+        board->setTextColor(kReadingColor);
+        board->setPosition(ox + w / 2, boardY);
+        board->setName("reviewBoard");
+        addChild(board, kBoardZ);
+        tagLeft += board->getContentSize().width / 2 + kBoardInset;
+    }
+    if (eng::Node* turn = makeTurnTag(kBoardTagFontSize)) {
+        const float right = std::min(kBoardRight, ox + w) - kBoardInset;
+        const float width = turn->getContentSize().width;
+        const float scale = std::min(1.f, (right - tagLeft) / width);
+        turn->setScale(std::max(scale, kLeastTagScale));
+        turn->setPosition(right - width * turn->getScale() / 2, boardY);
+        addChild(turn, kBoardZ);
     }
 
     wordLabel = eng::Label::createWithTTF("", kFont, kWordFontSize);
