@@ -15,6 +15,8 @@
 #include "game/common/ScreenClass.h"
 #include "game/common/WhereFrom.h"
 #include "game/content/Language.h"
+#include "game/content/LocalizedString.h"
+#include "game/family/Family.h"
 #include "game/family/HomeButtons.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/overlays/WebView.h"
@@ -62,6 +64,9 @@ constexpr int kDialogZ = 1000;
 constexpr int kWebZ = 1120;
 constexpr const char* kJapaneseQuestion = "記録を消しますか？";
 constexpr const char* kEnglishQuestion = "Do you want to delete records?";
+constexpr const char* kChildQuestionKey = "deleteChildRecords";   // NAME stands for the child's name
+constexpr const char* kChildQuestionFallback = "Delete NAME's records?";
+constexpr const char* kNameMark = "NAME";
 
 // ---- eyes ----
 constexpr int kEyeChance = 1000;                  // one in N per frame
@@ -234,7 +239,16 @@ void MainScene::reset(eng::MenuItem*) {
     if (!dialog) return;
     dialog->setDelegete(this);
     addChild(dialog, kDialogZ);
-    dialog->open(isJapanese(languageValue()) ? kJapaneseQuestion : kEnglishQuestion);
+    // With several children only the one playing loses the records: the question names them.
+    std::string question = isJapanese(languageValue()) ? kJapaneseQuestion : kEnglishQuestion;
+    if (Family::children().size() > 1) {
+        const Child who = Family::active();
+        question = LocalizedString(kChildQuestionKey, kChildQuestionFallback);
+        const size_t at = question.find(kNameMark);
+        const std::string name = who.name.empty() ? Family::defaultName(Family::activeSlot()) : who.name;
+        if (at != std::string::npos) question.replace(at, std::string(kNameMark).size(), name);
+    }
+    dialog->open(question.c_str());
 }
 
 void MainScene::result() {

@@ -208,6 +208,21 @@ TEST(ReviewDays, AReviewClearLeavesTheStampAndThePointsAsTheyWere) {
     EXPECT_EQ(days.stage.key("oldtotal1"), 1);
 }
 
+// A review question says so on the board under the bells; a drill's question does not.
+TEST(ReviewDays, TheBoardSaysReviewOnlyInAReview) {
+    for (const bool review : {true, false}) {
+        Days days("set selectedGrade 1; set selectedDrill 1\n" + cardPreset(1, 1, 1, 1, kMonday - 1) +
+                  (review ? "set reviewPlay 1\n" : ""));
+        ASSERT_TRUE(days.stage.ok) << days.stage.session->error();
+        ASSERT_EQ(days.stage.quiz()->isReview(), review);
+        const eng::Node* board = nullptr;
+        for (eng::Node* c : days.stage.quiz()->getChildren())
+            if (c->getName() == "reviewBoard") board = c;
+        ASSERT_EQ(board != nullptr, review);
+        if (board) EXPECT_EQ(static_cast<const eng::Label*>(board)->getString(), "ふくしゅう");
+    }
+}
+
 TEST(ReviewDays, NoneDueDimsTheButtonAndTheBalloonSaysSo) {
     Days days("set selectedGrade 1; set selectedDrill 1\n");
     ASSERT_TRUE(days.toMenu());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -512,8 +513,14 @@ TEST(Children, DeleteAllOnTheHomeScreenErasesOnlyThePlayingChild) {
             ASSERT_TRUE(s->run(progress));
         }
         ASSERT_TRUE(Family::switchTo(playing));
-        ASSERT_TRUE(s->run("tap-picture icon-reset.png\nframes 1\ntap-picture util/btn_yes_ja.png\nframes 2"))
-            << s->error();
+        ASSERT_TRUE(s->run("tap-picture icon-reset.png\nframes 1")) << s->error();
+        // The question names the child whose records go.
+        std::vector<json> labels;
+        collect(s->tree(), "Label", labels);
+        const std::string asked = Family::active().name + "の記録を消しますか？";
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const json& l) { return l["text"] == asked; }))
+            << asked;
+        ASSERT_TRUE(s->run("tap-picture util/btn_yes_ja.png\nframes 2")) << s->error();
         EXPECT_EQ(Family::activeSlot(), playing);
         for (int slot : {0, 1}) {
             SCOPED_TRACE("child " + std::to_string(slot + 1));
