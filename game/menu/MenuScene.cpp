@@ -19,6 +19,7 @@
 #include "game/common/SelectedGrade.h"
 #include "game/common/WhereFrom.h"
 #include "game/content/Language.h"
+#include "game/content/LocalizedString.h"
 #include "game/family/TurnTag.h"
 #include "game/menu/PlatePlan.h"
 #include "game/overlays/ModalLayer.h"
@@ -97,6 +98,7 @@ constexpr const char* kReviewBadge = "review_badge.png";
 constexpr float kReviewFontSize = 10.f;
 constexpr int kReviewBadgeZ = 201, kReviewBadgeTag = 901;
 constexpr int kReviewBadgeMax = 99;
+constexpr const char* kNoReviewKey = "reviewNoneDue";   // in the player's language
 constexpr const char* kNoReviewText = "きょうは ないにゃ";
 
 constexpr const char* kCat = "nekoanime4_0.png";
@@ -519,7 +521,7 @@ void MenuScene::openReview(eng::MenuItem* sender) {
         balloonLabel->stopAllActions();
         balloonSprite->setOpacity(255);
         balloonLabel->setOpacity(255);
-        balloonLabel->setString(kNoReviewText);
+        balloonLabel->setString(LocalizedString(kNoReviewKey, kNoReviewText));
         balloonSprite->setScale(0.f);
         balloonLabel->setScale(0.f);
         balloonSprite->runAction(eng::Sequence::create(eng::ScaleTo::create(kBalloonGrowTime / 2.f, 1.f),

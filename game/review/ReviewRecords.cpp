@@ -29,17 +29,20 @@ void ReviewRecords::recordMiss(int g, int d, int q, int day) {
     saveCard(g, d, q, review::afterMiss(loadCard(g, d, q), day));
 }
 
-void ReviewRecords::recordClear(int g, int d, int q, bool inReview, int day) {
+bool ReviewRecords::recordClear(int g, int d, int q, bool inReview, int day) {
     SaveData::Batch batch;
     SaveData::saveIntf(1, keys::kQuestionClearFormat, g, d, q);
+    bool learned = false;
     if (inReview) {
         // Only the word's box moves: a review earns no stamp and no points, so the drill's
         // level (the points on the drill menu's plate) stays as its last drill left it.
         const review::Card card = loadCard(g, d, q);
         const review::Card next = review::afterReviewClear(card, day);
         if (!(next == card)) saveCard(g, d, q, next);
+        learned = card.box < review::kLearnedBox && next.box >= review::kLearnedBox;
     }
     batch.commit();
+    return learned;
 }
 
 std::vector<review::DueWord> ReviewRecords::dueWords(int grade, int day, int limit) {

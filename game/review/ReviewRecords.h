@@ -19,7 +19,8 @@ public:
     static void recordMiss(int grade, int drill, int question, int day);
     // The question was answered completely: its cleared flag (as every play saves it); in a
     // review also one box up (a review saves no stamp and no points).
-    static void recordClear(int grade, int drill, int question, bool inReview, int day);
+    // True when that review clear took the word past the last box: it is learned now.
+    static bool recordClear(int grade, int drill, int question, bool inReview, int day);
 
     // The grade's due words on day, most overdue first; limit < 0 gives all of them.
     static std::vector<review::DueWord> dueWords(int grade, int day, int limit = review::kReviewLength);

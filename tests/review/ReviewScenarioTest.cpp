@@ -8,6 +8,8 @@
 
 #include "QuizStage.h"
 #include "engine/platform/Calendar.h"
+#include "game/content/LocalizedString.h"
+#include "hosts/headless/QaSession.h"
 
 namespace yomineko::test {
 namespace {
@@ -208,7 +210,7 @@ TEST(ReviewDays, AReviewClearLeavesTheStampAndThePointsAsTheyWere) {
     EXPECT_EQ(days.stage.key("oldtotal1"), 1);
 }
 
-// A review question says so on the board under the bells; a drill's question does not.
+// A review question says so on a tag on the card; a drill's question does not.
 TEST(ReviewDays, TheBoardSaysReviewOnlyInAReview) {
     for (const bool review : {true, false}) {
         Days days("set selectedGrade 1; set selectedDrill 1\n" + cardPreset(1, 1, 1, 1, kMonday - 1) +
@@ -219,8 +221,59 @@ TEST(ReviewDays, TheBoardSaysReviewOnlyInAReview) {
         for (eng::Node* c : days.stage.quiz()->getChildren())
             if (c->getName() == "reviewBoard") board = c;
         ASSERT_EQ(board != nullptr, review);
-        if (board) EXPECT_EQ(static_cast<const eng::Label*>(board)->getString(), "ふくしゅう");
+        if (board) {
+            ASSERT_FALSE(board->getChildren().empty());
+            EXPECT_EQ(static_cast<const eng::Label*>(board->getChildren().front())->getString(), "ふくしゅう");
+        }
     }
+}
+
+// Only the clear that takes a word past the fifth box cheers "learned".
+TEST(ReviewDays, AWordThatReachesLearnedGetsItsOwnCheer) {
+    for (const int box : {5, 2}) {
+        Days days("set selectedGrade 1; set selectedDrill 1\n" + cardPreset(1, 1, 1, box, kMonday - 16) +
+                  "set reviewPlay 1\n");
+        ASSERT_TRUE(days.stage.ok) << days.stage.session->error();
+        ASSERT_TRUE(days.stage.toFrame(100));
+        for (const auto& c : QuizStage::readingOf(1, 1, 1)) ASSERT_TRUE(days.stage.tapText(c));
+        const eng::Node* cheer = nullptr;
+        for (eng::Node* c : days.stage.quiz()->getChildren())
+            if (c->getName() == "learnedCheer") cheer = c;
+        EXPECT_EQ(cheer != nullptr, box == 5) << "box " << box;
+        EXPECT_EQ(days.stage.count("sound", "8bit_App_Game_Success.mp3"), box == 5 ? 1u : 0u) << "box " << box;
+        EXPECT_EQ(days.stage.key(card(1, 1, 1, "box")), box + 1);
+    }
+}
+
+// The review's result on a card of its own, in words a child reads, in the player's language.
+TEST(ReviewResult, SaysInWordsHowManyOfTheWordsWereReadRight) {
+    const struct {
+        const char* language;
+        const char* said;
+    } cases[] = {{"ja", "2こ中 1こ できたにゃ!"}, {"en", "1 of 2 words read right!"}, {"zh", "2个里读对了1个！"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        resetLocalizedStringTable();
+        qa::QaOptions o;
+        o.resourceDir = YK_RESOURCE_DIR;
+        o.language = c.language;
+        qa::QaSession s(o);
+        ASSERT_TRUE(s.run("set guide 1; set selectedGrade 1; set selectedDrill 1\n" + cardPreset(1, 1, 1, 1, kMonday - 1) +
+                          cardPreset(1, 1, 2, 1, kMonday - 1) + "set reviewPlay 1\nstart quiz\nwait 2\ntap-text め\n"
+                          "wait 3\nframes 100\ntap-picture btn_skip.png\nwait 3"))
+            << s.error();
+        std::string said;
+        std::function<void(eng::Node*)> look = [&](eng::Node* n) {
+            if (n->getName() == "reviewCard")
+                for (eng::Node* part : n->getChildren())
+                    if (auto* label = dynamic_cast<eng::Label*>(part)) said = label->getString();
+            for (eng::Node* child : n->getChildren()) look(child);
+        };
+        ASSERT_NE(s.runningScene(), nullptr);
+        look(s.runningScene());
+        EXPECT_EQ(said, c.said);
+    }
+    resetLocalizedStringTable();
 }
 
 TEST(ReviewDays, NoneDueDimsTheButtonAndTheBalloonSaysSo) {
