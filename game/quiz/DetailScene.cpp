@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 
@@ -68,8 +69,9 @@ constexpr const char* kBell = "bell2.png";
 constexpr const char* kBellBack = "bell1.png";
 constexpr int kBellZ = 100, kBellBackZ = 90, kBellTag = 100;
 constexpr float kBellStart = 20.f, kBellStep = 23.f;              // from the bar's left edge
-const eng::Color3B kRestingBellTint(150, 170, 200);               // gentle mode: bells asleep
-constexpr float kRestingBellTilt = -25.f;
+// Gentle mode: the bells rest, upright and faded to a grey blue, never tilted as if ringing.
+const eng::Color3B kRestingBellTint(190, 205, 235);
+constexpr uint8_t kRestingBellOpacity = 130;
 constexpr float kNarrowBellStart = 53.f, kNarrowBellStep = 16.f;
 // Tags on the card's lower edge (this far above the design area's middle): "review" at its
 // left in a review, and with several children whose turn it is at its right. The board under
@@ -419,10 +421,7 @@ void DetailScene::makeInterface() {
         auto* bell = eng::Sprite::create(kBell);
         bell->setPosition(at);
         if (narrow) bell->setScale(kNarrowTimerScale);
-        if (gentle) {
-            bell->setColor(kRestingBellTint);
-            bell->setRotation(kRestingBellTilt);
-        }
+        if (gentle) bell->setColor(kRestingBellTint);
         addChild(bell, kBellZ, kBellTag + i);
         bells[i] = bell;
         auto* bellBack = eng::Sprite::create(kBellBack);
@@ -820,7 +819,7 @@ void DetailScene::beginQuestionPlay() {
     readingLabel->setString("");
     readingLabel->setTextColor(kReadingColor);
     for (eng::Sprite* bell : bells)
-        if (bell) bell->setOpacity(255);
+        if (bell) bell->setOpacity(gentle ? kRestingBellOpacity : 255);
     counterLabel->setString(counterText(questionNo));
     showCalmCat();
     acceptingAnswers = true;

@@ -319,8 +319,9 @@ TEST(GentleMode, TheBellsRestAndNoQuestionTimesOut) {
     EXPECT_EQ(stage.key(card(1, 1, 1, "box")), 0);
     auto* bell = stage.quiz()->getChildByTag(100);
     ASSERT_NE(bell, nullptr);
-    EXPECT_EQ(bell->getOpacity(), 255);
-    EXPECT_NE(bell->getRotation(), 0.f) << "drawn resting";
+    EXPECT_LT(bell->getOpacity(), 255) << "drawn resting: faded";
+    EXPECT_GT(bell->getOpacity(), 0) << "never gone out";
+    EXPECT_EQ(bell->getRotation(), 0.f) << "upright, not ringing";
     ASSERT_TRUE(stage.answerRight(1, 1));
     EXPECT_EQ(stage.key(questionKey(1, 1, 1)), 1) << "everything else plays as before";
 }
@@ -329,8 +330,10 @@ TEST(GentleMode, OffByDefaultAndSwitchedFromTheHomeBell) {
     QuizStage stage("set selectedGrade 1; set selectedDrill 1; set guide 1");
     ASSERT_FALSE(stage.quiz()->isGentle());
     ASSERT_TRUE(stage.run("set whereFrom 2; tap-picture btn_back.png; wait 1; tap-picture btn_back.png; wait 1"));
+    const size_t rings = stage.count("sound", "ring.mp3");
     ASSERT_TRUE(stage.run("tap-picture icon-gentle.png"));
     EXPECT_EQ(stage.key("gentleMode"), 1);
+    EXPECT_EQ(stage.count("sound", "ring.mp3"), rings) << "switching rings no bell";
     EXPECT_NE(findPicture(stage.session->tree(), "icon-gentle-on.png"), nullptr);
     ASSERT_TRUE(stage.run("tap-picture icon-gentle-on.png"));
     EXPECT_EQ(stage.key("gentleMode"), 0);
