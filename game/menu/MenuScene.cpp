@@ -98,6 +98,7 @@ constexpr const char* kReviewBadge = "review_badge.png";
 constexpr float kReviewFontSize = 10.f;
 constexpr int kReviewBadgeZ = 201, kReviewBadgeTag = 901;
 constexpr int kReviewBadgeMax = 99;
+constexpr float kBalloonClearOfReview = 6.f;   // least gap between the balloon and the button
 constexpr const char* kNoReviewKey = "reviewNoneDue";   // in the player's language
 constexpr const char* kNoReviewText = "きょうは ないにゃ";
 
@@ -499,6 +500,19 @@ void MenuScene::makeReviewButton() {
                         groundTop + size.height / 2.f + kReviewAboveGround);
     review->setTag(due);
     addButton(this, review, kReviewZ, kReviewTag);
+    // Where the screen is narrow the corner cat's balloon reaches over the button: it rises
+    // until kBalloonClearOfReview points lie between them.
+    if (balloonSprite && balloonLabel) {
+        const eng::Vec2 at = balloonSprite->getPosition();   // anchor (0, 0)
+        const eng::Size bs = balloonSprite->getContentSize();
+        const float left = review->getPositionX() - size.width / 2.f, right = review->getPositionX() + size.width / 2.f;
+        const float top = review->getPositionY() + size.height / 2.f;
+        const float lift = top + kBalloonClearOfReview - at.y;
+        if (at.x < right + kBalloonClearOfReview && at.x + bs.width > left - kBalloonClearOfReview && lift > 0) {
+            balloonSprite->setPositionY(at.y + lift);
+            balloonLabel->setPositionY(balloonLabel->getPositionY() + lift);
+        }
+    }
     if (due == 0) {
         for (const auto& picture : review->getChildren()) picture->setColor(kReviewDimmed);
         return;
