@@ -727,12 +727,15 @@ void DetailScene::answer(eng::MenuItem* sender) {
         const float ox = visibleOrigin.x, middle = playMiddleY();
         // A fish caught while still swimming in leaves its path for the cat. On its way it is
         // drawn over the free fish and takes no touches: a quick tap goes to the fish under it.
+        // By the cat it takes them again, for a reading that needs its kana once more.
         fish->stopActionByTag(kSwimActionTag);
         fish->setEnabled(false);
         const eng::Vec2 mouth = isNarrow() ? eng::Vec2(ox + kNarrowMouthX + r, middle + kNarrowMouthY + j + topOffset)
                                            : eng::Vec2(ox + kMouthX + r, middle + kMouthY + j + topOffset);
         fish->runAction(eng::Sequence::create(
-            eng::JumpTo::create(kJumpSeconds, mouth, kJumpHeight, 1),
+            eng::JumpTo::create(kJumpSeconds, mouth, kJumpHeight, 1), eng::CallFuncN::create([](eng::Node* n) {
+                if (auto* landed = dynamic_cast<eng::Menu*>(n)) landed->setEnabled(true);
+            }),
             eng::EaseBounceOut::create(eng::ScaleTo::create(kCaughtScaleSeconds, kCaughtScale))));
         fish->runAction(eng::ScaleTo::create(kJumpShrinkSeconds, kJumpShrinkScale));
         fish->setLocalZOrder(kCaughtZBase - j);

@@ -936,6 +936,14 @@ struct RepeatCase {
 
 class SameFishTwice : public ::testing::TestWithParam<RepeatCase> {};
 
+// Tag of the fish the last answered tap went to.
+int caughtTag(const QuizStage& stage) {
+    int tag = -1;
+    for (const auto& e : stage.events("log"))
+        if (e.name.rfind("cuNum ", 0) == 0) tag = std::stoi(e.name.substr(6));
+    return tag;
+}
+
 TEST_P(SameFishTwice, CountsAgainOnlyForARepeatedCharacter) {
     QuestionOneResources fixture(std::string("q10 = \"") + GetParam().record + "\";\n" + kMixedDrill);
     QuizStage stage(kGrade1Drill1, {640, 960}, "", fixture.root.string());
@@ -944,6 +952,11 @@ TEST_P(SameFishTwice, CountsAgainOnlyForARepeatedCharacter) {
     ASSERT_TRUE(stage.toFrame(100));
     const std::string first = stage.quiz()->getReading().front();
     ASSERT_TRUE(stage.tapText(first));
+    // While it flies to the cat the fish takes no tap; by the cat it takes one again.
+    ASSERT_TRUE(stage.tapText(first));
+    EXPECT_EQ(stage.count("log", "cuNum " + std::to_string(caughtTag(stage))), 1u) << "the flying fish took a tap";
+    EXPECT_EQ(stage.count("sound", "bad_answer.mp3"), 0u);
+    ASSERT_TRUE(stage.frames(61));
     ASSERT_TRUE(stage.tapText(first));
     EXPECT_EQ(stage.key(questionKey(1, 1, 1)), GetParam().clearFlag);
     EXPECT_EQ(stage.count("sound", "bad_answer.mp3"), GetParam().misses);
