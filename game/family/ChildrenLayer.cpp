@@ -133,7 +133,7 @@ void ChildrenLayer::build() {
 
         const std::string name = c.name.empty() ? Family::defaultName(slot) : c.name;
         auto* who = pill(name, slot == Family::activeSlot() ? parents::kChosen : parents::kPlainButton,
-                         [this, slot](eng::MenuItem*) { pick(slot); });
+                         [this, slot](eng::MenuItem*) { pick(slot); }, kSmallestTouch);   // names line up
         who->setName("childName");
         const float left = px + kPadding + kSmallestTouch + kColumnGap;
         const float width = who->getContentSize().width;
