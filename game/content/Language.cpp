@@ -33,4 +33,6 @@ std::string languageForPictures(const char* who) {
 
 bool isJapanese(const std::string& language) { return language.find(kJapaneseMark) != std::string::npos; }
 
+bool isChinese(const std::string& language) { return language.rfind("zh", 0) == 0; }
+
 } // namespace yomineko
