@@ -158,6 +158,7 @@ constexpr float kJumpShrinkScale = 0.6f, kJumpShrinkSeconds = 1.f;
 constexpr float kMouthX = 95.f, kMouthY = 110.f, kNarrowMouthX = 60.f, kNarrowMouthY = 90.f;
 constexpr int kMouthXRange = 60, kMouthYRange = 20;
 constexpr int kCaughtZBase = 300;
+constexpr size_t kNeededAgainRoom = 9;   // caught fish still needed: 301-309, under the label (310)
 constexpr float kMissFishScale = 1.5f, kMissFishSeconds = 0.5f;
 constexpr const char* kMissMark = "collect2.png";
 constexpr int kMissMarkZ = 270;
@@ -251,6 +252,16 @@ std::string joined(const std::vector<std::string>& chars, size_t count) {
     std::string out;
     for (size_t i = 0; i < count && i < chars.size(); ++i) out += chars[i];
     return out;
+}
+
+// Drawing (and so touch) order of a caught fish in the pile at the cat's mouth. A fish whose
+// kana the reading still needs lies on top, the sooner needed the higher, so that a child can
+// tap it again however the later fish fall (しんりん: the ん under the り); the others lie in
+// the pile at the height they fell. Stays under the reading label and the cat.
+int caughtZOrder(const std::vector<std::string>& reading, size_t answered, const std::string& kana, int fallHeight) {
+    for (size_t i = answered; i < reading.size(); ++i)
+        if (reading[i] == kana) return kCaughtZBase + static_cast<int>(std::min<size_t>(reading.size() - i, kNeededAgainRoom));
+    return kCaughtZBase - fallHeight;
 }
 
 // Rest x of fish k at the given displayed width. A fish whose kana would be cut by the left
@@ -738,9 +749,9 @@ void DetailScene::answer(eng::MenuItem* sender) {
             }),
             eng::EaseBounceOut::create(eng::ScaleTo::create(kCaughtScaleSeconds, kCaughtScale))));
         fish->runAction(eng::ScaleTo::create(kJumpShrinkSeconds, kJumpShrinkScale));
-        fish->setLocalZOrder(kCaughtZBase - j);
         SaveData::saveIntf(1, keys::kFishSelectedFormat, tag);
         ++answeredCount;
+        fish->setLocalZOrder(caughtZOrder(reading, static_cast<size_t>(answeredCount), picked, j));
         const std::string shown = joined(reading, static_cast<size_t>(answeredCount));
         readingLabel->setString(shown);
         eng::log("yomistr:%s", shown.c_str());

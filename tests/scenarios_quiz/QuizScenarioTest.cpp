@@ -967,6 +967,33 @@ INSTANTIATE_TEST_SUITE_P(Readings, SameFishTwice,
                                            RepeatCase{"notRepeated", "本,もと,みめむもつまとどてち,book", 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A kana the reading needs again, after another one (しんりん): its caught fish lies on top of
+// the pile at the cat's mouth, whichever fish falls on it later, so the child can tap it again.
+TEST(CaughtFish, OneStillNeededLiesOnTopOfThePile) {
+    QuestionOneResources fixture(std::string("q10 = \"森林,しんりん,しんりあいうえおかき,forest\";\n") + kMixedDrill);
+    QuizStage stage(kGrade1Drill1, {640, 960}, "", fixture.root.string());
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    SKIP_UNLESS_FIXTURE("q10", "森林,しんりん,しんりあいうえおかき,forest");
+    ASSERT_TRUE(stage.toFrame(170));
+    ASSERT_TRUE(stage.tapText("し"));
+    ASSERT_TRUE(stage.frames(70));
+    ASSERT_TRUE(stage.tapText("ん"));
+    const int n = caughtTag(stage);
+    ASSERT_TRUE(stage.frames(70));
+    ASSERT_TRUE(stage.tapText("り"));
+    const int r = caughtTag(stage);
+    ASSERT_TRUE(stage.frames(70));
+    eng::Node* nFish = stage.child(n);
+    eng::Node* rFish = stage.child(r);
+    EXPECT_GT(nFish->getLocalZOrder(), rFish->getLocalZOrder());
+    // The り fallen right over the ん: a tap there still reaches the ん.
+    rFish->setPosition(nFish->getPosition());
+    ASSERT_TRUE(stage.tapAt(nFish->convertToWorldSpace(eng::Vec2::ZERO)));
+    EXPECT_EQ(caughtTag(stage), n);
+    EXPECT_EQ(stage.key(questionKey(1, 1, 1)), 1);
+    EXPECT_EQ(stage.count("sound", "bad_answer.mp3"), 0u);
+}
+
 // A one-character reading is cleared by its first tap even while fish still come; the next
 // question gets all ten fish again.
 TEST(ShortReading, ClearsWhileFishStillComeAndTheNextQuestionGetsTenFish) {
