@@ -49,10 +49,10 @@ constexpr int kLongestSaneText = 4096;
 // WAL index in memory, so no shared-memory file is ever made (one that fails to grow on a
 // full disk would make a healthy store unreadable), reads take no locks per statement, and
 // the whole file is locked from the open on, so a second copy of the game cannot use it.
-// WAL with synchronous=NORMAL: a commit is in the WAL file (written with write(2)) before
-// the call returns, so it survives the process being killed at any moment; only a power
-// cut or kernel crash could lose the last commits, never corrupt the file. FULL would add
-// an fsync per commit, which turns the 2,004 writes of a delete-all into seconds.
+// WAL with synchronous=FULL: a commit is in the WAL file and synced to the disk before the
+// call returns, so an acknowledged answer survives a power cut too, not only a kill (with
+// NORMAL an ext4 shutdown without a flush lost the last ones). The game commits a few times
+// a minute, and a record of many keys (a delete-all's 2,004) is one transaction, one sync.
 // Small pages keep each commit's WAL frame small (the store is a few hundred bytes of keys
 // per drill). Checkpoints, the only step that waits on fsync, run once the WAL holds 8,192
 // frames (8 MB) or at close, rather than twice within one delete-all.
@@ -63,7 +63,7 @@ constexpr const char* kSetup =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA wal_autocheckpoint=8192;"
     "PRAGMA journal_size_limit=1048576;"
-    "PRAGMA synchronous=NORMAL;";
+    "PRAGMA synchronous=FULL;";
 
 constexpr const char* kPut = "INSERT OR REPLACE INTO kv (key, kind, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kGet = "SELECT kind, value FROM kv WHERE key = ?1";

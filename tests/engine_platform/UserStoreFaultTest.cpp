@@ -324,6 +324,25 @@ TEST_F(StoreFaults, EveryCommitIsReportedOnceWithWhatItKept) {
     EXPECT_EQ(commits[1], (std::vector<Store::Change>{{"two", int32_t(2)}, {"three", true}}));
 }
 
+// An acknowledged write is on the disk, not only in the file system's cache: a power cut
+// right after it loses nothing. One sync per commit, a transaction of many writes included.
+TEST_F(StoreFaults, EveryCommitIsSyncedToTheDiskBeforeItReturns) {
+    FaultyDisk disk;
+    ASSERT_TRUE(store.open(dir.path()));
+    const long before = disk.walSyncs();
+    store.setIntegerForKey("question2-11", 3);
+    EXPECT_EQ(disk.walSyncs(), before + 1);
+    store.setIntegerForKey("question2-12", 2);
+    EXPECT_EQ(disk.walSyncs(), before + 2);
+    {
+        Store::Transaction t(store);
+        for (int i = 0; i < 50; ++i) store.setIntegerForKey("k" + std::to_string(i), i);
+        EXPECT_EQ(disk.walSyncs(), before + 2) << "nothing synced before the commit";
+        t.commit();
+    }
+    EXPECT_EQ(disk.walSyncs(), before + 3);
+}
+
 // ---------------------------------------------------------------- damage
 
 struct Damage {
