@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/platform/StoreSync.h"
 
 namespace eng {
@@ -141,29 +142,8 @@ std::string causeOf(int rc, int sysErrno, const std::string& detail) {
 }
 
 bool validUtf8(const unsigned char* s, int n) {
-    for (int i = 0; i < n;) {
-        const unsigned c = s[i];
-        int extra = 0;
-        unsigned cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07;
-        else return false;
-        if (i + extra >= n) return false;
-        for (int k = 1; k <= extra; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
+    if (n == 0) return true;
+    return s && n > 0 && firstInvalidUtf8(reinterpret_cast<const char*>(s), static_cast<size_t>(n)) == std::string::npos;
 }
 
 // A key out of a damaged file that can be trusted: readable text without control characters.
