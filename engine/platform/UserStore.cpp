@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -278,6 +279,7 @@ struct UserStore::Impl {
     std::vector<Change> pending;      // writes of the open scopes, in order
     std::vector<size_t> scopeStarts;  // where each open scope's writes begin in pending
     bool warnedClosed = false;
+    std::set<std::string> causesSaid; // why saving stopped, each said once until close()
     OpenFailure failure = OpenFailure::None;
     std::string failureCause;
     std::function<void(const std::string&, const Value&)> writeObserver;
@@ -554,8 +556,11 @@ struct UserStore::Impl {
 
     // The file cannot take writes any more: one line, then memory for the rest of the
     // session, starting from seed or else from what the file holds.
-    void stopSaving(const std::string& cause, const std::vector<Change>* seed = nullptr) {
-        logTagged(kTag, "store: %s; progress is not saved from now on", cause.c_str());
+    void stopSaving(const std::string& cause, const std::vector<Change>* seed = nullptr, const std::string& where = "") {
+        // Once a session (to close()) for each cause: with several children every store
+        // opened on a full disk would say it again.
+        if (causesSaid.insert(cause).second)
+            logTagged(kTag, "store: %s%s; progress is not saved from now on", cause.c_str(), where.c_str());
         rollBackFile();
         continueInMemory(seed);
     }
@@ -789,7 +794,7 @@ bool UserStore::open(const std::string& dir) {
     case Trouble::Damaged: im.recoverDamaged(why); break;
     case Trouble::Full:
         // Nothing of the store needs writing to be read: play on from what it holds.
-        im.stopSaving(causeOf(rc, err, why) + "; " + im.path + " is left as it is");
+        im.stopSaving(causeOf(rc, err, why), nullptr, "; " + im.path + " is left as it is");
         break;
     case Trouble::InUse: return im.fail(OpenFailure::InUse, causeOf(rc, err, why));
     case Trouble::Unusable: return im.fail(OpenFailure::FolderUnusable, causeOf(rc, err, why));
@@ -803,6 +808,7 @@ void UserStore::setSync(StoreSync* sync) { installedSync() = sync; }
 void UserStore::close() {
     closeStore();
     impl_->releaseFolder();
+    impl_->causesSaid.clear();
 }
 
 void UserStore::closeStore() {
