@@ -34,8 +34,10 @@ class Family {
 public:
     Family() = delete;
 
-    // At start-up, with the first store open: remembers where it is and opens the store of
-    // the child who played last. Harmless when the store is not open (nothing changes).
+    // At start-up, with the first store open: remembers where it is, finishes a removal a
+    // kill cut short, puts back (and logs) children a damaged list lost whose stores are in
+    // the folder, and opens the store of the child who played last. Harmless when the store
+    // is not open (nothing changes).
     static void attach();
     // The children, at least one (the first child).
     static std::vector<Child> children();
@@ -43,7 +45,7 @@ public:
     static Child active();
     // Opens child slot's store; false (and the current store kept) when it cannot.
     static bool switchTo(int slot);
-    // The next child in the list (after the last, the first).
+    // The next child in the list (after the last, the first) whose store opens.
     static bool switchToNext();
     // A new child with that name and colour; false when there are four already. The first
     // child gets the default name when it had none, so the home screen can say whose turn it is.
@@ -54,8 +56,8 @@ public:
     static bool recolour(int slot, int colour);
     // The colour after child slot's own, in table order, that no other child has.
     static int nextFreeColour(int slot);
-    // Removes child slot (never the first) and then its store; the first child plays on
-    // when it was the one playing.
+    // Removes child slot (never the first) and then its store (or, when that fails, at the
+    // next launch); the first child plays on when it was the one playing.
     static bool remove(int slot);
     // The default name of the child in slot (localised "Child" and its number).
     static std::string defaultName(int slot);
