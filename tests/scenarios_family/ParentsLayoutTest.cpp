@@ -109,6 +109,24 @@ void collectNamed(eng::Node* node, const std::string& name, std::vector<eng::Nod
     for (eng::Node* c : node->getChildren()) collectNamed(c, name, out);
 }
 
+// A store in which the kanji of grade g wear every state and so every mark: the words of
+// drills 1-7 learned, 8-15 read right, 16-22 skipped in finished drills, 23-26 missed,
+// 27-30 never played.
+std::string everyStateIn(int g) {
+    std::string script;
+    for (int d = 1; d <= 26; ++d) {
+        const std::string drill = std::to_string(g) + "_" + std::to_string(d) + "_";
+        script += "set question" + std::to_string(g) + "-" + std::to_string(d) + " 1\n";
+        for (int q = 1; q <= 10; ++q) {
+            const std::string word = drill + std::to_string(q) + "_";
+            if (d <= 7) script += "set review" + word + "box 6\nset review" + word + "misses 1\n";
+            else if (d <= 15) script += "set question" + word + "is_clear 1\n";
+            else if (d > 22) script += "set review" + word + "box 1\nset review" + word + "misses 1\n";
+        }
+    }
+    return script;
+}
+
 // Every page of tiles of the grade with the most kanji: the page's tiles are controls of
 // their own (the general check above), each drawn face lies in its touch box, the kanji and
 // the state's mark lie on the face apart from each other, the pager's line stands between
@@ -123,7 +141,11 @@ void expectTilePagesFingerSized(ProgressScene* picture, qa::QaSession& s, const 
             largest = g;
         }
     }
+    ASSERT_TRUE(s.run(everyStateIn(largest))) << s.error();
     picture->showGrade(largest);
+    std::vector<int> states(5, 0);
+    for (Mastery m : picture->tiles()) ++states[static_cast<size_t>(m)];
+    ASSERT_EQ(std::count(states.begin(), states.end(), 0), 0) << where << ": every state on some tile";
     const int pages = picture->tilePages();
     ASSERT_GT(pages, 1) << where << ": the largest grade needs more than one page";
     for (int p = 0; p < pages; ++p) {
