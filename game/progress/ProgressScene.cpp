@@ -268,7 +268,8 @@ void ProgressScene::buildTiles(eng::Node* grid, int first, int end) {
         tile->setPosition(kTileGap / 2, kTileGap / 2);
         tile->setName("tileFace");
         item->addChild(tile);
-        auto* kanji = eng::Label::createWithTTF(content_.kanji[static_cast<size_t>(k)].kanji, kKanjiFont, side * kTileFont);
+        auto* kanji =
+            eng::Label::createWithTTF(content_.kanji[static_cast<size_t>(k)].kanji, kKanjiFont, side * kTileFont);
         kanji->setTextColor(look.text);
         kanji->setPosition(side * kTileKanjiX, side * kTileKanjiY);
         kanji->setName("tileKanji");
@@ -289,16 +290,17 @@ void ProgressScene::buildPager(eng::Node* grid, int first, int end) {
     grid->addChild(line);
     if (tilePages() < 2) return;
     // The buttons at the grid's own edges, so that they stand under its first and last column.
-    const float left = gridTopLeft.x + kSmallestTouch / 2, right = gridTopLeft.x + grid_.tile * grid_.columns - kSmallestTouch / 2;
+    const float left = gridTopLeft.x + kSmallestTouch / 2;
+    const float right = gridTopLeft.x + grid_.tile * grid_.columns - kSmallestTouch / 2;
     const int p = tilePage_;
-    auto* earlier = pillButton("◀", kPagerFontSize, parents::kPlainButton, [this, p](eng::MenuItem*) { showTilePage(p - 1); },
-                               kTabSize, kTabSize);
+    auto* earlier = pillButton("◀", kPagerFontSize, parents::kPlainButton,
+                               [this, p](eng::MenuItem*) { showTilePage(p - 1); }, kTabSize, kTabSize);
     earlier->setPosition(left, pagerY_);
     earlier->setVisible(p > 0);
     earlier->setName("tilesEarlier");
     addButton(grid, earlier, 1);
-    auto* later = pillButton("▶", kPagerFontSize, parents::kPlainButton, [this, p](eng::MenuItem*) { showTilePage(p + 1); },
-                             kTabSize, kTabSize);
+    auto* later = pillButton("▶", kPagerFontSize, parents::kPlainButton,
+                             [this, p](eng::MenuItem*) { showTilePage(p + 1); }, kTabSize, kTabSize);
     later->setPosition(right, pagerY_);
     later->setVisible(p + 1 < tilePages());
     later->setName("tilesLater");

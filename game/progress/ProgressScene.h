@@ -16,10 +16,11 @@ class Scene;
 namespace yomineko {
 
 // The parents' picture of one child's progress in one grade: every kanji the grade teaches
-// as a coloured tile (not met yet, met, read right, missed recently, learned), a tap on a
-// tile lists its words and how each went; under the tiles the questions answered on each of
-// the last 14 days and the grade's totals. Reads the store only (the grade tabs change
-// what is shown, nothing is saved); the children's button opens the list of children.
+// as a coloured tile (not met yet, met, read right, missed recently, learned), a page of
+// finger-sized tiles at a time; a tap on a tile lists its words and how each went; under the
+// tiles the questions answered on each of the last 14 days and the grade's totals. Reads the
+// store only (the grade tabs and pages change what is shown, nothing is saved); the
+// children's button opens the list of children.
 class ProgressScene : public eng::Layer {
 public:
     static constexpr int kChartDays = 14;
