@@ -68,4 +68,17 @@ int gridColumns(int count, float width, float height) {
     return best;
 }
 
+TileGrid tileGrid(int count, float width, float height, float smallest) {
+    TileGrid g;
+    if (smallest <= 0) return g;
+    g.columns = std::max(1, static_cast<int>(std::floor(width / smallest)));
+    g.rows = std::max(1, static_cast<int>(std::floor(height / smallest)));
+    if (count > 0 && count <= g.perPage()) {
+        g.columns = gridColumns(count, width, height);
+        g.rows = (count + g.columns - 1) / g.columns;
+    }
+    g.tile = std::max(smallest, std::min(width / g.columns, height / g.rows));
+    return g;
+}
+
 } // namespace yomineko

@@ -47,4 +47,14 @@ std::vector<ChartDay> chartDays(int today, int n);
 // Columns of a grid that holds count tiles in width x height with the largest square tiles.
 int gridColumns(int count, float width, float height);
 
+// A page of square tiles in width x height (points), none smaller than smallest: as many
+// columns and whole rows as fit; where every tile fits on one page, the largest tiles that
+// hold them all (gridColumns). At least one row and column even where none fits.
+struct TileGrid {
+    int columns = 1, rows = 1;
+    float tile = 0.f;     // side of a tile's cell, points
+    int perPage() const { return columns * rows; }
+};
+TileGrid tileGrid(int count, float width, float height, float smallest);
+
 } // namespace yomineko

@@ -36,11 +36,15 @@ constexpr float kPillPadding = 6.f;
 constexpr float kTabsY = kSmallestTouch * 1.5f;   // below the top edge
 constexpr float kTabSize = 30.f, kTabFontSize = 13.f; // drawn; the touch box is kSmallestTouch
 constexpr eng::Color4B kTabColour = parents::kPlainButton, kTabChosen = parents::kChosen;
-constexpr float kGridTop = kSmallestTouch * 2 + 4.f;  // below the top edge
+constexpr float kGridTop = kSmallestTouch * 2;     // below the top edge
 constexpr float kGridBottom = 140.f;              // above the bottom edge
-// Of the tile: the kanji's size and centre (down and left, to leave the top-right corner to
-// the state's mark), the mark's size.
-constexpr float kTileGap = 1.5f, kTileFont = 0.5f, kTileKanjiX = 0.38f, kTileKanjiY = 0.4f, kTileMark = 0.42f;
+// A page of tiles, each a touch box at least kSmallestTouch square, over a row for the pager
+// (◀, "1-28 / 191", ▶); what is left of the height stays free above the legend.
+constexpr float kPagerRow = kSmallestTouch;
+constexpr float kPagerFontSize = 12.f, kPageLineFontSize = 10.f;
+// Of the tile: the kanji's size and centre (left of the top-right corner, which holds the
+// state's mark, so that the two never meet), the mark's size; the gap between drawn tiles.
+constexpr float kTileGap = 3.f, kTileFont = 0.5f, kTileKanjiX = 0.36f, kTileKanjiY = 0.42f, kTileMark = 0.34f;
 constexpr float kLegendY1 = 128.f, kLegendY2 = 113.f, kSwatch = 12.f, kLegendFontSize = 10.f;
 constexpr float kChartTitleY = 97.f, kChartFontSize = 10.f;
 constexpr float kBarsBottom = 38.f, kBarsTop = 80.f, kBarWidth = 0.6f; // of a day's slot
@@ -51,7 +55,7 @@ constexpr float kTotalsY = 11.f, kTotalsFontSize = 10.f;
 const MasteryLook& lookOf(Mastery m) { return masteryLook(m); }
 
 // ---- word list over the picture, a page at a time ----
-constexpr int kPageTag = 50;
+constexpr int kPageTag = 50, kGridTag = 51;
 constexpr int kDetailZ = 100;
 constexpr int kDetailTag = 100;
 constexpr eng::Color4B kDim{0, 0, 0, 120};
@@ -59,7 +63,7 @@ constexpr float kPanelWidth = 280.f, kPanelPadding = 10.f;
 constexpr float kBigKanjiSize = 40.f, kLineHeight = 20.f, kWordFontSize = 12.f, kStateFontSize = 10.f;
 constexpr float kBadgeBorder = 8.f;               // the big kanji's tile round the letter
 constexpr int kMostWordsOnAPage = 12;
-constexpr float kPagerRow = kSmallestTouch + 4.f;
+constexpr float kWordPagerRow = kSmallestTouch + 4.f;
 
 // ---- overlays, sounds ----
 constexpr int kChildrenZ = 200;
@@ -123,14 +127,6 @@ void ProgressScene::makeInterface() {
     paper->setPosition(visibleOrigin);
     addChild(paper, 0);
     buildHeader();
-
-    auto* listener = eng::TouchListener::create();
-    listener->onTouchBegan = [this](eng::Touch* t) { return touchBegan(t); };
-    listener->onTouchEnded = [this](eng::Touch* t) {
-        const int k = tileAt(t->getLocation());
-        if (k >= 0 && k == tileAt(t->getStartLocation())) showDetail(k);
-    };
-    eng::Director::getInstance().getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, this);
     showGrade(grade_);
 }
 
@@ -218,37 +214,97 @@ void ProgressScene::showGrade(int g) {
     buildTotals(page);
     buildChart(page);
     buildLegend(page);
-    buildGrid(page);
+    layOutGrid();
+    showTilePage(0);
     for (size_t t = 0; t < tabPills.size(); ++t) {
         const eng::Color4B c = static_cast<int>(t) + 1 == g ? kTabChosen : kTabColour;
         tabPills[t]->setColor(eng::Color3B(c.r, c.g, c.b));
     }
 }
 
-void ProgressScene::buildGrid(eng::Node* page) {
+void ProgressScene::layOutGrid() {
     const float ox = visibleOrigin.x, oy = visibleOrigin.y, vw = visibleSize.width, vh = visibleSize.height;
     const float gridTop = kGridTop + (tabRows_ - 1) * kSmallestTouch;
-    const float width = vw - 2 * kMargin, height = vh - gridTop - kGridBottom - upperLift_;
+    const float width = vw - 2 * kMargin, height = vh - gridTop - kGridBottom - upperLift_ - kPagerRow;
+    grid_ = tileGrid(static_cast<int>(content_.kanji.size()), width, height, kSmallestTouch);
+    gridTopLeft = eng::Vec2(ox + (vw - grid_.tile * grid_.columns) / 2, oy + vh - gridTop);
+    // Under a full page, so that it stays in one place on a last page that is not full.
+    pagerY_ = gridTopLeft.y - grid_.rows * grid_.tile - kPagerRow / 2;
+}
+
+int ProgressScene::tilePages() const {
     const int count = static_cast<int>(content_.kanji.size());
-    columns = gridColumns(count, width, height);
-    const int rows = count > 0 ? (count + columns - 1) / columns : 0;
-    tileSize = count > 0 ? std::min(width / columns, height / rows) : 0.f;
-    gridTopLeft = eng::Vec2(ox + (vw - tileSize * columns) / 2, oy + vh - gridTop);
-    for (int k = 0; k < count; ++k) {
-        const MasteryLook& look = lookOf(tiles_[static_cast<size_t>(k)]);
-        auto* tile = eng::ColorLayer::create(look.back, tileSize - kTileGap, tileSize - kTileGap);
-        tile->setPosition(gridTopLeft.x + (k % columns) * tileSize + kTileGap / 2,
-                          gridTopLeft.y - (k / columns + 1) * tileSize + kTileGap / 2);
-        tile->setName("tile");
-        tile->setTag(k);
-        auto* kanji = eng::Label::createWithTTF(content_.kanji[static_cast<size_t>(k)].kanji, kKanjiFont,
-                                                tileSize * kTileFont);
+    return std::max(1, (count + grid_.perPage() - 1) / grid_.perPage());
+}
+
+void ProgressScene::showTilePage(int p) {
+    auto* page = getChildByTag(kPageTag);
+    if (!page) return;
+    if (auto* old = page->getChildByTag(kGridTag)) old->removeFromParent(true);
+    tilePage_ = std::clamp(p, 0, tilePages() - 1);
+    const int count = static_cast<int>(content_.kanji.size());
+    const int first = tilePage_ * grid_.perPage(), end = std::min(count, first + grid_.perPage());
+    auto* grid = eng::Node::create();
+    page->addChild(grid, 0, kGridTag);
+    buildTiles(grid, first, end);
+    buildPager(grid, first, end);
+}
+
+void ProgressScene::buildTiles(eng::Node* grid, int first, int end) {
+    const float cell = grid_.tile, side = cell - kTileGap;
+    // One menu for the page: a touch goes to the tile whose cell it falls in, gap included.
+    auto* tiles = eng::Menu::create();
+    for (int k = first; k < end; ++k) {
+        const Mastery state = tiles_[static_cast<size_t>(k)];
+        const MasteryLook& look = lookOf(state);
+        auto* item = eng::ImageMenuItem::create("", "", [this, k](eng::MenuItem*) { showDetail(k); });
+        item->setContentSize(eng::Size(cell, cell));
+        const int slot = k - first;
+        item->setPosition(gridTopLeft.x + (slot % grid_.columns + 0.5f) * cell,
+                          gridTopLeft.y - (slot / grid_.columns + 0.5f) * cell);
+        item->setName("tile");
+        item->setTag(k);
+        auto* tile = eng::ColorLayer::create(look.back, side, side);
+        tile->setPosition(kTileGap / 2, kTileGap / 2);
+        tile->setName("tileFace");
+        item->addChild(tile);
+        auto* kanji =
+            eng::Label::createWithTTF(content_.kanji[static_cast<size_t>(k)].kanji, kKanjiFont, side * kTileFont);
         kanji->setTextColor(look.text);
-        kanji->setPosition((tileSize - kTileGap) * kTileKanjiX, (tileSize - kTileGap) * kTileKanjiY);
+        kanji->setPosition(side * kTileKanjiX, side * kTileKanjiY);
+        kanji->setName("tileKanji");
         tile->addChild(kanji);
-        addMark(tile, tiles_[static_cast<size_t>(k)], tileSize - kTileGap, std::max(tileSize * kTileMark, parents::kSmallestText));
-        page->addChild(tile);
+        addMark(tile, state, side, std::max(side * kTileMark, parents::kSmallestText));
+        tiles->addChild(item);
     }
+    grid->addChild(tiles);
+}
+
+void ProgressScene::buildPager(eng::Node* grid, int first, int end) {
+    const float cx = visibleOrigin.x + visibleSize.width / 2;
+    const int count = static_cast<int>(content_.kanji.size());
+    auto* line = uiLabel(count > 0 ? eng::format("%d-%d / %d", first + 1, end, count) : std::string(),
+                         kPageLineFontSize, kFaintInk);
+    line->setPosition(cx, pagerY_);
+    line->setName("tilePage");
+    grid->addChild(line);
+    if (tilePages() < 2) return;
+    // The buttons at the grid's own edges, so that they stand under its first and last column.
+    const float left = gridTopLeft.x + kSmallestTouch / 2;
+    const float right = gridTopLeft.x + grid_.tile * grid_.columns - kSmallestTouch / 2;
+    const int p = tilePage_;
+    auto* earlier = pillButton("◀", kPagerFontSize, parents::kPlainButton,
+                               [this, p](eng::MenuItem*) { showTilePage(p - 1); }, kTabSize, kTabSize);
+    earlier->setPosition(left, pagerY_);
+    earlier->setVisible(p > 0);
+    earlier->setName("tilesEarlier");
+    addButton(grid, earlier, 1);
+    auto* later = pillButton("▶", kPagerFontSize, parents::kPlainButton,
+                             [this, p](eng::MenuItem*) { showTilePage(p + 1); }, kTabSize, kTabSize);
+    later->setPosition(right, pagerY_);
+    later->setVisible(p + 1 < tilePages());
+    later->setName("tilesLater");
+    addButton(grid, later, 1);
 }
 
 void ProgressScene::buildLegend(eng::Node* page) {
@@ -363,18 +419,6 @@ void ProgressScene::buildTotals(eng::Node* page) {
     page->addChild(totals);
 }
 
-int ProgressScene::tileAt(const eng::Vec2& p) const {
-    if (tileSize <= 0 || getChildByTag(kDetailTag)) return -1;
-    const float dx = p.x - gridTopLeft.x, dy = gridTopLeft.y - p.y;
-    if (dx < 0 || dy < 0) return -1;
-    const int col = static_cast<int>(dx / tileSize), row = static_cast<int>(dy / tileSize);
-    if (col >= columns) return -1;
-    const int k = row * columns + col;
-    return k < static_cast<int>(content_.kanji.size()) ? k : -1;
-}
-
-bool ProgressScene::touchBegan(eng::Touch* t) { return tileAt(t->getLocation()) >= 0; }
-
 void ProgressScene::showDetail(int k, int page) {
     if (k < 0 || k >= static_cast<int>(content_.kanji.size())) return;
     if (auto* old = getChildByTag(kDetailTag)) old->removeFromParent(true);
@@ -401,7 +445,7 @@ void ProgressScene::showDetail(int k, int page) {
     const int first = page * kMostWordsOnAPage;
     const int shown = std::min(kMostWordsOnAPage, count - first);
     const float pw = std::min(kPanelWidth, vw - 2 * kMargin);
-    const float ph = kPanelPadding * 3 + kBigKanjiSize + kBadgeBorder + kLineHeight * kMostWordsOnAPage + kPagerRow;
+    const float ph = kPanelPadding * 3 + kBigKanjiSize + kBadgeBorder + kLineHeight * kMostWordsOnAPage + kWordPagerRow;
     auto* panel = eng::ColorLayer::create(kPaper, pw, ph);
     const float px = ox + (vw - pw) / 2, py = oy + (vh - ph) / 2;
     panel->setPosition(px, py);
@@ -445,7 +489,7 @@ void ProgressScene::showDetail(int k, int page) {
         y -= kLineHeight;
     }
 
-    const float pagerY = py + kPanelPadding + kPagerRow / 2;
+    const float pagerY = py + kPanelPadding + kWordPagerRow / 2;
     auto* hint = uiLabel(pages > 1 ? eng::format("%d / %d", page + 1, pages) : text("progressCloseHint", "Tap to close"),
                          kStateFontSize, kFaintInk);
     hint->setPosition(px + pw / 2, pagerY);

@@ -1,13 +1,17 @@
 // The parents' door, the progress picture and several children, through the QA driver:
-// tile colours for prepared stores, a tile's word list, the 14-day chart across a month,
-// children kept apart, removing one child's store only, and a single child as before.
+// tile colours for prepared stores, a tile's word list, the pages of tiles, the 14-day chart
+// across a month, children kept apart, removing one child's store only, and a single child
+// as before.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/platform/Calendar.h"
@@ -268,6 +272,108 @@ TEST(ProgressPicture, ATapOnATileListsItsWordsAndHowEachWent) {
     for (const json& l : labels)
         if (l["text"] == first.word + "（" + first.reading + "）") words.push_back(l["text"]);
     EXPECT_TRUE(words.empty());
+}
+
+// The tiles of the page shown, in drawing order: tag (the kanji's index) and the kanji drawn.
+std::vector<std::pair<int, std::string>> tilesShown(const json& node) {
+    std::vector<std::pair<int, std::string>> out;
+    std::vector<json> items;
+    collect(node, "ImageMenuItem", items);
+    for (const json& item : items) {
+        if (item["children"].empty() || item["children"][0]["type"] != "ColorLayer" || !item["visible"]) continue;
+        const json& face = item["children"][0];
+        out.emplace_back(item["tag"].get<int>(), face["children"].empty() ? "" : face["children"][0]["text"].get<std::string>());
+    }
+    return out;
+}
+
+std::string pageLine(const json& tree) {
+    std::vector<json> labels;
+    collect(tree, "Label", labels);
+    for (const json& l : labels)
+        if (l["text"].is_string() && l["text"].get<std::string>().find(" / ") != std::string::npos &&
+            l["text"].get<std::string>().find('-') != std::string::npos)
+            return l["text"];
+    return "";
+}
+
+TEST(ProgressPicture, ThePagesOfTheLargestGradeShowEveryKanjiOnceAndACornerTapOpensItsWords) {
+    int largest = 1;
+    for (int g = 2; g <= 6; ++g)
+        if (gradeContent(g).kanji.size() > gradeContent(largest).kanji.size()) largest = g;
+    for (Screen screen : {Screen{640, 960}, Screen{1080, 1920}, Screen{768, 1024}, Screen{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        auto s = session("", screen);
+        ASSERT_TRUE(s->startScene([] { return ProgressScene::createScene(1); }));
+        ASSERT_TRUE(s->run("frames 1")) << s->error();
+        auto* picture = layerOf<ProgressScene>(*s);
+        ASSERT_NE(picture, nullptr);
+        // Turned on to a later page of grade 1 first: a grade tab starts at the first page.
+        ASSERT_TRUE(s->run("tap-text ▶\ntap-text " + std::to_string(largest))) << s->error();
+        ASSERT_EQ(picture->gradeShown(), largest);
+        ASSERT_EQ(picture->tilePage(), 0);
+        const GradeContent content = picture->content();
+        const int count = static_cast<int>(content.kanji.size());
+        const int pages = picture->tilePages();
+        ASSERT_GT(pages, 1);
+
+        // ▶ through every page, as a finger does: each kanji once, in order, under its line.
+        std::vector<int> seen(static_cast<size_t>(count), 0);
+        int next = 0;
+        for (int p = 0; p < pages; ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            ASSERT_EQ(picture->tilePage(), p);
+            const json tree = s->tree();
+            const auto tiles = tilesShown(tree);
+            ASSERT_FALSE(tiles.empty());
+            for (const auto& [k, kanji] : tiles) {
+                ASSERT_TRUE(k >= 0 && k < count) << k;
+                EXPECT_EQ(k, next++);
+                EXPECT_EQ(kanji, content.kanji[static_cast<size_t>(k)].kanji);
+                ++seen[static_cast<size_t>(k)];
+            }
+            EXPECT_EQ(pageLine(tree), std::to_string(tiles.front().first + 1) + "-" +
+                                          std::to_string(tiles.back().first + 1) + " / " + std::to_string(count));
+            if (p + 1 < pages) {
+                ASSERT_TRUE(s->run("tap-text ▶")) << s->error();
+            }
+        }
+        EXPECT_FALSE(s->run("tap-text ▶")) << "no ▶ on the last page";
+        EXPECT_EQ(seen, std::vector<int>(static_cast<size_t>(count), 1));
+        ASSERT_TRUE(s->run("tap-text ◀")) << s->error();
+        EXPECT_EQ(picture->tilePage(), pages - 2);
+
+        // The top-left corner of a tile's touch box, in the gap beside its drawn face: the
+        // kanji's words open.
+        const auto tiles = tilesShown(s->tree());
+        const int k = tiles[tiles.size() / 2].first;
+        const std::string& kanji = content.kanji[static_cast<size_t>(k)].kanji;
+        std::vector<json> items;
+        collect(s->tree(), "ImageMenuItem", items);
+        json tile;
+        for (const json& item : items)
+            if (item["tag"] == k && !item["children"].empty() && item["children"][0]["type"] == "ColorLayer") tile = item;
+        ASSERT_FALSE(tile.is_null());
+        const json& box = tile["bounds"];
+        const json& face = tile["children"][0]["bounds"];
+        const double x = box[0].get<double>() + 0.5, y = box[3].get<double>() - 0.5;
+        ASSERT_LT(x, face[0].get<double>()) << "the corner lies outside the drawn tile";
+        ASSERT_GT(y, face[3].get<double>());
+        ASSERT_TRUE(s->run("tap " + std::to_string(x) + " " + std::to_string(y))) << s->error();
+        eng::Node* detail = picture->getChildByTag(100);   // the word list's tag
+        ASSERT_NE(detail, nullptr) << "a tap on the tile's corner opens its words";
+        const GradeWord& w = content.words[static_cast<size_t>(content.kanji[static_cast<size_t>(k)].words.front())];
+        bool bigKanji = false, firstWord = false;
+        const std::function<void(eng::Node*)> look = [&](eng::Node* n) {
+            if (auto* l = dynamic_cast<eng::Label*>(n)) {
+                bigKanji |= l->getString() == kanji;
+                firstWord |= l->getString() == w.word + "（" + w.reading + "）";
+            }
+            for (eng::Node* c : n->getChildren()) look(c);
+        };
+        look(detail);
+        EXPECT_TRUE(bigKanji && firstWord) << kanji << "'s words";
+    }
 }
 
 TEST(ProgressPicture, TheChartCountsTheLast14DaysAcrossAMonthChange) {

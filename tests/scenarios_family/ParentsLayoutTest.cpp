@@ -1,9 +1,11 @@
 // The touch boxes of the parents' screens and the home badge on four phone and tablet
 // screens: every control a finger uses takes at least 44 x 44 design points and no two
-// controls that answer at the same time overlap.
+// controls that answer at the same time overlap; the progress picture's kanji tiles on
+// every page of the largest grade.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +86,103 @@ void expectFingerSized(eng::Node* root, const std::string& where) {
         }
 }
 
+bool inside(const eng::Rect& inner, const eng::Rect& outer) {
+    constexpr float kSlack = 0.01f;
+    return inner.getMinX() >= outer.getMinX() - kSlack && inner.getMaxX() <= outer.getMaxX() + kSlack &&
+           inner.getMinY() >= outer.getMinY() - kSlack && inner.getMaxY() <= outer.getMaxY() + kSlack;
+}
+
+bool meet(const eng::Rect& a, const eng::Rect& b) {
+    return std::min(a.getMaxX(), b.getMaxX()) > std::max(a.getMinX(), b.getMinX()) &&
+           std::min(a.getMaxY(), b.getMaxY()) > std::max(a.getMinY(), b.getMinY());
+}
+
+eng::Node* named(eng::Node* node, const std::string& name) {
+    if (node->getName() == name) return node;
+    for (eng::Node* c : node->getChildren())
+        if (eng::Node* hit = named(c, name)) return hit;
+    return nullptr;
+}
+
+void collectNamed(eng::Node* node, const std::string& name, std::vector<eng::Node*>& out) {
+    if (node->getName() == name && shown(node)) out.push_back(node);
+    for (eng::Node* c : node->getChildren()) collectNamed(c, name, out);
+}
+
+// A store in which the kanji of grade g wear every state and so every mark: the words of
+// drills 1-7 learned, 8-15 read right, 16-22 skipped in finished drills, 23-26 missed,
+// 27-30 never played.
+std::string everyStateIn(int g) {
+    std::string script;
+    for (int d = 1; d <= 26; ++d) {
+        const std::string drill = std::to_string(g) + "_" + std::to_string(d) + "_";
+        script += "set question" + std::to_string(g) + "-" + std::to_string(d) + " 1\n";
+        for (int q = 1; q <= 10; ++q) {
+            const std::string word = drill + std::to_string(q) + "_";
+            if (d <= 7) script += "set review" + word + "box 6\nset review" + word + "misses 1\n";
+            else if (d <= 15) script += "set question" + word + "is_clear 1\n";
+            else if (d > 22) script += "set review" + word + "box 1\nset review" + word + "misses 1\n";
+        }
+    }
+    return script;
+}
+
+// Every page of tiles of the grade with the most kanji: the page's tiles are controls of
+// their own (the general check above), each drawn face lies in its touch box, the kanji and
+// the state's mark lie on the face apart from each other, the pager's line stands between
+// its buttons at a readable size.
+void expectTilePagesFingerSized(ProgressScene* picture, qa::QaSession& s, const std::string& where) {
+    int largest = 1;
+    size_t most = 0;
+    for (int g = 1; g <= 6; ++g) {
+        picture->showGrade(g);
+        if (picture->content().kanji.size() > most) {
+            most = picture->content().kanji.size();
+            largest = g;
+        }
+    }
+    ASSERT_TRUE(s.run(everyStateIn(largest))) << s.error();
+    picture->showGrade(largest);
+    std::vector<int> states(5, 0);
+    for (Mastery m : picture->tiles()) ++states[static_cast<size_t>(m)];
+    ASSERT_EQ(std::count(states.begin(), states.end(), 0), 0) << where << ": every state on some tile";
+    const int pages = picture->tilePages();
+    ASSERT_GT(pages, 1) << where << ": the largest grade needs more than one page";
+    for (int p = 0; p < pages; ++p) {
+        const std::string page = where + " tiles page " + std::to_string(p + 1);
+        picture->showTilePage(p);
+        ASSERT_TRUE(s.run("frames 1"));
+        expectFingerSized(picture, page);
+        std::vector<eng::Node*> tiles;
+        collectNamed(picture, "tile", tiles);
+        const int want = std::min(picture->tilesPerPage(), static_cast<int>(most) - p * picture->tilesPerPage());
+        EXPECT_EQ(static_cast<int>(tiles.size()), want) << page;
+        for (eng::Node* tile : tiles) {
+            eng::Node* face = named(tile, "tileFace");
+            eng::Node* kanji = named(tile, "tileKanji");
+            ASSERT_TRUE(face && kanji) << page;
+            const eng::Rect box = yktest::worldBox(tile), drawn = yktest::worldBox(face);
+            EXPECT_TRUE(inside(drawn, box)) << page << ": tile " << tile->getTag() << " drawn outside its touch box";
+            EXPECT_TRUE(inside(yktest::worldBox(kanji), drawn)) << page << ": kanji off tile " << tile->getTag();
+            if (eng::Node* mark = named(tile, "mark")) {
+                EXPECT_TRUE(inside(yktest::worldBox(mark), drawn)) << page << ": mark off tile " << tile->getTag();
+                EXPECT_FALSE(meet(yktest::worldBox(mark), yktest::worldBox(kanji)))
+                    << page << ": the mark covers the kanji of tile " << tile->getTag();
+            }
+        }
+        auto* line = dynamic_cast<eng::Label*>(named(picture, "tilePage"));
+        ASSERT_NE(line, nullptr) << page;
+        EXPECT_GE(line->getFontSize(), 9.f) << page;
+        for (const char* button : {"tilesEarlier", "tilesLater"}) {
+            eng::Node* b = named(picture, button);
+            ASSERT_NE(b, nullptr) << page << ": " << button;
+            EXPECT_EQ(shown(b), std::string(button) == "tilesEarlier" ? p > 0 : p + 1 < pages) << page << ": " << button;
+            EXPECT_FALSE(meet(yktest::worldBox(line), yktest::worldBox(b))) << page << ": the page line under " << button;
+        }
+    }
+    picture->showGrade(2);
+}
+
 template <class T>
 T* find(eng::Node* node) {
     if (!node) return nullptr;
@@ -136,6 +235,7 @@ TEST_P(ParentsTouchBoxes, EveryControlIsFingerSizedAndApartOnEveryScreen) {
         auto* picture = find<ProgressScene>(s.runningScene());
         ASSERT_NE(picture, nullptr);
         expectFingerSized(picture, where + " progress picture");
+        expectTilePagesFingerSized(picture, s, where);
         // The kanji with the most words of all grades: its list turns its pages.
         int many = 0, manyGrade = 1;
         size_t most = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/platform/Calendar.h"
 #include "game/family/ChildName.h"
 #include "game/progress/GradeKanji.h"
@@ -84,6 +87,31 @@ TEST(ProgressRules, GridColumnsGiveTheLargestSquareTiles) {
     EXPECT_EQ(gridColumns(4, 100, 100), 2);
     EXPECT_EQ(gridColumns(3, 300, 100), 3);
     EXPECT_EQ(gridColumns(0, 100, 100), 1);
+}
+
+TEST(ProgressRules, ATilePageHoldsWholeRowsOfTilesNoSmallerThanAFinger) {
+    const struct {
+        int count;
+        float width, height;
+        int columns, rows;
+        float tile;
+    } cases[] = {
+        {202, 308, 204, 7, 4, 44.f},        // 640x960: 28 a page
+        {202, 258, 160, 5, 3, 51.6f},       // 1080x1920: the width sets the side, 15 a page
+        {202, 209.5f, 138, 4, 3, 46.f},     // 1080x2340: the height sets it
+        {202, 308, 43, 7, 1, 44.f},         // not even a row fits: one row all the same
+        {10, 308, 204, 4, 3, 68.f},         // one page: the largest tiles that hold them
+        {0, 308, 204, 7, 4, 44.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " in " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const TileGrid g = tileGrid(c.count, c.width, c.height, 44.f);
+        EXPECT_EQ(g.columns, c.columns);
+        EXPECT_EQ(g.rows, c.rows);
+        EXPECT_NEAR(g.tile, c.tile, 0.01f);
+        EXPECT_LE(g.columns * g.tile, std::max(c.width, 44.f) + 0.01f);
+        EXPECT_LE(g.rows * g.tile, std::max(c.height, 44.f) + 0.01f);
+    }
 }
 
 TEST(ProgressRules, KanjiOfAWordSkipsKanaAndRepeats) {
