@@ -90,13 +90,15 @@ eng::LabelMenuItem* pillButton(const std::string& s, float size, const eng::Colo
 }
 
 // The state's mark in the top-right corner of a tile (or swatch) of side size.
-void addMark(eng::Node* tile, Mastery m, float size, float fontSize) {
+// The state's mark in the tile's top-right corner, beside its kanji; a swatch with no kanji
+// (centred) carries it in its middle.
+void addMark(eng::Node* tile, Mastery m, float size, float fontSize, bool centred = false) {
     const MasteryLook& look = lookOf(m);
     if (!*look.mark) return;
     auto* mark = eng::Label::createWithTTF(look.mark, kKanjiFont, fontSize);
     mark->setTextColor(look.text);
-    mark->setAnchorPoint(eng::Vec2(1, 1));
-    mark->setPosition(size - 1, size);
+    mark->setAnchorPoint(centred ? eng::Vec2(0.5f, 0.5f) : eng::Vec2(1, 1));
+    mark->setPosition(centred ? eng::Vec2(size / 2, size / 2) : eng::Vec2(size - 1, size));
     mark->setName("mark");
     tile->addChild(mark);
 }
@@ -318,11 +320,16 @@ void ProgressScene::buildLegend(eng::Node* page) {
         auto* swatch = eng::ColorLayer::create(lookOf(order[i]).back, kSwatch, kSwatch);
         swatch->setPosition(x, y - kSwatch / 2);
         swatch->setName("swatch");
-        addMark(swatch, order[i], kSwatch, kLegendFontSize);
+        addMark(swatch, order[i], kSwatch, kLegendFontSize, true);
         page->addChild(swatch);
         auto* name = uiLabel(text(masteryKey(order[i]), masteryFallback(order[i])), kLegendFontSize);
         name->setAnchorPoint(eng::Vec2(0, 0.5f));
         name->setPosition(x + kSwatch + 3, y);
+        // A long name on a narrow screen closes up to its slot's end, never below the
+        // smallest text of these screens.
+        const float room = (i == 2 || i == 4 ? ox + vw - 2 : x + slot - kMargin) - name->getPositionX();
+        const float wide = name->getContentSize().width;
+        if (wide > room) name->setScale(std::max(room / wide, parents::kSmallestText / kLegendFontSize));
         page->addChild(name);
     }
 }
