@@ -217,4 +217,51 @@ int Family::freeColour() {
 
 std::string Family::storeFolder(int id) { return folderOf(id); }
 
+bool Family::withStoreOf(int slot, const std::function<void(eng::UserStore&)>& fn) {
+    State& s = state();
+    if (slot < 0 || slot >= static_cast<int>(s.children.size())) return false;
+    if (slot == s.active || s.base.empty()) {
+        if (!store().isOpen()) return false;
+        fn(store());
+        return true;
+    }
+    const std::string back = folderOf(s.children[static_cast<size_t>(s.active)].id);
+    const bool opened = store().open(folderOf(s.children[static_cast<size_t>(slot)].id));
+    if (opened) fn(store());
+    else eng::log("family: the store of child %d did not open", slot + 1);
+    if (!store().open(back)) eng::log("family: the store of %s did not open again", back.c_str());
+    return opened;
+}
+
+bool Family::addFilled(const std::string& name, int colour, const std::function<bool(eng::UserStore&)>& fill) {
+    State& s = state();
+    if (s.base.empty() || static_cast<int>(s.children.size()) >= kMaxChildren) return false;
+    int nextId = 2;
+    withFirstStore([&](eng::UserStore& st) { nextId = std::clamp(st.getIntegerForKey(keys::kChildNextId), 2, 1 << 20); });
+    for (const Child& c : s.children) nextId = std::max(nextId, c.id + 1);
+    std::error_code ec;
+    while (std::filesystem::exists(folderOf(nextId), ec)) ++nextId;
+    const std::string back = folderOf(s.children[static_cast<size_t>(s.active)].id);
+    bool filled = false;
+    if (store().open(folderOf(nextId))) filled = fill(store());
+    else eng::log("family: a store for a new child did not open");
+    if (!store().open(back)) eng::log("family: the store of %s did not open again", back.c_str());
+    if (!filled) {
+        store().removeStoreIn(folderOf(nextId));
+        return false;
+    }
+    if (s.children.size() == 1 && s.children[0].name.empty()) s.children[0].name = defaultName(0);
+    Child c;
+    c.id = nextId;
+    c.name = cleanName(name).empty() ? defaultName(static_cast<int>(s.children.size())) : cleanName(name);
+    c.colour = std::clamp(colour, 0, kMaxChildren - 1);
+    s.children.push_back(c);
+    const bool ok = withFirstStore([&](eng::UserStore& st) {
+        st.setIntegerForKey(keys::kChildNextId, nextId + 1);
+        writeList(st);
+    });
+    eng::log("family: child %d added with its progress", static_cast<int>(s.children.size()));
+    return ok;
+}
+
 } // namespace yomineko
