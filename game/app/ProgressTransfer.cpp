@@ -1,5 +1,7 @@
 #include "game/app/ProgressTransfer.h"
 
+#include "game/app/AppDelegate.h"
+#include "game/family/Family.h"
 #include "game/family/ProgressBackup.h"
 
 namespace yomineko {
@@ -8,6 +10,17 @@ ProgressTransfer::Outcome outcomeOf(const ProgressBackup::Result& r) {
     return {r.outcome == ProgressBackup::Outcome::Imported, r.message, r.childName};
 }
 } // namespace
+
+void ProgressTransfer::attachFamily() {
+    // The children's default names come from the strings files.
+    AppDelegate::addSearchPaths();
+    Family::attach();
+}
+
+std::string ProgressTransfer::currentChild() {
+    const Child c = Family::active();
+    return c.name.empty() ? Family::defaultName(Family::activeSlot()) : c.name;
+}
 
 ProgressTransfer::Outcome ProgressTransfer::exportActive(std::string& fileName, std::string& bytes) {
     ProgressFile file;

@@ -14,6 +14,11 @@ struct ProgressTransfer {
         std::string child;    // the child who has the progress now
     };
 
+    // For hosts that bring files in or out without starting the game: finds the children of
+    // the open store, as the start-up does.
+    static void attachFamily();
+    // The current child's name as the game shows it.
+    static std::string currentChild();
     // The current child's file: its name (ProgressFile::fileName) and its bytes.
     static Outcome exportActive(std::string& fileName, std::string& bytes);
     static Outcome importAsNewChild(const std::string& bytes);
