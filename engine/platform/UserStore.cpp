@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -255,6 +258,8 @@ struct UserStore::Impl {
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* get = nullptr;
     std::string path;
+    int folderLock = -1;        // the held folder's descriptor (flock), or -1
+    std::string lockedFolder;   // the folder it locks (canonical), "" when none
     int depth = 0;                    // open Transaction scopes
     std::vector<Change> pending;      // writes of the open scopes, in order
     std::vector<size_t> scopeStarts;  // where each open scope's writes begin in pending
@@ -264,7 +269,47 @@ struct UserStore::Impl {
     std::function<void(const std::string&, const Value&)> writeObserver;
     std::function<void(const std::vector<Change>&)> commitObserver;
 
-    ~Impl() { shut(); }
+    ~Impl() {
+        shut();
+        releaseFolder();
+    }
+
+    void releaseFolder() {
+        if (folderLock >= 0) ::close(folderLock); // closing the descriptor drops the flock
+        folderLock = -1;
+        lockedFolder.clear();
+    }
+
+    // The folder is ours when this process holds its lock or that of a folder above it
+    // (the children's stores sit below the first one's). Otherwise the lock of any other
+    // folder is let go and this one's taken; false when another process holds it. The lock
+    // is a flock on the folder itself, so nothing is added to it; a folder that cannot be
+    // locked so does not stop the open (SQLite's exclusive lock still keeps a second copy
+    // off the store itself).
+    bool holdFolder(const std::string& folder) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::path canon = fs::weakly_canonical(folder, ec);
+        if (ec) canon = fs::absolute(folder, ec);
+        const std::string want = canon.lexically_normal().string();
+        if (!lockedFolder.empty()) {
+            const std::string& held = lockedFolder;
+            if (want == held || (want.size() > held.size() && want.compare(0, held.size(), held) == 0 &&
+                                 (held.back() == '/' || want[held.size()] == '/')))
+                return true;
+        }
+        releaseFolder();
+        const int fd = ::open(want.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return true;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool taken = errno == EWOULDBLOCK;
+            ::close(fd);
+            return !taken;
+        }
+        folderLock = fd;
+        lockedFolder = want;
+        return true;
+    }
 
     bool saving() const { return current && current == file; }
 
@@ -683,7 +728,7 @@ bool UserStore::removeStoreIn(const std::string& dir) {
 
 bool UserStore::open(const std::string& dir) {
     namespace fs = std::filesystem;
-    close();
+    closeStore();
     Impl& im = *impl_;
     im.failure = OpenFailure::None;
     im.failureCause.clear();
@@ -703,6 +748,7 @@ bool UserStore::open(const std::string& dir) {
         return im.fail(OpenFailure::FolderUnusable, made ? made.message() : "not a folder");
     }
     im.path = (fs::path(folder) / kFileName).string();
+    if (!im.holdFolder(folder)) return im.fail(OpenFailure::InUse, causeOf(SQLITE_BUSY, 0, ""));
 
     std::string why;
     int rc = im.openFile(&why);
@@ -729,6 +775,11 @@ bool UserStore::open(const std::string& dir) {
 void UserStore::setSync(StoreSync* sync) { installedSync() = sync; }
 
 void UserStore::close() {
+    closeStore();
+    impl_->releaseFolder();
+}
+
+void UserStore::closeStore() {
     Impl& im = *impl_;
     if (im.current && im.depth > 0) {
         // Scopes still open: keep what they wrote rather than lose it with the connection.

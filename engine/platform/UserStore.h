@@ -14,7 +14,9 @@ class StoreSync;
 
 // Typed keys in one SQLite file (WAL). Every write is committed before it returns unless a
 // Transaction is open, whose commit makes all its writes land at once. Absent keys read
-// 0 / 0.0 / "" / false. One game process owns the file while it is open.
+// 0 / 0.0 / "" / false. One game process owns the data folder from its first open() to
+// close(): the store of a folder below it (a child's) opens without letting the folder go,
+// so a second copy of the game is refused whichever of the folder's stores is open.
 //
 // What open() does with a file it cannot use as it is:
 // - in use by another copy of the game (a lock), or a folder/file that cannot be created,
@@ -42,11 +44,13 @@ public:
     static UserStore& getInstance();
     // Opens (or creates) "<dir>/progress.sqlite". dir "" = SDL's per-user data directory of
     // the application named by setPerUserFolder. True when the game may run on it (saving, or
-    // playing without saving); false when it must leave (see above).
+    // playing without saving); false when it must leave (see above). The store open before
+    // is closed; the folder lock is kept when dir is the held folder or below it, else moved.
     bool open(const std::string& dir);
     // Names the per-user data directory (organisation and application, as SDL_GetPrefPath
     // takes them); called by the application before open("").
     static void setPerUserFolder(const std::string& organisation, const std::string& application);
+    // Closes the store and lets the data folder go (the host, at exit).
     void close();
     // Where the file's commits go beyond SQLite (the browser's IndexedDB); null = nowhere
     // else. Installed before open(); not owned, must outlive the store's use.
@@ -107,6 +111,8 @@ public:
 
 private:
     UserStore();
+    // close() without letting the folder go.
+    void closeStore();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

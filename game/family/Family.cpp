@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/platform/UserStore.h"
+#include "game/common/KeyRanges.h"
 #include "game/common/SaveKeys.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/ChildName.h"
@@ -26,6 +27,9 @@ State& state() {
     return *s;
 }
 eng::UserStore& store() { return eng::UserStore::getInstance(); }
+
+// An integer of the list, within its key's range.
+int readInt(const eng::UserStore& st, const std::string& key) { return keys::soundValue(key, st.getIntegerForKey(key)); }
 
 std::string folderOf(int id) {
     const State& s = state();
@@ -63,12 +67,12 @@ bool withFirstStore(Fn fn) {
 void readList(eng::UserStore& st) {
     State& s = state();
     s.children.clear();
-    const int count = std::clamp(st.getIntegerForKey(keys::kChildCount), 1, kMaxChildren);
+    const int count = std::clamp(readInt(st, keys::kChildCount), 1, kMaxChildren);
     for (int slot = 1; slot <= count; ++slot) {
         Child c;
-        c.id = slot == 1 ? 1 : st.getIntegerForKey(eng::format(keys::kChildIdFormat, slot));
+        c.id = slot == 1 ? 1 : readInt(st, eng::format(keys::kChildIdFormat, slot));
         c.name = cleanName(st.getStringForKey(eng::format(keys::kChildNameFormat, slot)));
-        c.colour = std::clamp(st.getIntegerForKey(eng::format(keys::kChildColourFormat, slot)), 0, kMaxChildren - 1);
+        c.colour = std::clamp(readInt(st, eng::format(keys::kChildColourFormat, slot)), 0, kMaxChildren - 1);
         const bool duplicate = std::any_of(s.children.begin(), s.children.end(), [&](const Child& o) { return o.id == c.id; });
         if (slot > 1 && (c.id < 2 || duplicate)) {
             eng::log("family: child %d has no store of its own (id %d), left out", slot, c.id);
@@ -76,7 +80,7 @@ void readList(eng::UserStore& st) {
         }
         s.children.push_back(std::move(c));
     }
-    s.active = std::clamp(st.getIntegerForKey(keys::kChildActive) - 1, 0, static_cast<int>(s.children.size()) - 1);
+    s.active = std::clamp(readInt(st, keys::kChildActive) - 1, 0, static_cast<int>(s.children.size()) - 1);
 }
 
 // The whole list, written in one commit; a single child leaves nothing behind but zeros.
@@ -155,7 +159,7 @@ bool Family::add(const std::string& name, int colour) {
     State& s = state();
     if (s.base.empty() || static_cast<int>(s.children.size()) >= kMaxChildren) return false;
     int nextId = 2;
-    withFirstStore([&](eng::UserStore& st) { nextId = std::max(2, st.getIntegerForKey(keys::kChildNextId)); });
+    withFirstStore([&](eng::UserStore& st) { nextId = std::max(2, readInt(st, keys::kChildNextId)); });
     for (const Child& c : s.children) nextId = std::max(nextId, c.id + 1);
     // A folder left behind (an earlier child whose store could not be removed) is not reused.
     std::error_code ec;
