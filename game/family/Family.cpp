@@ -241,7 +241,7 @@ bool Family::addFilled(const std::string& name, int colour, const std::function<
     State& s = state();
     if (s.base.empty() || static_cast<int>(s.children.size()) >= kMaxChildren) return false;
     int nextId = 2;
-    withFirstStore([&](eng::UserStore& st) { nextId = std::clamp(st.getIntegerForKey(keys::kChildNextId), 2, 1 << 20); });
+    withFirstStore([&](eng::UserStore& st) { nextId = std::max(2, readInt(st, keys::kChildNextId)); });
     for (const Child& c : s.children) nextId = std::max(nextId, c.id + 1);
     std::error_code ec;
     while (std::filesystem::exists(folderOf(nextId), ec)) ++nextId;
