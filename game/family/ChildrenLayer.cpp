@@ -6,6 +6,7 @@
 #include "game/common/Buttons.h"
 #include "game/common/Routes.h"
 #include "game/content/LocalizedString.h"
+#include "game/family/BackupLayer.h"
 #include "game/family/Family.h"
 #include "game/family/NameEntryLayer.h"
 #include "game/overlays/ModalLayer.h"
@@ -51,7 +52,7 @@ void ChildrenLayer::build() {
     const std::vector<Child> children = Family::children();
     const int n = static_cast<int>(children.size());
     const float pw = std::min(kPanelWidth, v.width - 16);
-    const float ph = kPadding * 2 + kRowHeight * (n + 2);
+    const float ph = kPadding * 2 + kRowHeight * (n + 3);   // + the backups' row
     auto* panel = eng::Node::create();
     addChild(panel, kContentZ, kPanelTag);
     auto* back = eng::ColorLayer::create(kPaper, pw, ph);
@@ -105,6 +106,12 @@ void ChildrenLayer::build() {
         add->setPosition(px + pw / 2, y);
         addButton(panel, add, 1);
     }
+    y -= kRowHeight;
+    auto* backups = pill(LocalizedString("backupOpen", "Back up / bring back"), kPlain, [this](eng::MenuItem*) {
+        if (auto* layer = BackupLayer::create(grade_)) addChild(layer, kDialogZ);
+    });
+    backups->setPosition(px + pw / 2, y);
+    addButton(panel, backups, 1);
 }
 
 void ChildrenLayer::reload() {

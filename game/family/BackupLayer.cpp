@@ -1,0 +1,328 @@
+#include "game/family/BackupLayer.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/platform/Calendar.h"
+#include "engine/platform/FileExchange.h"
+#include "game/common/Buttons.h"
+#include "game/common/Routes.h"
+#include "game/content/LocalizedString.h"
+#include "game/family/Family.h"
+#include "game/family/ProgressBackup.h"
+#include "game/overlays/ModalLayer.h"
+
+namespace yomineko {
+
+namespace {
+constexpr eng::Color4B kDim{0, 0, 0, 140};
+constexpr eng::Color4B kPaper{255, 250, 240, 255};
+constexpr eng::Color4B kInk{61, 27, 15, 255};
+constexpr eng::Color4B kFaint{120, 100, 90, 255};
+constexpr eng::Color4B kPlain{230, 225, 215, 255}, kChosen{255, 232, 160, 255}, kWarn{200, 70, 60, 255};
+constexpr eng::Color4B kWarnInk{255, 255, 255, 255};
+constexpr const char* kFont = "Droid Sans";
+// Every button takes touches on a box at least this tall and wide (design points).
+constexpr float kTouch = 44.f;
+constexpr float kTextPadding = 8.f;   // around a button's text, inside its box
+constexpr float kPanelWidth = 300.f, kSideRoom = 8.f, kPadding = 10.f, kRowHeight = 48.f, kColumnGap = 6.f;
+constexpr float kTitleFontSize = 13.f, kFontSize = 12.f, kNoteFontSize = 10.f, kSwatch = 18.f;
+constexpr int kContentZ = 1, kDialogZ = 1000;
+constexpr int kPanelTag = 1;
+constexpr int kStatusLines = 4;
+
+std::string text(const char* key, const char* fallback) { return LocalizedString(key, fallback); }
+
+// A button of text at least kTouch x kTouch points. The label is as large as the drawn
+// box (its text centred in it), so the whole box takes touches, not only the text.
+eng::LabelMenuItem* pill(const std::string& s, const eng::Color4B& back, eng::MenuCallback cb, float minWidth = 0,
+                         const eng::Color4B& ink = kInk) {
+    auto* label = eng::Label::createWithSystemFont(s, kFont, kFontSize);
+    label->setTextColor(ink);
+    const eng::Size natural = label->getContentSize();
+    label->setDimensions(std::max({minWidth, kTouch, natural.width + 2 * kTextPadding}),
+                         std::max(kTouch, natural.height + 2 * kTextPadding));
+    label->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
+    return pillButton(label, back, 0.f, std::move(cb));
+}
+
+eng::Label* note(const std::string& s, float width, float size = kNoteFontSize, const eng::Color4B& ink = kFaint) {
+    auto* l = eng::Label::createWithSystemFont(s, kFont, size);
+    l->setTextColor(ink);
+    l->setWidth(width);
+    l->setHorizontalAlignment(eng::TextHAlignment::Center);
+    return l;
+}
+
+std::string shownName(const std::vector<Child>& children, int slot) {
+    const Child& c = children[static_cast<size_t>(slot)];
+    return c.name.empty() ? Family::defaultName(slot) : c.name;
+}
+
+// The refusal in the parent's language; the detail (which key, which value) is in the log.
+std::string refusalText(const ProgressBackup::Result& r) {
+    switch (r.outcome) {
+    case ProgressBackup::Outcome::NoRoom: return text("backupNoRoom", "There are four children already.");
+    case ProgressBackup::Outcome::StoreFailed: return text("backupNotSaved", "The progress could not be saved here.");
+    default: break;
+    }
+    switch (r.refusal) {
+    case ProgressFile::Refusal::TooLarge: return text("backupTooLarge", "The file is too large for a progress file.");
+    case ProgressFile::Refusal::NewerFormat: return text("backupNewer", "Made by a newer game: update the game first.");
+    case ProgressFile::Refusal::ChecksumMismatch: return text("backupChanged", "The file was changed or damaged.");
+    case ProgressFile::Refusal::BadChild:
+    case ProgressFile::Refusal::BadValue: return text("backupBadValues", "The file holds values no game writes.");
+    default: return text("backupNotOurs", "This is not a Yomineko progress file.");
+    }
+}
+
+BackupLayer* g_openPanel = nullptr;   // the panel on screen, if any
+class FileTaker;
+FileTaker* g_taker = nullptr;         // the parents' screen's taker on screen, if any
+
+// Lives in the parents' screen: hands delivered files to the backup panel, opening one over
+// the scene when none is open.
+class FileTaker : public eng::Node {
+public:
+    static FileTaker* create(int grade) {
+        auto* n = new FileTaker();
+        n->grade_ = grade;
+        if (!n->init()) {
+            delete n;
+            return nullptr;
+        }
+        n->autorelease();
+        return n;
+    }
+    void onEnter() override {
+        eng::Node::onEnter();
+        g_taker = this;
+        listen();
+    }
+    void onExit() override {
+        if (g_taker == this) {
+            g_taker = nullptr;
+            eng::FileExchange::setReceiver(nullptr);
+        }
+        eng::Node::onExit();
+    }
+    void listen() {
+        eng::FileExchange::setReceiver([this](const std::string& name, const std::string& bytes) { take(name, bytes); });
+    }
+
+private:
+    void take(const std::string& name, const std::string& bytes) {
+        BackupLayer* panel = g_openPanel;
+        if (!panel) {
+            eng::Scene* scene = eng::Director::getInstance().getRunningScene();
+            panel = scene ? BackupLayer::create(grade_) : nullptr;
+            if (!panel) return;
+            scene->addChild(panel, kDialogZ);
+        }
+        panel->receive(name, bytes);
+    }
+    int grade_ = 1;
+};
+} // namespace
+
+BackupLayer* BackupLayer::create(int grade) {
+    return eng::createInitialised(new BackupLayer(), &BackupLayer::initWithGrade, grade);
+}
+
+void BackupLayer::takeFilesWhileShown(eng::Node* owner, int grade) {
+    if (!owner) return;
+    if (auto* taker = FileTaker::create(grade)) owner->addChild(taker);
+}
+
+bool BackupLayer::initWithGrade(int grade) {
+    if (!eng::Layer::init()) return false;
+    grade_ = grade;
+    addDimBackdrop(this, kDim);
+    onBackKey(this, [this] { close(); });
+    build();
+    return true;
+}
+
+// The panel takes the files while it is open, the parents' screen under it again after.
+void BackupLayer::onEnter() {
+    eng::Layer::onEnter();
+    g_openPanel = this;
+    eng::FileExchange::setReceiver([this](const std::string& name, const std::string& bytes) { receive(name, bytes); });
+}
+
+void BackupLayer::onExit() {
+    if (g_openPanel == this) g_openPanel = nullptr;
+    if (g_taker) g_taker->listen();
+    else eng::FileExchange::setReceiver(nullptr);
+    eng::Layer::onExit();
+}
+
+void BackupLayer::build() {
+    if (auto* old = getChildByTag(kPanelTag)) old->removeFromParent(true);
+    auto& director = eng::Director::getInstance();
+    const eng::Size v = director.getVisibleSize();
+    const eng::Vec2 o = director.getVisibleOrigin();
+    const std::vector<Child> children = Family::children();
+    const int n = static_cast<int>(children.size());
+    const float pw = std::min(kPanelWidth, v.width - 2 * kSideRoom);
+    const float inner = pw - 2 * kPadding;
+
+    auto* statusLabel = note(status_.empty() ? " " : status_, inner, kNoteFontSize, kInk);
+    const float statusHeight = std::max(statusLabel->getContentSize().height, kNoteFontSize * 1.3f * kStatusLines);
+    // Title, a row a child, the bring-back row (two when a file is in hand), the status.
+    const int rows = 1 + n + (haveFile_ ? 3 : 1);
+    const float ph = kPadding * 3 + kRowHeight * rows + statusHeight;
+    auto* panel = eng::Node::create();
+    addChild(panel, kContentZ, kPanelTag);
+    auto* back = eng::ColorLayer::create(kPaper, pw, ph);
+    const float px = o.x + (v.width - pw) / 2, py = o.y + std::max(0.f, (v.height - ph) / 2);
+    back->setPosition(px, py);
+    panel->addChild(back);
+
+    float y = py + ph - kPadding - kRowHeight / 2;
+    auto* title = eng::Label::createWithSystemFont(text("backupTitle", "Back up"), kFont, kTitleFontSize);
+    title->setTextColor(kInk);
+    title->setAnchorPoint(eng::Vec2(0, 0.5f));
+    title->setPosition(px + kPadding, y);
+    panel->addChild(title);
+    auto* shut = pill(text("backupClose", "Close"), kPlain, [this](eng::MenuItem*) { close(); });
+    shut->setPosition(px + pw - kPadding - shut->getContentSize().width / 2, y);
+    addButton(panel, shut, 1);
+
+    for (int slot = 0; slot < n; ++slot) {
+        y -= kRowHeight;
+        const eng::Color3B col = childColour(children[static_cast<size_t>(slot)].colour);
+        auto* swatch = eng::ColorLayer::create(eng::Color4B(col.r, col.g, col.b, 255), kSwatch, kSwatch);
+        swatch->setPosition(px + kPadding, y - kSwatch / 2);
+        panel->addChild(swatch);
+        auto* save = pill(text("backupChild", "Back up"), kChosen, [this, slot](eng::MenuItem*) { backUp(slot); });
+        save->setName("backupChild");
+        save->setPosition(px + pw - kPadding - save->getContentSize().width / 2, y);
+        addButton(panel, save, 1);
+        auto* name = eng::Label::createWithSystemFont(shownName(children, slot), kFont, kFontSize);
+        name->setTextColor(kInk);
+        name->setAnchorPoint(eng::Vec2(0, 0.5f));
+        const float left = px + kPadding + kSwatch + kColumnGap;
+        const float room = pw - 2 * kPadding - kSwatch - 2 * kColumnGap - save->getContentSize().width;
+        name->setScale(std::min(1.f, room / std::max(1.f, name->getContentSize().width)));
+        name->setPosition(left, y);
+        panel->addChild(name);
+    }
+
+    y -= kRowHeight;
+    if (!haveFile_) {
+        if (eng::FileExchange::canPick()) {
+            auto* bring = pill(text("backupBringBack", "Bring back a file"), kPlain, [this](eng::MenuItem*) { pickFile(); },
+                               inner * 0.7f);
+            bring->setPosition(px + pw / 2, y);
+            addButton(panel, bring, 1);
+        } else {
+            auto* hint = note(text("backupDropHint", "To bring a child back, drop their file on this window."), inner);
+            hint->setPosition(px + pw / 2, y);
+            panel->addChild(hint);
+        }
+    } else {
+        const std::string what = file_.childName + "  (" + eng::Calendar::dateText(file_.madeOnDay) + ")";
+        auto* fileLabel = note(what, inner, kFontSize, kInk);
+        fileLabel->setPosition(px + pw / 2, y);
+        panel->addChild(fileLabel);
+        y -= kRowHeight;
+        if (n < kMaxChildren) {
+            auto* add = pill(text("backupAddChild", "Add as a new child"), kChosen, [this](eng::MenuItem*) { addAsNewChild(); },
+                             inner * 0.8f);
+            add->setName("backupAdd");
+            add->setPosition(px + pw / 2, y);
+            addButton(panel, add, 1);
+        } else {
+            auto* full = note(text("backupNoRoom", "There are four children already."), inner);
+            full->setPosition(px + pw / 2, y);
+            panel->addChild(full);
+        }
+        y -= kRowHeight;
+        const std::string over = text("backupReplacePrefix", "Replace the progress of ") + shownName(children, Family::activeSlot());
+        auto* replace = pill(over, kWarn, [this](eng::MenuItem*) { askReplace(); }, inner * 0.8f, kWarnInk);
+        replace->setName("backupReplace");
+        replace->setScale(std::min(1.f, inner / replace->getContentSize().width));
+        replace->setPosition(px + pw / 2, y);
+        addButton(panel, replace, 1);
+    }
+
+    statusLabel->setPosition(px + pw / 2, py + kPadding + statusHeight / 2);
+    panel->addChild(statusLabel);
+}
+
+void BackupLayer::backUp(int slot) {
+    ProgressFile file;
+    if (!ProgressBackup::exportChild(slot, file)) {
+        status_ = text("backupNotRead", "The progress could not be read.");
+        build();
+        return;
+    }
+    std::string where;
+    if (eng::FileExchange::offer(file.fileName(), file.write(), where))
+        status_ = text("backupSavedAt", "Saved: ") + where;
+    else
+        status_ = text("backupNotWritten", "No file written: ") + where;
+    eng::log("backup: %s", status_.c_str());
+    build();
+}
+
+void BackupLayer::pickFile() { eng::FileExchange::pick(); }
+
+void BackupLayer::receive(const std::string& name, const std::string& bytes) {
+    ProgressFile file;
+    const ProgressBackup::Result r = ProgressBackup::check(bytes, file);
+    haveFile_ = r.outcome == ProgressBackup::Outcome::Imported;
+    if (haveFile_) {
+        bytes_ = bytes;
+        file_ = file;
+        status_.clear();
+    } else {
+        bytes_.clear();
+        status_ = name + ": " + refusalText(r);
+    }
+    build();
+}
+
+void BackupLayer::addAsNewChild() {
+    if (!haveFile_) return;
+    const ProgressBackup::Result r = ProgressBackup::importAsNewChild(bytes_);
+    haveFile_ = false;
+    bytes_.clear();
+    status_ = r.outcome == ProgressBackup::Outcome::Imported ? text("backupAdded", "Added: ") + r.childName : refusalText(r);
+    build();
+}
+
+void BackupLayer::askReplace() {
+    if (!haveFile_) return;
+    auto* dialog = ModalLayer::create();
+    if (!dialog) return;
+    dialog->setDelegete(this);
+    addChild(dialog, kDialogZ);
+    const std::vector<Child> children = Family::children();
+    // Both children named: whose progress goes, and whose file takes its place.
+    const std::string message = shownName(children, Family::activeSlot()) + " ← " + file_.childName + "\n" +
+                                text("backupReplaceQuestion", "Replace this child's progress with the file's?");
+    dialog->open(message.c_str());
+}
+
+void BackupLayer::result() {
+    if (!haveFile_) return;
+    const ProgressBackup::Result r = ProgressBackup::replaceActive(bytes_);
+    haveFile_ = false;
+    bytes_.clear();
+    if (r.outcome == ProgressBackup::Outcome::Imported) {
+        reload();
+        return;
+    }
+    status_ = refusalText(r);
+    build();
+}
+
+void BackupLayer::reload() {
+    if (auto* scene = routes::progress(grade_)) eng::Director::getInstance().replaceScene(scene);
+}
+
+void BackupLayer::close() { removeFromParent(true); }
+
+} // namespace yomineko
