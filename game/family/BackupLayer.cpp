@@ -54,6 +54,29 @@ eng::Label* note(const std::string& s, float width, float size = kNoteFontSize, 
     return l;
 }
 
+// text in lines no wider than width, broken after a '/' or a space where a line would be
+// too long: a full path has no spaces to break at.
+std::string wrapped(const std::string& text, float width, float size) {
+    std::string out, line, piece;
+    auto fits = [&](const std::string& t) {
+        return eng::Label::createWithSystemFont(t, kFont, size)->getContentSize().width <= width;
+    };
+    auto flush = [&] {
+        if (line.empty() || fits(line + piece)) line += piece;
+        else {
+            out += line + "\n";
+            line = piece;
+        }
+        piece.clear();
+    };
+    for (char c : text) {
+        piece += c;
+        if (c == '/' || c == ' ') flush();
+    }
+    flush();
+    return out + line;
+}
+
 std::string shownName(const std::vector<Child>& children, int slot) {
     const Child& c = children[static_cast<size_t>(slot)];
     return c.name.empty() ? Family::defaultName(slot) : c.name;
@@ -167,7 +190,7 @@ void BackupLayer::build() {
     const float pw = std::min(kPanelWidth, v.width - 2 * kSideRoom);
     const float inner = pw - 2 * kPadding;
 
-    auto* statusLabel = note(status_.empty() ? " " : status_, inner, kNoteFontSize, kInk);
+    auto* statusLabel = note(status_.empty() ? " " : wrapped(status_, inner, kNoteFontSize), inner, kNoteFontSize, kInk);
     const float statusHeight = std::max(statusLabel->getContentSize().height, kNoteFontSize * 1.3f * kStatusLines);
     // Title, a row a child, the bring-back row (two when a file is in hand), the status.
     const int rows = 1 + n + (haveFile_ ? 3 : 1);
