@@ -104,7 +104,11 @@ ProgressBackup::Result ProgressBackup::importAsNewChild(const std::string& bytes
                        "there are four children already: remove one before bringing in " + file.childName,
                        file.childName);
     const std::string name = freeName(file.childName);
-    if (!Family::addFilled(name, file.childColour, [&](eng::UserStore& st) { return writeAll(st, file); }))
+    // The file's colour, unless a child here wears it: each child keeps a colour of their own.
+    const std::vector<Child> children = Family::children();
+    const bool colourTaken = std::any_of(children.begin(), children.end(), [&](const Child& c) { return c.colour == file.childColour; });
+    const int colour = colourTaken ? Family::freeColour() : file.childColour;
+    if (!Family::addFilled(name, colour, [&](eng::UserStore& st) { return writeAll(st, file); }))
         return refused(Outcome::StoreFailed, ProgressFile::Refusal::None,
                        "the progress could not be saved on this device", file.childName);
     eng::log("backup: %s brought in as a new child (%zu keys)", name.c_str(), file.progress.size());

@@ -36,8 +36,8 @@ public:
     // replace names the file's child from it).
     static Result check(const std::string& bytes, ProgressFile& out);
     // A new child with the file's name (" 2", " 3", ... added when a child has it already)
-    // and colour, whose store holds the file's progress: written in one commit before the
-    // child joins the list.
+    // and colour (a free one when a child has it), whose store holds the file's progress:
+    // written in one commit before the child joins the list.
     static Result importAsNewChild(const std::string& bytes);
     // The current child's progress becomes the file's, in one commit: keys the file lacks are
     // written back to 0 (absent and 0 read alike), the device's list is left alone. The

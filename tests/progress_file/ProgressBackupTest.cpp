@@ -170,6 +170,7 @@ TEST(ProgressBackup, AFifthChildIsRefusedAndATakenNameGetsANumber) {
     ProgressBackup::Result r = ProgressBackup::importAsNewChild(file.write());
     ASSERT_EQ(r.outcome, ProgressBackup::Outcome::Imported) << r.message;
     EXPECT_EQ(r.childName, "Ken 2");
+    EXPECT_EQ(Family::children()[2].colour, 2) << "the file's colour is the first child's: a free one instead";
     file.childName = "Kentarouuu";  // ten characters: cut to leave room for the number
     ASSERT_TRUE(Family::add("Kentarouuu", 3));
     EXPECT_EQ(ProgressBackup::freeName("Kentarouuu"), "Kentarou 2");
