@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -35,15 +36,23 @@ constexpr int kLongestSaneKey = 1024;
 
 constexpr const char* kTable =
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;";
+// The table as SQLite keeps its definition once kTable made it. Any other text is a changed
+// definition (a flipped byte in the schema passes integrity_check, then reads every value as
+// 0 and refuses every write): damage.
+constexpr const char* kTableAsStored =
+    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+// Longest text value a damaged file may hand back and still be carried over (a child's name
+// is a few dozen bytes).
+constexpr int kLongestSaneText = 4096;
 
 // Exclusive locking comes before the journal mode: entering WAL in exclusive mode keeps the
 // WAL index in memory, so no shared-memory file is ever made (one that fails to grow on a
 // full disk would make a healthy store unreadable), reads take no locks per statement, and
 // the whole file is locked from the open on, so a second copy of the game cannot use it.
-// WAL with synchronous=NORMAL: a commit is in the WAL file (written with write(2)) before
-// the call returns, so it survives the process being killed at any moment; only a power
-// cut or kernel crash could lose the last commits, never corrupt the file. FULL would add
-// an fsync per commit, which turns the 2,004 writes of a delete-all into seconds.
+// WAL with synchronous=FULL: a commit is in the WAL file and synced to the disk before the
+// call returns, so an acknowledged answer survives a power cut too, not only a kill (with
+// NORMAL an ext4 shutdown without a flush lost the last ones). The game commits a few times
+// a minute, and a record of many keys (a delete-all's 2,004) is one transaction, one sync.
 // Small pages keep each commit's WAL frame small (the store is a few hundred bytes of keys
 // per drill). Checkpoints, the only step that waits on fsync, run once the WAL holds 8,192
 // frames (8 MB) or at close, rather than twice within one delete-all.
@@ -54,7 +63,7 @@ constexpr const char* kSetup =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA wal_autocheckpoint=8192;"
     "PRAGMA journal_size_limit=1048576;"
-    "PRAGMA synchronous=NORMAL;";
+    "PRAGMA synchronous=FULL;";
 
 constexpr const char* kPut = "INSERT OR REPLACE INTO kv (key, kind, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kGet = "SELECT kind, value FROM kv WHERE key = ?1";
@@ -190,6 +199,21 @@ int bindAndStep(sqlite3_stmt* put, const std::string& key, const UserStore::Valu
     return rc;
 }
 
+// What is wrong with the file's header, or "" when nothing (or there is no file yet). SQLite
+// opens a file whose format version bytes it does not know read-only without a word, so a
+// flipped byte there would look like a read-only disk and lose every later session's progress.
+std::string headerDamage(const std::string& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return {};
+    unsigned char h[100] = {};
+    const size_t n = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    if (n < sizeof h || std::memcmp(h, "SQLite format 3", 16) != 0) return {}; // SQLite's to judge
+    if (h[18] < 1 || h[18] > 2 || h[19] < 1 || h[19] > 2)
+        return "damaged: file format versions " + std::to_string(h[18]) + "/" + std::to_string(h[19]) + " in the header";
+    return {};
+}
+
 // What the folder's file system says of itself, for a failure SQLite gives no cause for.
 int probeFolder(const std::string& file) {
     struct statvfs fs {};
@@ -214,25 +238,35 @@ UserStore::Value valueOf(sqlite3_stmt* st, int kindColumn) {
     }
 }
 
-// An integer or flag row of a damaged file whose stored form is what this store writes.
+// A row of a damaged file whose stored form is what this store writes: an integer, a flag,
+// a float, or a text that is readable UTF-8 of a sane length.
 bool saneRow(sqlite3_stmt* st) {
     if (!saneKey(sqlite3_column_text(st, 0), sqlite3_column_bytes(st, 0))) return false;
-    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER || sqlite3_column_type(st, 2) != SQLITE_INTEGER) return false;
-    const sqlite3_int64 kind = sqlite3_column_int64(st, 1), v = sqlite3_column_int64(st, 2);
+    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) return false;
+    const sqlite3_int64 kind = sqlite3_column_int64(st, 1);
+    const int type = sqlite3_column_type(st, 2);
+    if (kind == kText) {
+        if (type != SQLITE_TEXT) return false;
+        const int n = sqlite3_column_bytes(st, 2);
+        return n <= kLongestSaneText && validUtf8(sqlite3_column_text(st, 2), n);
+    }
+    if (kind == kFloat) return (type == SQLITE_FLOAT || type == SQLITE_INTEGER) && std::isfinite(sqlite3_column_double(st, 2));
+    if (type != SQLITE_INTEGER) return false;
+    const sqlite3_int64 v = sqlite3_column_int64(st, 2);
     if (kind == kInt) return v >= INT32_MIN && v <= INT32_MAX;
     if (kind == kBool) return v == 0 || v == 1;
     return false;
 }
 
 // Every row that can be read, in key order: scanned from both ends, so damage in the middle
-// of the tree still leaves what lies before and after it. With saneOnly, only integer and
-// flag rows that look as this store writes them.
+// of the tree still leaves what lies before and after it. With saneOnly, only rows that look
+// as this store writes them. Columns are taken by position, not by name: a changed table
+// definition still names the first three fields of each row in the order they are stored.
 std::vector<UserStore::Change> readRows(sqlite3* db, bool saneOnly) {
     std::map<std::string, UserStore::Value> rows;
-    for (const char* sql : {"SELECT key, kind, value FROM kv ORDER BY key ASC",
-                            "SELECT key, kind, value FROM kv ORDER BY key DESC"}) {
+    for (const char* sql : {"SELECT * FROM kv ORDER BY 1 ASC", "SELECT * FROM kv ORDER BY 1 DESC"}) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK || sqlite3_column_count(st) < 3) {
             sqlite3_finalize(st);
             break;
         }
@@ -376,6 +410,10 @@ struct UserStore::Impl {
             *why = sqlite3_errmsg(file);
             return rc;
         }
+        if (const std::string damage = headerDamage(path); !damage.empty()) {
+            *why = damage;
+            return SQLITE_CORRUPT;
+        }
         // A file that cannot be written is opened read-only without a word: a store that
         // would drop every write is no store (and SQLite cannot even read a WAL file so).
         if (sqlite3_db_readonly(file, "main") == 1) {
@@ -398,17 +436,22 @@ struct UserStore::Impl {
 
     // A store holds the one table kv and nothing else. Anything else is some other program's
     // file, refused before the journal mode (a change to the file) is set.
+    // The table of ours with another definition is damage, set aside like any other.
     int checkSchema(std::string* why) {
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(file, "SELECT type, name FROM sqlite_schema", -1, &st, nullptr);
+        int rc = sqlite3_prepare_v2(file, "SELECT type, name, sql FROM sqlite_schema", -1, &st, nullptr);
         while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
             const unsigned char* type = sqlite3_column_text(st, 0);
             const unsigned char* name = sqlite3_column_text(st, 1);
+            const unsigned char* sql = sqlite3_column_text(st, 2);
             const std::string t = type ? reinterpret_cast<const char*>(type) : "";
             const std::string n = name ? reinterpret_cast<const char*>(name) : "";
             if (t != "table" || n != "kv") {
                 *why = "not a progress store (it holds the " + t + " " + n + ")";
                 rc = SQLITE_ERROR;
+            } else if (!sql || std::strcmp(reinterpret_cast<const char*>(sql), kTableAsStored) != 0) {
+                *why = "damaged: the table's definition is not the one the game makes";
+                rc = SQLITE_CORRUPT;
             } else {
                 rc = SQLITE_OK;
             }
@@ -582,8 +625,11 @@ struct UserStore::Impl {
         int err = sqlite3_system_errno(file);
         if (err == 0) err = g_errnoAfterFailure;
         if (err == 0) err = probeFolder(path);
-        const std::string detail = sqlite3_errmsg(file);
-        if (troubleOf(rc, err) == Trouble::Damaged)
+        std::string detail = sqlite3_errmsg(file);
+        // Read-only because of the file's own header, not the disk: damage.
+        const std::string header = primary(rc) == SQLITE_READONLY ? headerDamage(path) : std::string();
+        if (!header.empty()) detail = header;
+        if (troubleOf(rc, err) == Trouble::Damaged || !header.empty())
             recoverDamaged(detail);
         else
             stopSaving(causeOf(rc, err, detail));

@@ -22,9 +22,11 @@ class StoreSync;
 // - in use by another copy of the game (a lock), or a folder/file that cannot be created,
 //   opened or written (permission, read-only, I/O error, not a store of ours): open() fails,
 //   nothing on disk is touched, and the host must leave (getOpenFailure() says which).
-// - damaged (SQLite calls it not a database or corrupt, or integrity_check fails): the file
-//   and its WAL are kept under a timestamped name, the keys and integers that still read back
-//   sane are carried into a fresh store, one log line. Nothing else is ever moved aside.
+// - damaged (SQLite calls it not a database or corrupt, integrity_check fails, or its header
+//   or table definition is not what this store writes, which would leave it unwritable): the
+//   file and its WAL are kept under a timestamped name, the rows that still read back as this
+//   store writes them (integers, flags, floats, texts) are carried into a fresh store, one log
+//   line. Nothing else is ever moved aside.
 // - damaged and it cannot be set aside, or the disk is full: the game plays on without
 //   saving (isSaving() false), the file left exactly as it is, said once in the log.
 // A write that fails later because the disk filled up (the usual way a full disk shows: an

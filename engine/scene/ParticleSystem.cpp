@@ -207,7 +207,7 @@ Texture* ParticleSystem::preloadPicture(const std::string& plist) {
     const std::string path = fu.fullPathForFilename(plist);
     std::vector<unsigned char> data = fu.getDataFromFile(path);
     if (data.empty() || data.size() > 64u * 1024u * 1024u) return nullptr;
-    const PropertyList doc(reinterpret_cast<const char*>(data.data()), data.size());
+    const PropertyList doc(reinterpret_cast<const char*>(data.data()), data.size(), path);
     if (!doc.isDictionary()) return nullptr;
     return pictureOf(doc.root(), path, true, nullptr);
 }
@@ -218,7 +218,7 @@ bool ParticleSystem::initWithData(const char* data, size_t size, const std::stri
         logTagged("engine", "particle file %s is empty or too large", path.c_str());
         return false;
     }
-    const PropertyList doc(data, size);
+    const PropertyList doc(data, size, path);
     plist_t root = doc.root();
     if (!doc.isDictionary()) {
         logTagged("engine", "particle file %s is not a property list dictionary", path.c_str());

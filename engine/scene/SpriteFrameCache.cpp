@@ -147,7 +147,7 @@ size_t SpriteFrameCache::addFrames(const char* data, size_t size, const std::str
         logTagged("engine", "sprite sheet %s is empty or too large", plistPath.c_str());
         return 0;
     }
-    const PropertyList doc(data, size);
+    const PropertyList doc(data, size, plistPath);
     if (!doc.isDictionary()) {
         logTagged("engine", "sprite sheet %s is not a property list dictionary", plistPath.c_str());
         return 0;

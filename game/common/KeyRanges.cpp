@@ -22,18 +22,20 @@ constexpr int32_t kMostChildId = 1000000;
 constexpr int32_t kMostChildren = 4;
 
 constexpr KeyRange kRanges[] = {
-    {kSelectedGrade, 0, curriculum::kLastGrade, kNearest, false},
+    // No grade: the screens play the first one (and store it, SelectedGrade.h).
+    {kSelectedGrade, 0, curriculum::kLastGrade, 0, false},
     {kSelectedDrill, 0, curriculum::kDrillsPerGrade, kNearest, false},
     {kWhereFrom, 0, whereFrom::kQuiz, 0, false},
     {kNot568, 0, 2, kNearest, false},
     {kBack, 0, 1, kNearest, false},
     {kGuide, 0, 1, kNearest, false},
     {kQuestionClearFormat, 0, 1, kNearest, false},
-    {kDrillLevelFormat, 0, curriculum::kTopLevel, kNearest, false},
+    // A stamp no drill can earn: the drill counts as unplayed.
+    {kDrillLevelFormat, 0, curriculum::kTopLevel, 0, false},
     {kGradeClearFormat, 0, 1, kNearest, false},
     {kCatStatusFormat, 0, 11, kNearest, false},
     {kOldTotalScoreFormat, 0, curriculum::kPointsPerGrade, kNearest, false},
-    {kOldTotalFormat, 0, 9, kNearest, false},
+    {kOldTotalFormat, 0, 9, 0, false},
     {kFishSelectedFormat, 0, 1, kNearest, false},
     {kAnsweredOnDayFormat, 0, kMostCount, kNearest, false},
     {kChildCount, 0, kMostChildren, 0, false},
@@ -42,6 +44,7 @@ constexpr KeyRange kRanges[] = {
     // An id out of range names no store: the child is left out and the list rebuilt.
     {kChildIdFormat, 0, kMostChildId, 0, false},
     {kChildColourFormat, 0, kMostChildren - 1, 0, false},
+    {kRemovingChildFormat, 0, 1, 0, false},
     {kReviewMissesFormat, 0, kMostCount, kNearest, false},
     {kReviewLastMissFormat, 0, 0, kNearest, true},
     // A box no card can be in: the word is missed again, so it comes back tomorrow.
@@ -93,8 +96,7 @@ int32_t soundValue(const std::string& key, int32_t value) {
     if (sound != value) {
         static auto* logged = new std::set<std::string>();
         if (logged->insert(key).second)
-            eng::log("store: %s holds %d, which it cannot; read as %d", key.c_str(), static_cast<int>(value),
-                     static_cast<int>(sound));
+            eng::log("%s holds %d, read as %d", key.c_str(), static_cast<int>(value), static_cast<int>(sound));
     }
     return sound;
 }

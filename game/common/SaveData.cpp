@@ -88,6 +88,12 @@ void SaveData::Batch::commit() { scope_->transaction.commit(); }
 void SaveData::resetAllGrades() {
     eng::UserStore::Transaction t(store());
     for (int g = curriculum::kFirstGrade; g <= curriculum::kLastGrade; ++g) writeGradeReset(g);
+    // The answers counted per day are records of every grade: they go with the rest.
+    for (const auto& [key, value] : store().all()) {
+        const keys::KeyRange* range = keys::rangeOf(key);
+        if (range && range->format == keys::kAnsweredOnDayFormat && value != eng::UserStore::Value(int32_t{0}))
+            store().setIntegerForKey(key, 0);
+    }
     t.commit();
 }
 

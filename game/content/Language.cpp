@@ -10,6 +10,11 @@ namespace {
 constexpr const char* kLanguageKey = "language";
 constexpr const char* kPictureFallback = "en";
 constexpr const char* kJapaneseMark = "ja";
+
+// It becomes part of a file name: a folder or a way up out of the resource tree is refused.
+bool isPlainName(const std::string& name) {
+    return name.find('/') == std::string::npos && eng::FileUtils::isNameInsideTree(name);
+}
 } // namespace
 
 std::string languageValue() {
@@ -23,12 +28,17 @@ std::string languageForPictures(const char* who) {
         eng::log("%s: no language value, using %s", who, kPictureFallback);
         return kPictureFallback;
     }
-    // It becomes part of a file name: a folder or a way up out of the resource tree is refused.
-    if (language.find('/') != std::string::npos || !eng::FileUtils::isNameInsideTree(language)) {
+    if (!isPlainName(language)) {
         eng::log("%s: language value %s is not a plain name, using %s", who, language.c_str(), kPictureFallback);
         return kPictureFallback;
     }
     return language;
+}
+
+std::string languageForPicturesQuietly() {
+    const std::string language = languageValue();
+    if (language.empty()) return {};
+    return isPlainName(language) ? language : kPictureFallback;
 }
 
 bool isJapanese(const std::string& language) { return language.find(kJapaneseMark) != std::string::npos; }

@@ -12,6 +12,10 @@ std::string languageValue();
 // without one, "en" and one log line "<who>: no language value, using en"; one that holds a
 // "/" or "..", "en" and the line "<who>: language value <value> is not a plain name, using en".
 std::string languageForPictures(const char* who);
+// The same without a word, for listing pictures ahead of time: "" when there is no language
+// value, "en" for one that is not a plain name. Every name built from the language value
+// comes from one of the two.
+std::string languageForPicturesQuietly();
 
 // True when a language value is Japanese: it contains "ja".
 bool isJapanese(const std::string& language);

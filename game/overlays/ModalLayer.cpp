@@ -76,7 +76,7 @@ void ModalLayer::listAssetsOfOpening(eng::AssetList& assets) {
     assets.addPicture(kWindowPicture);
     assets.addPicture(kClosePicture);
     // Without a language the dialog says so when it opens, and picks its pictures then.
-    const std::string language = languageValue();
+    const std::string language = languageForPicturesQuietly();
     if (language.empty()) return;
     assets.addPicture(eng::format(kYesPictureFormat, language.c_str()));
     assets.addPicture(eng::format(kNoPictureFormat, language.c_str()));

@@ -72,7 +72,7 @@ void WebView::listAssetsOfOpening(eng::AssetList& assets) {
     assets.addPicture(kLogoPicture);
     assets.addPicture(kNoticePicture);
     // Without a language the page says so when it opens, and picks its picture then.
-    const std::string language = languageValue();
+    const std::string language = languageForPicturesQuietly();
     if (!language.empty()) assets.addPicture(eng::format(kNoticeClosePictureFormat, language.c_str()));
 }
 

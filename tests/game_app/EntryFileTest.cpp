@@ -7,9 +7,12 @@
 #include "TestSupport.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/AssetList.h"
 #include "game/content/DataString.h"
 #include "game/content/Language.h"
 #include "game/content/LocalizedString.h"
+#include "game/overlays/ModalLayer.h"
+#include "game/overlays/WebView.h"
 
 namespace {
 
@@ -266,6 +269,16 @@ TEST_F(ContentTest, ALanguageValueThatLeavesTheTreeIsNotUsedInPictureNames) {
         LogCapture log;
         EXPECT_EQ(yomineko::languageForPictures("dialog"), c.used) << c.value;
         EXPECT_EQ(log.count("is not a plain name"), c.lines) << c.value;
+        // The pictures listed ahead of the dialog and the page are named the same way.
+        eng::AssetList assets;
+        yomineko::ModalLayer::listAssetsOfOpening(assets);
+        yomineko::WebView::listAssetsOfOpening(assets);
+        int named = 0;
+        for (const std::string& picture : assets.getPictures()) {
+            EXPECT_EQ(picture.find(".."), std::string::npos) << picture;
+            named += picture.find(std::string("_") + c.used + ".png") != std::string::npos;
+        }
+        EXPECT_EQ(named, 3) << c.value;
     }
 }
 

@@ -556,6 +556,7 @@ private:
             else if (std::sscanf(key.c_str(), "child%d_i%c", &a, &tail) == 2) within(0, 1 << 30);
             else if (std::sscanf(key.c_str(), "child%d_colou%c", &a, &tail) == 2) within(0, 3);
             else if (key == "reviewPlay" || key == "gentleMode") within(0, 1);
+            else if (std::sscanf(key.c_str(), "removingChild%d", &a) == 1) within(0, 1);
             else if (std::sscanf(key.c_str(), "review%d_%d_%d_%15s", &a, &b, &c, part) == 4) {
                 const std::string p = part;
                 if (p == "box") within(0, 6);

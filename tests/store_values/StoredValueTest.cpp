@@ -60,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"review2_3_4_misses", INT_MAX, 1000000}, RangeCase{"answeredOnDay20185", INT_MAX, 1000000},
                       RangeCase{"answeredOnDay20185", -5, 0}, RangeCase{"childActive", INT_MIN, 0},
                       RangeCase{"childNextId", INT_MAX, 0}, RangeCase{"child3_id", INT_MAX, 0},
-                      RangeCase{"child2_colour", 7, 0}, RangeCase{"question1-1", 7, 3}, RangeCase{"question1-1", -1, 0},
+                      RangeCase{"child2_colour", 7, 0}, RangeCase{"question1-1", 7, 0}, RangeCase{"question1-1", -1, 0},
                       RangeCase{"question6_30_10_is_clear", 2, 1}, RangeCase{"catstatus2", 12, 11},
                       RangeCase{"oldTotalScore3", 91, 90}, RangeCase{"oldtotal3", INT_MIN, 0},
-                      RangeCase{"1003isselected", 5, 1}, RangeCase{"selectedGrade", 9, 6}, RangeCase{"selectedDrill", 31, 30},
+                      RangeCase{"1003isselected", 5, 1}, RangeCase{"selectedGrade", 9, 0}, RangeCase{"selectedDrill", 31, 30},
                       RangeCase{"whereFrom", 4, 0}, RangeCase{"whereFrom", 2, 2},
                       // Not a key of the catalogue: as it is.
                       RangeCase{"question1-1x", INT_MAX, INT_MAX}, RangeCase{"reviewX_box", 99, 99}));
@@ -193,7 +193,7 @@ TEST(OutOfRangeLog, SaysSoOncePerKey) {
     yktest::LogCapture log;
     EXPECT_EQ(SaveData::loadIntf("catstatus%d", 5), 11);
     EXPECT_EQ(SaveData::loadIntf("catstatus%d", 5), 11);
-    EXPECT_EQ(log.count("catstatus5 holds 2147483647"), 1);
+    EXPECT_EQ(log.exactly("catstatus5 holds 2147483647, read as 11"), 1);
     EXPECT_EQ(s->key("catstatus5"), INT_MAX) << "reading writes nothing";
 }
 

@@ -16,6 +16,7 @@ struct State {
     bool readOnly = false;
     bool shmUsed = false;
     long writes = 0;
+    long walSyncs = 0;
     int lastErrno = 0;
     std::function<void(long, bool)> hook;
 };
@@ -66,6 +67,7 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
 }
 int xSync(sqlite3_file* f, int flags) {
     if (counted(f) && state().writeRc) return injected();
+    if (reinterpret_cast<File*>(f)->flags & SQLITE_OPEN_WAL) ++state().walSyncs;
     return real(f)->pMethods->xSync(real(f), flags);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
@@ -172,6 +174,7 @@ void FaultyDisk::failSharedMemory(int rc) { state().shmRc = rc; }
 void FaultyDisk::openReadOnly(bool on) { state().readOnly = on; }
 void FaultyDisk::onWrite(std::function<void(long, bool)> hook) { state().hook = std::move(hook); }
 long FaultyDisk::writes() const { return state().writes; }
+long FaultyDisk::walSyncs() const { return state().walSyncs; }
 bool FaultyDisk::sharedMemoryUsed() const { return state().shmUsed; }
 
 } // namespace yktest

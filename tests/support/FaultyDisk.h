@@ -26,6 +26,8 @@ public:
     // before it (done false) and once it is in the file (done true).
     void onWrite(std::function<void(long n, bool done)> hook);
     long writes() const;
+    // Syncs of a WAL file to the disk so far.
+    long walSyncs() const;
     // Whether any file asked for the shared-memory index.
     bool sharedMemoryUsed() const;
 };
