@@ -75,6 +75,8 @@ bool isCleanName(const std::string& name) {
 
 bool isDeviceKey(const std::string& key) {
     if (key == keys::kChildCount || key == keys::kChildActive || key == keys::kChildNextId) return true;
+    // removingChild<id>: a child store being removed
+    if (key.rfind("removingChild", 0) == 0) return true;
     // child<slot>_id / _name / _colour
     if (key.rfind("child", 0) != 0) return false;
     size_t i = 5;

@@ -201,6 +201,10 @@ TEST(ImportKill, AKilledImportLeavesTheOldStateOrTheWholeFile) {
             }
             EXPECT_EQ(first, before) << what << ": the first child's progress changed";
             if (Family::children().size() == 1u) {
+                // Nothing of the import is left: its store was removed at the launch.
+                for (const auto& e : fs::directory_iterator(dir))
+                    EXPECT_FALSE(e.is_directory() && e.path().filename().string().rfind("child", 0) == 0)
+                        << what << ": " << e.path().filename() << " left behind";
                 ++oldState;
                 continue;
             }
