@@ -76,6 +76,7 @@ add_custom_command(
   COMMAND "${CMAKE_COMMAND}" -E touch "${CMAKE_CURRENT_BINARY_DIR}/questions-checked.stamp"
   DEPENDS "${_yk_question_check}" "${_yk_text_src}/tools/question_table.py"
           "${_yk_text_src}/tools/line_layout.py" "${_yk_text_src}/tools/kana.py"
+          "${_yk_text_src}/tools/tagger.py" "${CMAKE_SOURCE_DIR}/tests/content/tagger_exceptions.tsv"
           ${_yk_question_tables} ${_yk_question_files}
   COMMENT "Checking the question tables and files"
   VERBATIM)

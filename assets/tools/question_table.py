@@ -34,6 +34,21 @@ SENTENCE_ENDS = "。！？"
 SPACED_GRADES = (1, 2)
 # Characters a sentence may hold besides kanji, hiragana and katakana.
 SENTENCE_MARKS = set("、。！？「」『』・ー〜" + IDEOGRAPHIC_SPACE)
+# The answer is not spelled in its sentence: the reading (from two kana on), or its
+# first SPELLED_PREFIX kana, in a run of hiragana within SPELLED_REACH characters of the
+# word (歌を　うたおう gives うた away; a child copies what it sees next to the word).
+SPELLED_PREFIX = 3
+SPELLED_REACH = 8
+# A sentence frame (the sentence with its word taken out) serves at most this many words.
+MAX_FRAME_USES = 2
+# English words unfit for a children's screen, matched as whole words (so place names
+# such as Gunma never trip on "gun").
+UNFIT_ENGLISH = frozenset("""
+rape raped rapes sex sexy sexual naked nude kill kills killed killing murder murdered
+suicide corpse die dies died dead death drunk drunken beer wine whisky liquor booze
+cigarette cigarettes tobacco cigar drug drugs gun guns bomb bombs war wars weapon
+weapons bloody hell damn stupid idiot fool ugly fat fatty crap bastard
+""".split())
 # The question file's separators (its reader trims quotes from a record's ends, and has
 # no escapes: a double quote inside would end the value for other readers).
 FILE_SEPARATORS = set(",;=\"")
@@ -52,9 +67,12 @@ class Dictionaries:
     """What the rules need of KANJIDIC and EDICT: school grades of the kanji and
     every reading EDICT lists for a written word (katakana ones included)."""
 
-    def __init__(self, grades, readings):
+    def __init__(self, grades, readings, glosses=None):
         self.grades = grades        # {kanji: school grade 1-6}
         self.readings = readings    # {word: set of readings}
+        # {(word, reading): set of EDICT gloss texts, "(P)" left out}: two spellings
+        # with the same reading and the same gloss text are one word
+        self.glosses = glosses or {}
 
     @classmethod
     def load(cls, kanjidic_path, edict_path):
@@ -68,16 +86,24 @@ class Dictionaries:
                     break
                 if f[:1] == "G" and f[1:].isdigit() and 1 <= int(f[1:]) <= 6:
                     grades[parts[0]] = int(f[1:])
-        readings = {}
+        readings, glosses = {}, {}
         for line in read_text(edict_path).splitlines()[1:]:
-            head = line.split(" /", 1)[0]
+            head, _, body = line.partition(" /")
             if " [" in head:
                 w, r = head.split(" [", 1)
-                readings.setdefault(w, set()).add(r.rstrip("]"))
-        return cls(grades, readings)
+                r = r.rstrip("]")
+                readings.setdefault(w, set()).add(r)
+                glosses.setdefault((w, r), set()).add(gloss_text(body))
+        return cls(grades, readings, glosses)
 
     def grade_kanji(self, grade):
         return {k for k, g in self.grades.items() if g == grade}
+
+
+def gloss_text(body):
+    """An EDICT line's glosses without the common-word mark, for telling
+    whether two spellings are one word."""
+    return "/".join(p for p in body.strip("/").split("/") if p != "(P)")
 
 
 def is_kanji(ch):
@@ -217,7 +243,16 @@ def check_row(grade, row, dicts, layout=None):
     if layout is not None:
         out += layout.faults(sentence, "sentence")
 
+    spelled = spelled_answer(word, reading, sentence)
+    if spelled:
+        out.append("sentence %s spells the answer: %s stands next to the word"
+                   % (sentence, spelled))
+
     # the meaning
+    unfit = unfit_words(meaning)
+    if unfit:
+        out.append("meaning %r holds %s, unfit for a children's screen"
+                   % (meaning, " ".join(unfit)))
     if any(not (" " <= c <= "~") for c in meaning):
         out.append("meaning %r holds characters other than plain ASCII" % meaning)
     if len(row.file_meaning()) > MAX_MEANING:
@@ -269,6 +304,35 @@ def check_sentence(grade, word, sentence, dicts):
     return out
 
 
+def spelled_answer(word, reading, sentence):
+    """The kana that give the answer away, or None: the reading (two kana or
+    more) or its first SPELLED_PREFIX kana in a run of hiragana within
+    SPELLED_REACH characters before or after the word."""
+    at = sentence.find(word)
+    if at < 0 or len(reading) < 2:
+        return None
+    keys = [reading] + ([reading[:SPELLED_PREFIX]] if len(reading) > SPELLED_PREFIX else [])
+    near = (sentence[max(at - SPELLED_REACH, 0):at],
+            sentence[at + len(word):at + len(word) + SPELLED_REACH])
+    for side in near:
+        for run in re.findall("[\u3041-\u3093]+", side):
+            for k in keys:
+                if k in run:
+                    return k
+    return None
+
+
+def unfit_words(meaning):
+    """The words of an English meaning on UNFIT_ENGLISH, in order."""
+    return [w for w in re.findall(r"[a-z]+", meaning.lower()) if w in UNFIT_ENGLISH]
+
+
+def sentence_frame(word, sentence):
+    """The sentence with its word taken out and without the phrase spaces, so
+    the same frame is found across grades."""
+    return sentence.replace(word, "\uff3f", 1).replace(IDEOGRAPHIC_SPACE, "")
+
+
 # ---------------------------------------------------------------- rules of a table
 
 def check_table(grade, rows, dicts, layout=None, name=None):
@@ -307,10 +371,16 @@ def uncovered(grade, words, dicts):
     return sorted(dicts.grade_kanji(grade) - used)
 
 
-def check_across(tables):
+def check_across(tables, dicts=None):
     """Faults between grades: {grade: rows}. No word, and no reading with the
-    same meaning or the same kanji, in two grades."""
+    same meaning or the same kanji, in two grades; with the dictionaries, no
+    word in two spellings in any grades (大ぜい and 大勢: the same reading and
+    EDICT entry, one spelling's kanji among the other's); no sentence frame
+    used more than MAX_FRAME_USES times."""
     out = []
+    if dicts is not None:
+        out += same_word_spelled_twice(tables, dicts)
+    out += frames_used_too_often(tables)
     first_word, first_sense, first_variant = {}, {}, {}
     for grade in sorted(tables):
         for row in tables[grade]:
@@ -326,4 +396,45 @@ def check_across(tables):
                     out.append("%s: %s as grade%d.tsv:%d %s"
                                % (where, what, had[0], had[1], had[2]))
                 table.setdefault(key, (grade, row.line, row.word))
+    return out
+
+
+def same_word_spelled_twice(tables, dicts):
+    """Rows that ask a word another row already asks in another spelling:
+    same reading, same EDICT gloss text, and the kanji of one spelling among
+    the kanji of the other (早い and 速い, two words a school teaches apart,
+    share EDICT's glosses but not their kanji)."""
+    out = []
+    first = {}    # (reading, gloss text) -> [(grade, line, word)]
+    for grade in sorted(tables):
+        for row in tables[grade]:
+            where = "grade%d.tsv:%d %s" % (grade, row.line, row.word)
+            told = set()
+            for text in sorted(dicts.glosses.get((row.word, row.reading), ())):
+                key = (row.reading, text)
+                for g, line, word in first.get(key, []):
+                    a, b = skeleton(word), skeleton(row.word)
+                    if word != row.word and word not in told and (
+                            set(a) <= set(b) or set(b) <= set(a)):
+                        told.add(word)
+                        out.append("%s: the same word as grade%d.tsv:%d %s in another spelling"
+                                   % (where, g, line, word))
+                first.setdefault(key, []).append((grade, row.line, row.word))
+    return out
+
+
+def frames_used_too_often(tables):
+    """Rows whose sentence frame more than MAX_FRAME_USES rows use, named on
+    each row after the limit."""
+    out = []
+    seen = {}
+    for grade in sorted(tables):
+        for row in tables[grade]:
+            frame = sentence_frame(row.word, row.sentence)
+            had = seen.setdefault(frame, [])
+            if len(had) >= MAX_FRAME_USES:
+                out.append("grade%d.tsv:%d %s: the sentence frame %s is used already by %s"
+                           % (grade, row.line, row.word, frame,
+                              ", ".join("grade%d %s" % (g, w) for g, w in had)))
+            had.append((grade, row.word))
     return out

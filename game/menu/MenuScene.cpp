@@ -149,7 +149,7 @@ constexpr ItemStep kItemSteps[] = {
     {4, 203, false, {}},
     {5, 200, true, {"item2.png", 0.f, ItemRow::AboveCat, 72.f}},
     {6, 204, false, {}},
-    {7, 202, true, {"item6.png", 0.f, ItemRow::UnderCat, 57.f}},
+    {7, 202, true, {"item6.png", 0.f, ItemRow::UnderCat, 57.f, 0.85f}},
     {8, 205, false, {}},
     {9, 200, true, {"item3.png", -2.f, ItemRow::AboveCat, 73.f}},
     {10, 202, true, {"item7.png", 0.f, ItemRow::UnderCat, 57.f, 0.75f}},

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +43,7 @@
 #include "hosts/common/StoreProblem.h"
 #include "hosts/desktop/DesktopHostBridge.h"
 #include "hosts/desktop/DocumentsFileExchange.h"
+#include "hosts/desktop/MessageWindow.h"
 #include "hosts/desktop/WindowPlacement.h"
 
 namespace yomineko {
@@ -61,6 +61,8 @@ constexpr Uint64 kCursorHideMs = 2000;
 constexpr const char* kPlacementFile = "window.json";
 // Steps between two writes of the tree dump (--tree-dump), which tests read to find buttons.
 constexpr unsigned long kTreeDumpSteps = 30;
+// A copy that cannot use its store waits this long for its message to be closed, then leaves.
+constexpr unsigned kStoreProblemWindowMs = 60000;
 
 // "window.json" in the store's folder: the given data folder or the per-user one.
 std::string placementFile(const std::string& dataDir) {
@@ -75,18 +77,13 @@ std::string placementFile(const std::string& dataDir) {
     return folder + kPlacementFile;
 }
 
-// Dummy and offscreen drivers have no screen to show a window on.
-bool hasDisplay() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
-}
-
-// The game cannot start on this store: said on stderr, and in a window where there is a screen.
+// The game cannot start on this store: said on stderr, and in a message window where one can
+// be seen and closed; the copy leaves all the same when nobody closes it.
 void tellStoreProblem(const std::string& text) {
     std::string oneLine = text;
     std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
     std::fprintf(stderr, "yomineko: %s\n", oneLine.c_str());
-    if (hasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, text.c_str(), nullptr);
+    showMessageWindow(kWindowTitle, text, kStoreProblemWindowMs);
 }
 
 } // namespace
@@ -149,7 +146,10 @@ int DesktopGame::runProgressTransfer() {
     eng::Device::setLanguageCode(o.language.empty() ? eng::Device::languageFromEnvironment() : o.language);
     eng::UserStore& store = eng::UserStore::getInstance();
     if (!store.open(o.dataDir)) {
-        tellStoreProblem(host::storeProblemText(store));
+        // A command-line run says it on stderr only: no window to close.
+        std::string text = host::storeProblemText(store);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        std::fprintf(stderr, "yomineko: %s\n", text.c_str());
         return 1;
     }
     impl_->bridge = std::make_unique<DesktopHostBridge>(kAppId, YK_APP_VERSION);

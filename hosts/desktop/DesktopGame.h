@@ -40,8 +40,9 @@ public:
 
     // Opens the window and plays until it is closed. Exit status: 0, or 1 when the game
     // cannot start (no display, no resources, or a progress store that is in use by another
-    // copy or in a folder it cannot use: said in a message window and on stderr, and nothing
-    // of that store is touched).
+    // copy or in a folder it cannot use: said on stderr, and in a message window where a
+    // window manager can show it, waited for at most a minute or until SIGTERM / SIGINT;
+    // nothing of that store is touched).
     int run();
     // The progress backup of the options (exportProgress / importProgress), said on stdout
     // or, when refused, stderr. Exit status 0, or 1 when it failed and nothing changed.

@@ -21,7 +21,14 @@ rows. A grade whose table is not written yet is checked on its committed
 four-field file as before, with a message saying so; a five-field file whose
 table has gone is a fault.
 
+The tagger (mecab) reads every table sentence: where it reads the word
+otherwise than the row's reading, the row is a fault unless the reviewed list
+tagger_exceptions.tsv beside this file holds it (grade, word, the tagger's
+reading, why the row is right all the same); an entry that no row needs any
+more is a fault too, so the list stays a list of the tagger's own mistakes.
+
 Usage: check_questions.py --data DIR [--tables DIR] --kanjidic FILE [--edict FILE] [--font FILE]
+                          [--mecab FILE] [--mecab-dic DIR] [--tagger-exceptions FILE]
 Prints one line per fault and exits 1 when there is any.
 """
 
@@ -32,9 +39,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "assets", "tools"))
 import question_table  # noqa: E402
+import tagger  # noqa: E402
 
 GRADES = range(1, 7)
 RECORDS = 300
+TAGGER_EXCEPTIONS = os.path.join(HERE, "tagger_exceptions.tsv")
+EXCEPTIONS_HEADER = ["grade", "word", "tagger", "reason"]
 TRIM = " \t\x0b\r\n\"'"
 
 
@@ -234,6 +244,67 @@ def check_order(table, fault):
               "(reading characters %d against %d)" % (early, late))
 
 
+def read_exceptions(text, name="tagger_exceptions.tsv"):
+    """({(grade, word): (tagger's reading, reason)}, faults) of the reviewed
+    list of the tagger's mistakes."""
+    out, faults = {}, []
+    lines = text.split("\n")
+    if not lines or lines[0].split("\t") != EXCEPTIONS_HEADER:
+        return out, ["%s:1: the first line must be the header %s"
+                     % (name, "<TAB>".join(EXCEPTIONS_HEADER))]
+    for i, line in enumerate(lines[1:], 2):
+        if not line.strip() or line.startswith("#"):
+            continue
+        cells = line.split("\t")
+        if len(cells) != 4 or not cells[0].isdigit() or not cells[3].strip():
+            faults.append("%s:%d: not grade<TAB>word<TAB>tagger's reading<TAB>reason: %r"
+                          % (name, i, line))
+            continue
+        key = (int(cells[0]), cells[1])
+        if key in out:
+            faults.append("%s:%d: %s of grade %s is listed twice" % (name, i, cells[1], cells[0]))
+        out[key] = (cells[2], cells[3])
+    return out, faults
+
+
+def check_tagged_readings(tables, tagged, exceptions):
+    """Faults of the rows whose sentence the tagger reads otherwise.
+    tables: {grade: rows}; tagged: {(grade, word): tokens of its sentence};
+    exceptions: read_exceptions' map."""
+    out = []
+    used = set()
+    for grade in sorted(tables):
+        for row in tables[grade]:
+            tokens = tagged.get((grade, row.word))
+            if tokens is None:
+                continue
+            got = tagger.reading_in_sentence(tokens, row.sentence, row.word, row.reading)
+            if got is None or got == row.reading:
+                continue
+            key = (grade, row.word)
+            listed = exceptions.get(key)
+            if listed and listed[0] == got:
+                used.add(key)
+                continue
+            out.append("grade%d.tsv:%d %s: the tagger reads %s in %s, not %s: mend the sentence, "
+                       "or list it in tagger_exceptions.tsv with the reason once reviewed"
+                       % (grade, row.line, row.word, got, row.sentence, row.reading))
+    for key in sorted(set(exceptions) - used):
+        out.append("tagger_exceptions.tsv: %s of grade %d is read as listed (%s) by no row any "
+                   "more: take it out" % (key[1], key[0], exceptions[key][0]))
+    return out
+
+
+def tag_tables(tables, tool):
+    """{(grade, word): tokens} of every table sentence, by one run of the tagger."""
+    keys, lines = [], []
+    for grade in sorted(tables):
+        for row in tables[grade]:
+            keys.append((grade, row.word))
+            lines.append(row.sentence)
+    return dict(zip(keys, tool.tag(lines)))
+
+
 def file_fields(raw):
     """Field counts of a question file's records."""
     return {len(fields(v)) for v in parse_table(raw).values()}
@@ -246,6 +317,9 @@ def main(argv=None):
     ap.add_argument("--kanjidic", required=True)
     ap.add_argument("--edict")
     ap.add_argument("--font", help="the game's font, for the lines on each screen")
+    ap.add_argument("--mecab", default=tagger.MECAB)
+    ap.add_argument("--mecab-dic", default=tagger.MECAB_DIC)
+    ap.add_argument("--tagger-exceptions", default=TAGGER_EXCEPTIONS)
     args = ap.parse_args(argv)
     tables_dir = args.tables or os.path.join(args.data, "table")
     grades = kanji_grades(args.kanjidic)
@@ -284,7 +358,17 @@ def main(argv=None):
             notes.append("grade %d: no table %s yet: checking the committed question%d.txt "
                          "(four fields) as before" % (g, os.path.basename(table_file), g))
         check_grade(g, raw, grades, readings, seen, faults, rows)
-    faults += question_table.check_across(tables)
+    faults += question_table.check_across(tables, dicts)
+    if tables:
+        try:
+            tagged = tag_tables(tables, tagger.Tagger(args.mecab, args.mecab_dic))
+            exceptions, read_faults = read_exceptions(
+                question_table.read_text(args.tagger_exceptions),
+                os.path.basename(args.tagger_exceptions))
+            faults += read_faults
+            faults += check_tagged_readings(tables, tagged, exceptions)
+        except OSError as e:
+            faults.append("the readings in the sentences are not checked: %s" % e)
     for n in notes:
         print(n)
     for f in faults:

@@ -16,6 +16,7 @@ import line_layout  # noqa: E402
 import make_questions as mq  # noqa: E402
 import question_table as qt  # noqa: E402
 import propose_words as pw  # noqa: E402
+import tagger  # noqa: E402
 
 SEEDS = range(200)
 
@@ -425,6 +426,144 @@ class TableRows(unittest.TestCase):
         self.assertEqual(qt.check_row(3, row, dicts), [])
 
 
+class SentenceAndMeaning(unittest.TestCase):
+    """The faults a teacher finds by reading: the answer spelled beside the
+    word, unfit English, one frame for many words, one word in two spellings."""
+    S = "\u3000"
+
+    def test_answer_spelled_next_to_the_word(self):
+        cases = [
+            ("歌", "うた", "みんなで　歌を　うたおう。", "うた"),
+            ("舌", "した", "熱いスープで舌をやけどした。", "した"),
+            ("誕生日", "たんじょうび", "たんじょうの誕生日。", "たんじ"),  # first three kana
+            ("西", "にし", "夕日が　西の　空に　しずむ。", None),           # に　し: two phrases
+            ("市", "し", "市の　しろ。", None),                             # one kana: too short
+            ("山", "やま", "山の　むこうの　むこうの　むこうの　やま。", None),  # too far
+            ("空", "そら", "空が　あおい。", None),
+        ]
+        for word, reading, sentence, want in cases:
+            with self.subTest(word=word, sentence=sentence):
+                self.assertEqual(qt.spelled_answer(word, reading, sentence), want)
+
+    def test_unfit_english_whole_words_only(self):
+        cases = [("rape blossoms", ["rape"]), ("canola flowers", []),
+                 ("Gunma (prefecture)", []), ("to get fat", ["fat"]),
+                 ("the naked eye", ["naked"]), ("grapes", []), ("Killer whale", []),
+                 ("blood type", []), ("war; battle", ["war"])]
+        for meaning, want in cases:
+            with self.subTest(meaning=meaning):
+                self.assertEqual(qt.unfit_words(meaning), want)
+
+    def test_row_faults_name_the_kind(self):
+        dicts = qt.Dictionaries({"歌": 2, "菜": 4, "花": 1}, {"歌": {"うた"}, "菜の花": {"なのはな"}})
+        cases = [(2, qt.Row(2, "歌", "うた", "みんなで\u3000歌を\u3000うたおう。", "song"), "spells the answer"),
+                 (4, qt.Row(2, "菜の花", "なのはな", "菜の花がさく。", "rape blossoms"), "unfit"),
+                 (4, qt.Row(2, "菜の花", "なのはな", "菜の花がさく。", "canola flowers"), None)]
+        for grade, row, want in cases:
+            with self.subTest(meaning=row.meaning, sentence=row.sentence):
+                got = qt.check_row(grade, row, dicts)
+                if want is None:
+                    self.assertEqual(got, [])
+                else:
+                    self.assertTrue(any(want in f for f in got), got)
+
+    def test_a_frame_serves_two_words_at_most(self):
+        S = self.S
+        tables = {3: [qt.Row(2, "野球", "やきゅう", "公園で野球をする。", "baseball")],
+                  5: [qt.Row(3, "逆立ち", "さかだち", "公園で逆立ちをする。", "handstand")],
+                  6: [qt.Row(4, "宝探し", "たからさがし", "公園で宝探しをする。", "treasure hunt")],
+                  1: [qt.Row(5, "車", "くるま", "公園で" + S + "車を" + S + "する。", "car")]}
+        faults = qt.frames_used_too_often(tables)
+        # the spaced grade-1 sentence has the same frame and comes first
+        self.assertEqual(len(faults), 2, faults)
+        self.assertTrue(faults[0].startswith("grade5.tsv:3 逆立ち"), faults)
+        self.assertIn("grade1 車, grade3 野球", faults[0])
+        self.assertEqual(qt.frames_used_too_often({k: tables[k] for k in (3, 5)}), [])
+
+    def test_one_word_in_two_spellings(self):
+        crowd = "(n,adj-no) (1) crowd of people/great number of people"
+        fast = "(adj-i) (1) fast/quick/hasty"
+        dicts = qt.Dictionaries({"大": 1, "勢": 5, "早": 1, "速": 3}, {},
+                                {("大ぜい", "おおぜい"): {crowd}, ("大勢", "おおぜい"): {crowd},
+                                 ("早い", "はやい"): {fast}, ("速い", "はやい"): {fast},
+                                 ("大勢", "たいせい"): {"(n) general trend"}})
+        row = lambda line, w, r: qt.Row(line, w, r, "", w)  # noqa: E731
+        faults = qt.same_word_spelled_twice(
+            {1: [row(2, "大ぜい", "おおぜい"), row(3, "早い", "はやい")],
+             3: [row(4, "速い", "はやい")], 5: [row(5, "大勢", "おおぜい")]}, dicts)
+        self.assertEqual(faults, ["grade5.tsv:5 大勢: the same word as grade1.tsv:2 大ぜい "
+                                  "in another spelling"])
+        # 大勢 read たいせい is another word
+        self.assertEqual(qt.same_word_spelled_twice(
+            {1: [row(2, "大ぜい", "おおぜい")], 5: [row(5, "大勢", "たいせい")]}, dicts), [])
+
+    def test_gloss_text_leaves_out_the_common_mark(self):
+        self.assertEqual(qt.gloss_text("/(n) crowd/many/(P)/"), "(n) crowd/many")
+        self.assertEqual(qt.gloss_text("/(n) crowd/many/"), "(n) crowd/many")
+
+
+class TaggedReadings(unittest.TestCase):
+    """How the tagger reads the word in its sentence, and the reviewed list of
+    the tagger's mistakes."""
+    T = tagger.Token
+
+    def test_reading_of_the_word_from_the_tokens(self):
+        T = self.T
+        cases = [
+            # (tokens, sentence, word, row's reading, the tagger's reading)
+            ([T("かぜ", "かぜ", "かぜ"), T("薬", "薬", "やく"), T("を", "を", "を")],
+             "かぜ薬を", "薬", "くすり", "やく"),
+            ([T("生きもの", "生きもの", "いきもの"), T("係", "係", "がかり")],
+             "生きもの係", "係", "かかり", "がかり"),
+            ([T("着く", "着く", "つく"), T("。", "。", "。")], "着く。", "着く", "つく", "つく"),
+            # okurigana the token holds past the word
+            ([T("分から", "分かる", "わから"), T("ない", "ない", "ない")],
+             "分からない", "分か", "わか", "わか"),
+            # one token past the word into kanji: agrees by its start or its end
+            ([T("松の木", "松の木", "まつのき")], "松の木", "松", "まつ", "まつ"),
+            ([T("木の根", "木の根", "きのね")], "木の根", "根", "ね", "ね"),
+            ([T("金メダル", "金メダル", "きんめだる")], "金メダル", "金", "かね", "きんめだる]"),
+            # parts read one by one
+            ([T("一", "一", "いち"), T("人", "人", "にん")], "一人で", "一人", "ひとり", "いちにん"),
+            ([T("大", "大", "だい"), T("ぜ", "ぜ", None)], "大ぜ", "大ぜ", "おおぜ", "だい?ぜ"),
+        ]
+        for tokens, sentence, word, reading, want in cases:
+            with self.subTest(word=word, sentence=sentence):
+                self.assertEqual(tagger.reading_in_sentence(tokens, sentence, word, reading), want)
+        self.assertIsNone(tagger.reading_in_sentence([], "ねこ", "犬", "いぬ"))
+
+    def test_output_of_mecab(self):
+        out = tagger.parse_output("薬\t名詞,一般,*,*,*,*,薬,クスリ,クスリ\nEOS\n"
+                                  "ぽ\t名詞,一般,*,*,*,*,*\nEOS\n")
+        self.assertEqual([[(t.surface, t.base, t.reading) for t in l] for l in out],
+                         [[("薬", "薬", "くすり")], [("ぽ", "ぽ", None)]])
+
+    def test_rows_read_otherwise_need_a_reviewed_reason(self):
+        T = self.T
+        rows = {1: [qt.Row(2, "一人", "ひとり", "一人で。", "alone")],
+                3: [qt.Row(3, "薬", "くすり", "かぜ薬。", "medicine"),
+                    qt.Row(4, "森", "もり", "森。", "forest")]}
+        tagged = {(1, "一人"): [T("一", "一", "いち"), T("人", "人", "にん"), T("で", "で", "で")],
+                  (3, "薬"): [T("かぜ", "かぜ", "かぜ"), T("薬", "薬", "やく")],
+                  (3, "森"): [T("森", "森", "もり")]}
+        text = "grade\tword\ttagger\treason\n# comment\n1\t一人\tいちにん\t一人で is ひとり\n"
+        exceptions, faults = check_questions.read_exceptions(text)
+        self.assertEqual(faults, [])
+        got = check_questions.check_tagged_readings(rows, tagged, exceptions)
+        self.assertEqual(len(got), 1, got)
+        self.assertIn("grade3.tsv:3 薬: the tagger reads やく", got[0])
+        # an entry no row needs any more, or one the tagger now reads otherwise
+        stale, _ = check_questions.read_exceptions(text + "3\t森\tしん\tstale\n")
+        got = check_questions.check_tagged_readings(rows, tagged, stale)
+        self.assertTrue(any("森 of grade 3 is read as listed (しん) by no row" in f for f in got), got)
+        bad = ["grade\tword\n", "grade\tword\ttagger\treason\n1\t一人\tいちにん\n",
+               "grade\tword\ttagger\treason\n1\t一人\tいちにん\t\n",
+               "grade\tword\ttagger\treason\nx\t一人\tいちにん\tr\n"]
+        for t in bad:
+            with self.subTest(text=t):
+                self.assertNotEqual(check_questions.read_exceptions(t)[1], [])
+
+
 class Tables(unittest.TestCase):
     HEADER = "word\treading\tsentence\tmeaning\n"
 
@@ -474,6 +613,64 @@ class Ordering(unittest.TestCase):
                          ["山", "川", "火山", "山びこ"])
         self.assertLess(mq.difficulty(rows[2], freq), mq.difficulty(rows[1], freq))
         self.assertEqual(freq.rank("森", "もり"), 1.0)  # not in the dictionary: rarest
+
+    class Parts:
+        """A tagger that cuts each word as told."""
+        def __init__(self, cuts):
+            self.cuts = cuts
+
+        def tag(self, lines):
+            return [[tagger.Token(b, b, r) for b, r in self.cuts.get(l, [(l, None)])] for l in lines]
+
+    def test_a_compound_the_dictionary_lacks_is_scored_from_its_parts(self):
+        freq = mq.WordFrequency({("誕生", "たんじょう"): 0.1, ("日", "び"): 0.1, "政治": 0.0,
+                                 ("年生", "ねんせい"): 0.3, ("二", "に"): 0.1})
+        rows = [qt.Row(1, "誕生日", "たんじょうび", "", "birthday"),
+                qt.Row(2, "二年生", "にねんせい", "", "second-year pupil"),
+                qt.Row(3, "宇宙人", "うちゅうじん", "", "alien")]
+        fam = mq.Familiarity.build({6: rows}, freq, self.Parts(
+            {"誕生日": [("誕生", "たんじょう"), ("日", "び")], "二年生": [("二", "に"), ("年生", "ねんせい")]}))
+        self.assertAlmostEqual(fam.rank("誕生日", "たんじょうび"), 0.1)
+        self.assertAlmostEqual(fam.rank("二年生", "にねんせい"), 0.2)
+        self.assertEqual(fam.rank("宇宙人", "うちゅうじん"), 1.0)   # the tagger knows no part
+
+    def test_from_grade_four_familiarity_weighs_more_than_length(self):
+        # a long everyday word against a short rare one, and an idea against a thing
+        freq = mq.WordFrequency({("誕生日", "たんじょうび"): 0.05, ("郡", "ぐん"): 0.6,
+                                 ("政治", "せいじ"): 0.0, ("骨", "ほね"): 0.1,
+                                 ("宮城", "みやぎ"): 0.0}, frozenset({("宮城", "みやぎ")}))
+        fam = mq.Familiarity(freq, {}, {("政治", "せいじ"): -1, ("骨", "ほね"): 1})
+        rows = [qt.Row(i, w, r, "", "m") for i, (w, r) in enumerate(
+            [("郡", "ぐん"), ("誕生日", "たんじょうび"), ("政治", "せいじ"), ("骨", "ほね"),
+             ("宮城", "みやぎ")])]
+        cost = {g: {r.word: mq.difficulty(r, fam, g) for r in rows} for g in (2, 5)}
+        self.assertLess(cost[2]["郡"], cost[2]["誕生日"])      # grades 1-3: length leads
+        self.assertLess(cost[5]["誕生日"], cost[5]["郡"])
+        self.assertLess(cost[5]["骨"], cost[5]["政治"])
+        self.assertEqual(cost[2]["政治"], 3.0)                # no idea cost before grade 4
+        self.assertGreater(cost[5]["宮城"], cost[5]["骨"])    # a name is no everyday word
+        self.assertEqual(fam.rank("宮城", "みやぎ"), 0.0)     # the figures use the rank alone
+
+    def test_from_grade_four_a_word_is_ranked_by_its_own_entry_not_as_an_affix(self):
+        freq = mq.WordFrequency({("郡", "ぐん"): 0.4, ("目", "め"): 0.3},
+                                affixes={("郡", "ぐん"): 0.05, ("目", "め"): 0.01, ("さん", "さん"): 0.0})
+        fam = mq.Familiarity(freq, {}, {})
+        self.assertEqual(freq.rank("郡", "ぐん"), 0.05)
+        self.assertEqual(freq.rank("郡", "ぐん", own_entry=True), 0.4)
+        self.assertEqual(freq.rank("さん", "さん", own_entry=True), 0.0)   # an affix only
+        self.assertEqual(fam.familiarity(4, "郡", "ぐん"), 0.4)
+        self.assertEqual(fam.familiarity(1, "目", "め"), 0.01)           # grades 1-3 as before
+        self.assertEqual(freq.parts_rank([("お", "お"), ("さん", "さん")]), 0.5)  # お unknown
+
+    def test_order_figures_count_everyday_words_at_both_ends(self):
+        freq = mq.WordFrequency({"w%d" % i: (0.0 if i < 25 or i == 290 else 0.9)
+                                 for i in range(300)})
+        words = [("w%d" % i, "") for i in range(300)]
+        figures = mq.order_figures(words, mq.Familiarity(freq, {}, {}))
+        self.assertEqual(figures, (25, 30, 1, 30))
+        self.assertEqual(mq.figure_line(4, figures),
+                         "grade 4 order: everyday words (frequency rank <= 0.25) in drills 1-3 "
+                         "25/30 (83%), in drills 28-30 1/30 (3%)")
 
     def test_five_fields_read_back_through_the_entry_parser(self):
         records = [{"word": "語%d" % i, "reading": "ご", "choices": "ごこかきくけさしすせ",

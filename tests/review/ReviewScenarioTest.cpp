@@ -55,10 +55,13 @@ public:
     }
     bool clearCurrent(int grade, int drill, int question) {
         if (!stage.toFrame(100)) return false;
-        // A caught fish flies over the others for a second and would take the next tap.
+        // Every kana at once: a caught fish flies over the others and would take a later tap,
+        // and a kana the reading repeats (森林, しんりん) is tapped again on its own fish
+        // before it lies at the cat's mouth under the others. Then the wait that followed the
+        // last tap when the taps were a second apart, so the next question comes as before.
         for (const auto& c : QuizStage::readingOf(grade, drill, question))
-            if (!stage.tapText(c) || !stage.frames(70)) return false;
-        return stage.frames(160);
+            if (!stage.tapText(c)) return false;
+        return stage.frames(70 + 160);
     }
 };
 

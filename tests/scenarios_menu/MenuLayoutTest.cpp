@@ -311,6 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                       levels(1, points(8))},
                           ClearCase{"firstPlateEaten", Keys{{"selectedGrade", 1}, {"oldTotalScore1", 9}, {"catstatus1", 1}} +
                                                            levels(1, points(9))},
+                          ClearCase{"nineItemsGuideOn",
+                                    Keys{{"selectedGrade", 1}, {"guide", 1}, {"oldTotalScore1", 81}, {"oldtotal1", 0},
+                                         {"catstatus1", 9}} +
+                                        levels(1, points(81))},
                           ClearCase{"allItems", Keys{{"selectedGrade", 1}, {"oldTotalScore1", 90}, {"catstatus1", 10}} +
                                                     levels(1, points(90))})),
     [](const auto& info) {

@@ -50,8 +50,9 @@ TEST_P(CatItems, StatusDecidesWhichItemsShowAndWhere) {
     EXPECT_FLOAT_EQ(stage.tagged(200)->getPositionX(), o.x + v.width / 2.f + dx200);
     EXPECT_FLOAT_EQ(stage.tagged(200)->getPositionY(), o.y + v.height / 2.f + dy200 + ch);
     const std::string p202 = c.picture202;
-    // The cushion (item7) is drawn smaller, its top kept under the cat, to leave the drills beside it clear.
-    const float share202 = p202 == "item7.png" ? 0.75f : 1.f;
+    // The cushions (item6, item7) are drawn smaller, their tops kept under the cat, to leave the drills
+    // beside them clear.
+    const float share202 = p202 == "item7.png" ? 0.75f : p202 == "item6.png" ? 0.85f : 1.f;
     const float ih = stage.tagged(202)->getContentSize().height * share202;
     EXPECT_FLOAT_EQ(stage.tagged(202)->getScale(), share202);
     EXPECT_FLOAT_EQ(stage.tagged(202)->getPositionX(), o.x + v.width / 2.f + (p202 == "item5.png" ? 1.f : 0.f));
