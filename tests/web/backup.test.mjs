@@ -138,7 +138,9 @@ test("a file goes from the QA driver to the browser and back, and on to the desk
   const fromBrowser = await downloaded(downloads);
   const back = JSON.parse(readFileSync(fromBrowser, "utf8"));
   assert.deepEqual(back.progress, made.progress, "the browser's file holds every key the driver's had");
-  assert.equal(back.child.colour, made.child.colour);
+  // The driver's child wore the first child's colour, taken here: the next free one.
+  assert.equal(made.child.colour, 0);
+  assert.equal(back.child.colour, 1);
 
   // The browser's file in the QA driver and in the desktop game: the same keys.
   const qaDir = path.join(work, "qa2");
