@@ -44,7 +44,10 @@ foreach(_pair IN LISTS _yk_text_copies)
   list(APPEND _yk_text_outputs "${YK_RESOURCE_DIR}/${_to}")
 endforeach()
 
-set(_yk_font_texts "${_yk_text_src}/fonts/interface_text.txt")
+# The Japanese and English lines of the parents' screens are drawn in the game's face too.
+set(_yk_font_texts "${_yk_text_src}/fonts/interface_text.txt"
+    "${_yk_text_src}/strings/ja.lproj/Localizable.strings"
+    "${_yk_text_src}/strings/en.lproj/Localizable.strings")
 foreach(_g RANGE 1 6)
   list(APPEND _yk_font_texts "${_yk_text_src}/data/question${_g}.txt")
 endforeach()

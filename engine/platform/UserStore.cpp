@@ -15,10 +15,12 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/platform/StoreSync.h"
 
 namespace eng {
@@ -141,29 +143,8 @@ std::string causeOf(int rc, int sysErrno, const std::string& detail) {
 }
 
 bool validUtf8(const unsigned char* s, int n) {
-    for (int i = 0; i < n;) {
-        const unsigned c = s[i];
-        int extra = 0;
-        unsigned cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07;
-        else return false;
-        if (i + extra >= n) return false;
-        for (int k = 1; k <= extra; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
+    if (n == 0) return true;
+    return s && n > 0 && firstInvalidUtf8(reinterpret_cast<const char*>(s), static_cast<size_t>(n)) == std::string::npos;
 }
 
 // A key out of a damaged file that can be trusted: readable text without control characters.
@@ -298,6 +279,7 @@ struct UserStore::Impl {
     std::vector<Change> pending;      // writes of the open scopes, in order
     std::vector<size_t> scopeStarts;  // where each open scope's writes begin in pending
     bool warnedClosed = false;
+    std::set<std::string> causesSaid; // why saving stopped, each said once until close()
     OpenFailure failure = OpenFailure::None;
     std::string failureCause;
     std::function<void(const std::string&, const Value&)> writeObserver;
@@ -574,8 +556,11 @@ struct UserStore::Impl {
 
     // The file cannot take writes any more: one line, then memory for the rest of the
     // session, starting from seed or else from what the file holds.
-    void stopSaving(const std::string& cause, const std::vector<Change>* seed = nullptr) {
-        logTagged(kTag, "store: %s; progress is not saved from now on", cause.c_str());
+    void stopSaving(const std::string& cause, const std::vector<Change>* seed = nullptr, const std::string& where = "") {
+        // Once a session (to close()) for each cause: with several children every store
+        // opened on a full disk would say it again.
+        if (causesSaid.insert(cause).second)
+            logTagged(kTag, "store: %s%s; progress is not saved from now on", cause.c_str(), where.c_str());
         rollBackFile();
         continueInMemory(seed);
     }
@@ -809,7 +794,7 @@ bool UserStore::open(const std::string& dir) {
     case Trouble::Damaged: im.recoverDamaged(why); break;
     case Trouble::Full:
         // Nothing of the store needs writing to be read: play on from what it holds.
-        im.stopSaving(causeOf(rc, err, why) + "; " + im.path + " is left as it is");
+        im.stopSaving(causeOf(rc, err, why), nullptr, "; " + im.path + " is left as it is");
         break;
     case Trouble::InUse: return im.fail(OpenFailure::InUse, causeOf(rc, err, why));
     case Trouble::Unusable: return im.fail(OpenFailure::FolderUnusable, causeOf(rc, err, why));
@@ -823,6 +808,7 @@ void UserStore::setSync(StoreSync* sync) { installedSync() = sync; }
 void UserStore::close() {
     closeStore();
     impl_->releaseFolder();
+    impl_->causesSaid.clear();
 }
 
 void UserStore::closeStore() {

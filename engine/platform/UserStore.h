@@ -31,7 +31,8 @@ class StoreSync;
 //   saving (isSaving() false), the file left exactly as it is, said once in the log.
 // A write that fails later because the disk filled up (the usual way a full disk shows: an
 // existing store opens without writing) or the file became read-only or unreadable does the
-// same: one log line naming the cause, then every later write lands in a copy in memory, so
+// same: one log line naming the cause (once a session, to close(), however many of the
+// folder's stores meet it), then every later write lands in a copy in memory, so
 // scenes still hand over through the store; the copy goes with close() or the next open().
 class UserStore {
 public:

@@ -28,6 +28,8 @@ namespace {
 constexpr unsigned kThreads = 2;
 #endif
 constexpr size_t kPngHeaderBytes = 24;
+// The last chunk of every PNG: IEND, empty, with its checksum.
+constexpr unsigned char kPngEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
 #ifdef __GLIBC__
 constexpr int kLargeBlockBytes = 128 * 1024; // glibc's own starting threshold
 #endif
@@ -173,17 +175,29 @@ PictureDecoder::Result PictureDecoder::decodeFileNow(const std::string& path, co
     return decodeNow(bytes.data(), bytes.size(), fit);
 }
 
-std::vector<unsigned char> PictureDecoder::readHeader(const std::string& path) {
+std::vector<unsigned char> PictureDecoder::readHeader(const std::string& path, bool* pngEnds) {
     // A few bytes of many files while a scene is built: plain reads, no stdio buffer.
     std::vector<unsigned char> head(kPngHeaderBytes);
     ssize_t n = 0;
+    if (pngEnds) *pngEnds = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         n = ::read(fd, head.data(), head.size());
+        if (pngEnds) {
+            unsigned char tail[sizeof kPngEnd];
+            const off_t size = ::lseek(fd, 0, SEEK_END);
+            *pngEnds = size >= static_cast<off_t>(sizeof tail) &&
+                       ::pread(fd, tail, sizeof tail, size - static_cast<off_t>(sizeof tail)) == static_cast<ssize_t>(sizeof tail) &&
+                       PictureDecoder::pngEnds(tail, sizeof tail);
+        }
         ::close(fd);
     }
     head.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return head;
+}
+
+bool PictureDecoder::pngEnds(const unsigned char* bytes, size_t size) {
+    return bytes && size >= sizeof kPngEnd && std::equal(kPngEnd, kPngEnd + sizeof kPngEnd, bytes + size - sizeof kPngEnd);
 }
 
 bool PictureDecoder::decodesInBackground() { return Pool::instance().hasThreads(); }

@@ -57,8 +57,11 @@ public:
     // Fits decoded RGBA32 pixels (taking the surface, giving the one to keep); held says
     // which part of the picture the result holds.
     static SDL_Surface* fitPixels(SDL_Surface* rgba, const PictureFit& fit, PixelBox* held);
-    // The first bytes of a file, enough for pngSize (fewer when the file is shorter).
-    static std::vector<unsigned char> readHeader(const std::string& path);
+    // The first bytes of a file, enough for pngSize (fewer when the file is shorter), and
+    // with pngEnds whether it ends as a whole PNG does (its last chunk, IEND).
+    static std::vector<unsigned char> readHeader(const std::string& path, bool* pngEnds = nullptr);
+    // Whether bytes end with a PNG's last chunk: a file cut short does not.
+    static bool pngEnds(const unsigned char* bytes, size_t size);
     // False where no thread can be started (a browser build on one thread): jobs then wait,
     // undecoded, for the frame that takes them.
     static bool decodesInBackground();

@@ -35,6 +35,9 @@ public:
     // The same for a picture file's bytes held in memory; a copy of them is kept for a new
     // renderer.
     static Texture* createDecoding(std::vector<unsigned char> bytes, int width, int height, const std::string& key);
+    // Takes the pixels now (decoding them here if no thread has yet), so what is wrong with
+    // them is said now rather than at the first draw.
+    void finishDecoding() { settle(); }
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }

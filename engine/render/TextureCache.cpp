@@ -60,13 +60,19 @@ Texture* TextureCache::load(const std::string& name, bool quiet) {
     }
     if (failed_.count(path)) return nullptr;
 
-    // A PNG's header gives its size at once; the file itself is read and decoded in the background.
+    // A PNG's header gives its size at once; the file itself is read and decoded in the
+    // background. One that does not end as a PNG does (cut short) keeps its size but is
+    // decoded here and now, so what is wrong with it is said at once, drawn or not; loading
+    // ahead leaves it to the real request.
     std::string error;
     int w = 0, h = 0;
-    const std::vector<unsigned char> head = PictureDecoder::readHeader(path);
-    Texture* tex = PictureDecoder::pngSize(head.data(), head.size(), &w, &h)
-                       ? Texture::createDecodingFile(path, w, h)
-                       : decodedTexture(PictureDecoder::decodeFileNow(path), path, error);
+    bool whole = false;
+    const std::vector<unsigned char> head = PictureDecoder::readHeader(path, &whole);
+    const bool sized = PictureDecoder::pngSize(head.data(), head.size(), &w, &h);
+    if (sized && !whole && quiet) return nullptr;
+    Texture* tex = sized ? Texture::createDecodingFile(path, w, h)
+                         : decodedTexture(PictureDecoder::decodeFileNow(path), path, error);
+    if (tex && sized && !whole) tex->finishDecoding();
     if (!tex) {
         if (!quiet) {
             failed_[path] = true;
@@ -99,9 +105,11 @@ Texture* TextureCache::loadFromMemory(const void* data, size_t size, const std::
     const auto* bytes = static_cast<const unsigned char*>(data);
     std::string error;
     int w = 0, h = 0;
-    Texture* tex = PictureDecoder::pngSize(bytes, size, &w, &h)
-                       ? Texture::createDecoding(std::vector<unsigned char>(bytes, bytes + size), w, h, key)
-                       : decodedTexture(PictureDecoder::decodeNow(bytes, size), key, error);
+    const bool sized = PictureDecoder::pngSize(bytes, size, &w, &h), whole = PictureDecoder::pngEnds(bytes, size);
+    if (sized && !whole && quiet) return nullptr;
+    Texture* tex = sized ? Texture::createDecoding(std::vector<unsigned char>(bytes, bytes + size), w, h, key)
+                         : decodedTexture(PictureDecoder::decodeNow(bytes, size), key, error);
+    if (tex && sized && !whole) tex->finishDecoding();
     if (!tex) {
         if (quiet) return nullptr;
         failed_[key] = true;

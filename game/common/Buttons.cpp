@@ -65,13 +65,36 @@ void addDimBackdrop(eng::Node* owner, const eng::Color4B& colour) {
 }
 
 eng::LabelMenuItem* pillButton(eng::Label* label, const eng::Color4B& back, float padding, eng::MenuCallback onTap,
-                               float minWidth) {
+                               float minWidth, float minHeight) {
     const eng::Size ls = label->getContentSize();
-    const float w = std::max(minWidth, ls.width + 2 * padding), h = ls.height + 2 * padding;
+    const float w = std::max(minWidth, ls.width + 2 * padding), h = std::max(minHeight, ls.height + 2 * padding);
     auto* pill = eng::ColorLayer::create(back, w, h);
     pill->setPosition((ls.width - w) / 2, (ls.height - h) / 2);
+    pill->setName("pill");
     label->addChild(pill, -1);
-    return eng::LabelMenuItem::create(label, std::move(onTap));
+    auto* item = eng::LabelMenuItem::create(label, std::move(onTap));
+    const eng::Size box(std::max(w, kSmallestTouch), std::max(h, kSmallestTouch));
+    item->setContentSize(box);
+    label->setPosition((box.width - ls.width) / 2, (box.height - ls.height) / 2);
+    return item;
+}
+
+void scalePillButton(eng::LabelMenuItem* button, float scale) {
+    if (!button || !button->getLabel() || scale <= 0) return;
+    button->setScale(scale);
+    eng::Label* label = button->getLabel();
+    const eng::Size ls = label->getContentSize();
+    const eng::Size old = button->getContentSize();
+    const eng::Size box(std::max(old.width, kSmallestTouch / scale), std::max(old.height, kSmallestTouch / scale));
+    button->setContentSize(box);
+    label->setPosition((box.width - ls.width) / 2, (box.height - ls.height) / 2);
+}
+
+eng::Node* pillOf(eng::LabelMenuItem* button) {
+    if (!button || !button->getLabel()) return nullptr;
+    for (eng::Node* child : button->getLabel()->getChildren())
+        if (child->getName() == "pill") return child;
+    return nullptr;
 }
 
 } // namespace yomineko

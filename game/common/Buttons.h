@@ -41,9 +41,21 @@ void swallowTouchesBelow(eng::Node* owner);
 // touch the buttons above it leave ending at owner (as swallowTouchesBelow).
 void addDimBackdrop(eng::Node* owner, const eng::Color4B& colour);
 
+// The smallest touch box of a control a finger uses, in design points each way (the design
+// area is a phone's 320 points wide; 44 is the phone platforms' own minimum).
+inline constexpr float kSmallestTouch = 44.f;
+
 // label (autoreleased, taken over) as a button on a plain rectangle of colour back that
-// reaches padding points past the text on every side and is at least minWidth wide.
+// reaches padding points past the text on every side and is at least minWidth wide (and
+// minHeight high). The button takes touches on the whole rectangle and, where that is
+// smaller than kSmallestTouch either way, on an invisible margin round it: its content size
+// is the touch box, with the rectangle and the text centred in it.
 eng::LabelMenuItem* pillButton(eng::Label* label, const eng::Color4B& back, float padding, eng::MenuCallback onTap,
-                               float minWidth = 0.f);
+                               float minWidth = 0.f, float minHeight = 0.f);
+// Scales a pillButton (a long name made to fit), growing its unseen margin so that the
+// touch box on screen stays at least kSmallestTouch each way.
+void scalePillButton(eng::LabelMenuItem* button, float scale);
+// The coloured rectangle of a pillButton (for a look that changes, such as a chosen tab).
+eng::Node* pillOf(eng::LabelMenuItem* button);
 
 } // namespace yomineko

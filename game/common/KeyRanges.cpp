@@ -20,6 +20,8 @@ namespace {
 constexpr int32_t kMostChildId = 1000000;
 // The most children a device has (Family.h keeps the same number).
 constexpr int32_t kMostChildren = 4;
+// The colours a child can wear (Family.h keeps the same number).
+constexpr int32_t kChildColours = 6;
 
 constexpr KeyRange kRanges[] = {
     // No grade: the screens play the first one (and store it, SelectedGrade.h).
@@ -43,7 +45,7 @@ constexpr KeyRange kRanges[] = {
     {kChildNextId, 0, kMostChildId, 0, false},
     // An id out of range names no store: the child is left out and the list rebuilt.
     {kChildIdFormat, 0, kMostChildId, 0, false},
-    {kChildColourFormat, 0, kMostChildren - 1, 0, false},
+    {kChildColourFormat, 0, kChildColours - 1, 0, false},
     {kRemovingChildFormat, 0, 1, 0, false},
     {kReviewMissesFormat, 0, kMostCount, kNearest, false},
     {kReviewLastMissFormat, 0, 0, kNearest, true},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstring>
 
 #include "engine/base/StringFormat.h"
 #include "engine/platform/UserStore.h"
@@ -91,7 +92,7 @@ void SaveData::resetAllGrades() {
     // The answers counted per day are records of every grade: they go with the rest.
     for (const auto& [key, value] : store().all()) {
         const keys::KeyRange* range = keys::rangeOf(key);
-        if (range && range->format == keys::kAnsweredOnDayFormat && value != eng::UserStore::Value(int32_t{0}))
+        if (range && std::strcmp(range->format, keys::kAnsweredOnDayFormat) == 0 && value != eng::UserStore::Value(int32_t{0}))
             store().setIntegerForKey(key, 0);
     }
     t.commit();

@@ -43,4 +43,6 @@ std::string languageForPicturesQuietly() {
 
 bool isJapanese(const std::string& language) { return language.find(kJapaneseMark) != std::string::npos; }
 
+bool isChinese(const std::string& language) { return language.rfind("zh", 0) == 0; }
+
 } // namespace yomineko

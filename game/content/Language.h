@@ -19,5 +19,7 @@ std::string languageForPicturesQuietly();
 
 // True when a language value is Japanese: it contains "ja".
 bool isJapanese(const std::string& language);
+// True when a language value is Chinese: it starts with "zh".
+bool isChinese(const std::string& language);
 
 } // namespace yomineko

@@ -6,6 +6,7 @@
 #include "engine/platform/Calendar.h"
 #include "engine/platform/FileExchange.h"
 #include "game/common/Buttons.h"
+#include "game/common/ParentsLook.h"
 #include "game/common/Routes.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/Family.h"
@@ -15,40 +16,28 @@
 namespace yomineko {
 
 namespace {
-constexpr eng::Color4B kDim{0, 0, 0, 140};
-constexpr eng::Color4B kPaper{255, 250, 240, 255};
-constexpr eng::Color4B kInk{61, 27, 15, 255};
-constexpr eng::Color4B kFaint{120, 100, 90, 255};
-constexpr eng::Color4B kPlain{230, 225, 215, 255}, kChosen{255, 232, 160, 255}, kWarn{200, 70, 60, 255};
-constexpr eng::Color4B kWarnInk{255, 255, 255, 255};
-constexpr const char* kFont = "Droid Sans";
-// Every button takes touches on a box at least this tall and wide (design points).
-constexpr float kTouch = 44.f;
-constexpr float kTextPadding = 8.f;   // around a button's text, inside its box
-constexpr float kPanelWidth = 300.f, kSideRoom = 8.f, kPadding = 10.f, kRowHeight = 48.f, kColumnGap = 6.f;
+using parents::kInk;
+
+// ---- the panel (top to bottom; design points) ----
+constexpr float kPanelWidth = 300.f, kSideRoom = 8.f, kPadding = 10.f, kRowHeight = kSmallestTouch + 4.f;
+constexpr float kColumnGap = 6.f, kTextPadding = 8.f;
 constexpr float kTitleFontSize = 13.f, kFontSize = 12.f, kNoteFontSize = 10.f, kSwatch = 18.f;
+constexpr int kStatusLines = 4;
 constexpr int kContentZ = 1, kDialogZ = 1000;
 constexpr int kPanelTag = 1;
-constexpr int kStatusLines = 4;
 
 std::string text(const char* key, const char* fallback) { return LocalizedString(key, fallback); }
 
-// A button of text at least kTouch x kTouch points. The label is as large as the drawn
-// box (its text centred in it), so the whole box takes touches, not only the text.
+// A button of text in the parents' look, drawn (and touched) at least kSmallestTouch each way.
 eng::LabelMenuItem* pill(const std::string& s, const eng::Color4B& back, eng::MenuCallback cb, float minWidth = 0,
                          const eng::Color4B& ink = kInk) {
-    auto* label = eng::Label::createWithSystemFont(s, kFont, kFontSize);
-    label->setTextColor(ink);
-    const eng::Size natural = label->getContentSize();
-    label->setDimensions(std::max({minWidth, kTouch, natural.width + 2 * kTextPadding}),
-                         std::max(kTouch, natural.height + 2 * kTextPadding));
-    label->setAlignment(eng::TextHAlignment::Center, eng::TextVAlignment::Center);
-    return pillButton(label, back, 0.f, std::move(cb));
+    return pillButton(parents::label(s, kFontSize, ink), back, kTextPadding, std::move(cb),
+                      std::max(minWidth, kSmallestTouch), kSmallestTouch);
 }
 
-eng::Label* note(const std::string& s, float width, float size = kNoteFontSize, const eng::Color4B& ink = kFaint) {
-    auto* l = eng::Label::createWithSystemFont(s, kFont, size);
-    l->setTextColor(ink);
+eng::Label* note(const std::string& s, float width, float size = kNoteFontSize,
+                 const eng::Color4B& ink = parents::kFaintInk) {
+    auto* l = parents::label(s, size, ink);
     l->setWidth(width);
     l->setHorizontalAlignment(eng::TextHAlignment::Center);
     return l;
@@ -59,7 +48,7 @@ eng::Label* note(const std::string& s, float width, float size = kNoteFontSize, 
 std::string wrapped(const std::string& text, float width, float size) {
     std::string out, line, piece;
     auto fits = [&](const std::string& t) {
-        return eng::Label::createWithSystemFont(t, kFont, size)->getContentSize().width <= width;
+        return parents::label(t, size)->getContentSize().width <= width;
     };
     auto flush = [&] {
         if (line.empty() || fits(line + piece)) line += piece;
@@ -160,7 +149,7 @@ void BackupLayer::takeFilesWhileShown(eng::Node* owner, int grade) {
 bool BackupLayer::initWithGrade(int grade) {
     if (!eng::Layer::init()) return false;
     grade_ = grade;
-    addDimBackdrop(this, kDim);
+    addDimBackdrop(this, parents::kDim);
     onBackKey(this, [this] { close(); });
     build();
     return true;
@@ -197,18 +186,17 @@ void BackupLayer::build() {
     const float ph = kPadding * 3 + kRowHeight * rows + statusHeight;
     auto* panel = eng::Node::create();
     addChild(panel, kContentZ, kPanelTag);
-    auto* back = eng::ColorLayer::create(kPaper, pw, ph);
+    auto* back = eng::ColorLayer::create(parents::kPaper, pw, ph);
     const float px = o.x + (v.width - pw) / 2, py = o.y + std::max(0.f, (v.height - ph) / 2);
     back->setPosition(px, py);
     panel->addChild(back);
 
     float y = py + ph - kPadding - kRowHeight / 2;
-    auto* title = eng::Label::createWithSystemFont(text("backupTitle", "Back up"), kFont, kTitleFontSize);
-    title->setTextColor(kInk);
+    auto* title = parents::label(text("backupTitle", "Back up"), kTitleFontSize);
     title->setAnchorPoint(eng::Vec2(0, 0.5f));
     title->setPosition(px + kPadding, y);
     panel->addChild(title);
-    auto* shut = pill(text("backupClose", "Close"), kPlain, [this](eng::MenuItem*) { close(); });
+    auto* shut = pill(text("closeButton", "Close"), parents::kPlainButton, [this](eng::MenuItem*) { close(); });
     shut->setPosition(px + pw - kPadding - shut->getContentSize().width / 2, y);
     addButton(panel, shut, 1);
 
@@ -218,12 +206,11 @@ void BackupLayer::build() {
         auto* swatch = eng::ColorLayer::create(eng::Color4B(col.r, col.g, col.b, 255), kSwatch, kSwatch);
         swatch->setPosition(px + kPadding, y - kSwatch / 2);
         panel->addChild(swatch);
-        auto* save = pill(text("backupChild", "Back up"), kChosen, [this, slot](eng::MenuItem*) { backUp(slot); });
+        auto* save = pill(text("backupChild", "Back up"), parents::kChosen, [this, slot](eng::MenuItem*) { backUp(slot); });
         save->setName("backupChild");
         save->setPosition(px + pw - kPadding - save->getContentSize().width / 2, y);
         addButton(panel, save, 1);
-        auto* name = eng::Label::createWithSystemFont(shownName(children, slot), kFont, kFontSize);
-        name->setTextColor(kInk);
+        auto* name = parents::label(shownName(children, slot), kFontSize);
         name->setAnchorPoint(eng::Vec2(0, 0.5f));
         const float left = px + kPadding + kSwatch + kColumnGap;
         const float room = pw - 2 * kPadding - kSwatch - 2 * kColumnGap - save->getContentSize().width;
@@ -235,7 +222,7 @@ void BackupLayer::build() {
     y -= kRowHeight;
     if (!haveFile_) {
         if (eng::FileExchange::canPick()) {
-            auto* bring = pill(text("backupBringBack", "Bring back a file"), kPlain, [this](eng::MenuItem*) { pickFile(); },
+            auto* bring = pill(text("backupBringBack", "Bring back a file"), parents::kPlainButton, [this](eng::MenuItem*) { pickFile(); },
                                inner * 0.7f);
             bring->setPosition(px + pw / 2, y);
             addButton(panel, bring, 1);
@@ -251,7 +238,7 @@ void BackupLayer::build() {
         panel->addChild(fileLabel);
         y -= kRowHeight;
         if (n < kMaxChildren) {
-            auto* add = pill(text("backupAddChild", "Add as a new child"), kChosen, [this](eng::MenuItem*) { addAsNewChild(); },
+            auto* add = pill(text("backupAddChild", "Add as a new child"), parents::kChosen, [this](eng::MenuItem*) { addAsNewChild(); },
                              inner * 0.8f);
             add->setName("backupAdd");
             add->setPosition(px + pw / 2, y);
@@ -263,9 +250,11 @@ void BackupLayer::build() {
         }
         y -= kRowHeight;
         const std::string over = text("backupReplacePrefix", "Replace the progress of ") + shownName(children, Family::activeSlot());
-        auto* replace = pill(over, kWarn, [this](eng::MenuItem*) { askReplace(); }, inner * 0.8f, kWarnInk);
+        // Red: it writes over the child's progress.
+        auto* replace = pill(over, parents::kDestructive, [this](eng::MenuItem*) { askReplace(); }, inner * 0.8f,
+                             parents::kDestructiveInk);
         replace->setName("backupReplace");
-        replace->setScale(std::min(1.f, inner / replace->getContentSize().width));
+        scalePillButton(replace, std::min(1.f, inner / replace->getContentSize().width));
         replace->setPosition(px + pw / 2, y);
         addButton(panel, replace, 1);
     }

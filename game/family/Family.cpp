@@ -154,7 +154,7 @@ void readList(eng::UserStore& st, std::vector<Child>* leftOut = nullptr) {
         Child c;
         c.id = slot == 1 ? 1 : readInt(st, eng::format(keys::kChildIdFormat, slot));
         c.name = cleanName(st.getStringForKey(eng::format(keys::kChildNameFormat, slot)));
-        c.colour = std::clamp(readInt(st, eng::format(keys::kChildColourFormat, slot)), 0, kMaxChildren - 1);
+        c.colour = std::clamp(readInt(st, eng::format(keys::kChildColourFormat, slot)), 0, kChildColourCount - 1);
         const bool duplicate = std::any_of(s.children.begin(), s.children.end(), [&](const Child& o) { return o.id == c.id; });
         if (slot > 1 && (c.id < 2 || duplicate)) {
             eng::log("family: child %d has no store of its own (id %d), left out", slot, c.id);
@@ -265,7 +265,7 @@ bool Family::add(const std::string& name, int colour) {
     Child c;
     c.id = nextId;
     c.name = cleanName(name).empty() ? defaultName(static_cast<int>(s.children.size())) : cleanName(name);
-    c.colour = std::clamp(colour, 0, kMaxChildren - 1);
+    c.colour = std::clamp(colour, 0, kChildColourCount - 1);
     s.children.push_back(c);
     const bool ok = withFirstStore([&](eng::UserStore& st) {
         st.setIntegerForKey(keys::kChildNextId, nextId + 1);
@@ -287,7 +287,10 @@ bool Family::rename(int slot, const std::string& name) {
 bool Family::recolour(int slot, int colour) {
     State& s = state();
     if (slot < 0 || slot >= static_cast<int>(s.children.size())) return false;
-    s.children[static_cast<size_t>(slot)].colour = std::clamp(colour, 0, kMaxChildren - 1);
+    colour = std::clamp(colour, 0, kChildColourCount - 1);
+    for (size_t i = 0; i < s.children.size(); ++i)
+        if (static_cast<int>(i) != slot && s.children[i].colour == colour) return false;
+    s.children[static_cast<size_t>(slot)].colour = colour;
     return save();
 }
 
@@ -318,9 +321,22 @@ std::string Family::defaultName(int slot) {
     return std::string(LocalizedString("childDefaultName", "Child")) + " " + std::to_string(slot + 1);
 }
 
+int Family::nextFreeColour(int slot) {
+    const State& s = state();
+    if (slot < 0 || slot >= static_cast<int>(s.children.size())) return 0;
+    const int own = s.children[static_cast<size_t>(slot)].colour;
+    for (int step = 1; step < kChildColourCount; ++step) {
+        const int c = (own + step) % kChildColourCount;
+        bool taken = false;
+        for (size_t i = 0; i < s.children.size(); ++i) taken |= static_cast<int>(i) != slot && s.children[i].colour == c;
+        if (!taken) return c;
+    }
+    return own;
+}
+
 int Family::freeColour() {
     const State& s = state();
-    for (int c = 0; c < kMaxChildren; ++c)
+    for (int c = 0; c < kChildColourCount; ++c)
         if (std::none_of(s.children.begin(), s.children.end(), [c](const Child& k) { return k.colour == c; })) return c;
     return 0;
 }

@@ -20,10 +20,15 @@ struct Child {
 };
 
 inline constexpr int kMaxChildren = 4;
-// The children's colours: pink, blue, green, orange (the grade buttons' family of colours).
-inline constexpr eng::Color3B kChildColours[kMaxChildren] = {
-    {242, 140, 170}, {110, 170, 230}, {120, 190, 110}, {245, 165, 70}};
-inline eng::Color3B childColour(int index) { return kChildColours[(index % kMaxChildren + kMaxChildren) % kMaxChildren]; }
+// The children's colours: pink, blue, green, orange (the grade buttons' family of colours),
+// purple and teal. More than there are children, so each child keeps a colour of its own
+// and a change of colour always has one to go to.
+inline constexpr int kChildColourCount = 6;
+inline constexpr eng::Color3B kChildColours[kChildColourCount] = {
+    {242, 140, 170}, {110, 170, 230}, {120, 190, 110}, {245, 165, 70}, {180, 140, 220}, {80, 190, 185}};
+inline eng::Color3B childColour(int index) {
+    return kChildColours[(index % kChildColourCount + kChildColourCount) % kChildColourCount];
+}
 
 // The children who share the device, each with a progress store of their own. The list
 // lives in the first child's store (so it travels with it, on every host, and a device with
@@ -34,8 +39,10 @@ class Family {
 public:
     Family() = delete;
 
-    // At start-up, with the first store open: remembers where it is and opens the store of
-    // the child who played last. Harmless when the store is not open (nothing changes).
+    // At start-up, with the first store open: remembers where it is, finishes a removal a
+    // kill cut short, puts back (and logs) children a damaged list lost whose stores are in
+    // the folder, and opens the store of the child who played last. Harmless when the store
+    // is not open (nothing changes).
     static void attach();
     // The children, at least one (the first child).
     static std::vector<Child> children();
@@ -43,15 +50,19 @@ public:
     static Child active();
     // Opens child slot's store; false (and the current store kept) when it cannot.
     static bool switchTo(int slot);
-    // The next child in the list (after the last, the first).
+    // The next child in the list (after the last, the first) whose store opens.
     static bool switchToNext();
     // A new child with that name and colour; false when there are four already. The first
     // child gets the default name when it had none, so the home screen can say whose turn it is.
     static bool add(const std::string& name, int colour);
     static bool rename(int slot, const std::string& name);
+    // False (nothing changed) when another child has that colour: colour is the cue of a
+    // child who cannot read the names yet.
     static bool recolour(int slot, int colour);
-    // Removes child slot (never the first) and then its store; the first child plays on
-    // when it was the one playing.
+    // The colour after child slot's own, in table order, that no other child has.
+    static int nextFreeColour(int slot);
+    // Removes child slot (never the first) and then its store (or, when that fails, at the
+    // next launch); the first child plays on when it was the one playing.
     static bool remove(int slot);
     // The default name of the child in slot (localised "Child" and its number).
     static std::string defaultName(int slot);

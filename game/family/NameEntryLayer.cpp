@@ -4,31 +4,25 @@
 #include "engine/base/RefPtr.h"
 #include "engine/platform/TextInput.h"
 #include "game/common/Buttons.h"
+#include "game/common/ParentsLook.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/ChildName.h"
 
 namespace yomineko {
 
 namespace {
-constexpr eng::Color4B kDim{0, 0, 0, 140};
-constexpr eng::Color4B kPaper{255, 250, 240, 255};
+using parents::kInk;
+using parents::kPaper;
 constexpr eng::Color4B kField{255, 255, 255, 255};
-constexpr eng::Color4B kInk{61, 27, 15, 255};
-constexpr eng::Color4B kButton{245, 165, 70, 255}, kPlainButton{230, 225, 215, 255};
-constexpr const char* kFont = "Droid Sans";
-constexpr float kPanelWidth = 200.f, kPanelHeight = 120.f;
-constexpr float kTitleFontSize = 12.f, kFieldFontSize = 14.f, kButtonFontSize = 12.f;
-constexpr float kFieldHeight = 26.f, kPadding = 10.f, kButtonPadding = 5.f;
+constexpr eng::Color4B kButton = parents::kChosen, kPlainButton = parents::kPlainButton;
+constexpr float kPanelWidth = 240.f, kPanelHeight = 140.f;
+constexpr float kTitleFontSize = 13.f, kFieldFontSize = 14.f, kButtonFontSize = 13.f;
+constexpr float kFieldHeight = 28.f, kPadding = 10.f, kButtonPadding = 6.f, kButtonWidth = 60.f;
 constexpr const char* kCaret = "|";
 
+// Three buttons side by side, a third of the panel apart: their touch boxes never meet.
 eng::LabelMenuItem* button(const std::string& s, const eng::Color4B& back, eng::MenuCallback cb) {
-    auto* label = eng::Label::createWithSystemFont(s, kFont, kButtonFontSize);
-    label->setTextColor(kInk);
-    const eng::Size ls = label->getContentSize();
-    auto* pill = eng::ColorLayer::create(back, ls.width + 4 * kButtonPadding, ls.height + 2 * kButtonPadding);
-    pill->setPosition(-2 * kButtonPadding, -kButtonPadding);
-    label->addChild(pill, -1);
-    return eng::LabelMenuItem::create(label, std::move(cb));
+    return pillButton(parents::label(s, kButtonFontSize), back, kButtonPadding, std::move(cb), kButtonWidth);
 }
 } // namespace
 
@@ -46,33 +40,31 @@ bool NameEntryLayer::initWith(const std::string& initial, std::function<void(con
     const eng::Size v = director.getVisibleSize();
     const eng::Vec2 o = director.getVisibleOrigin();
 
-    addDimBackdrop(this, kDim);
+    addDimBackdrop(this, parents::kDim);
     onBackKey(this, [this] { cancel(); });
 
     const float pw = std::min(kPanelWidth, v.width - 20), ph = kPanelHeight;
-    const float px = o.x + (v.width - pw) / 2, py = o.y + v.height * 0.55f;
+    const float px = o.x + (v.width - pw) / 2, py = o.y + v.height * 0.5f;
     auto* panel = eng::ColorLayer::create(kPaper, pw, ph);
     panel->setPosition(px, py);
     addChild(panel, 1);
-    auto* title = eng::Label::createWithSystemFont(LocalizedString("nameEntryTitle", "Type a name"), kFont, kTitleFontSize);
-    title->setTextColor(kInk);
+    auto* title = parents::label(LocalizedString("nameEntryTitle", "Type a name"), kTitleFontSize);
     title->setPosition(pw / 2, ph - kPadding - 6);
     panel->addChild(title);
     auto* field = eng::ColorLayer::create(kField, pw - 2 * kPadding, kFieldHeight);
-    field->setPosition(kPadding, ph / 2 - kFieldHeight / 2 + 4);
+    field->setPosition(kPadding, ph / 2 - kFieldHeight / 2 + 10);
     panel->addChild(field);
-    field_ = eng::Label::createWithSystemFont("", kFont, kFieldFontSize);
-    field_->setTextColor(kInk);
+    field_ = parents::label("", kFieldFontSize);
     field_->setPosition((pw - 2 * kPadding) / 2, kFieldHeight / 2);
     field->addChild(field_);
 
     auto* ok = button(LocalizedString("nameOk", "OK"), kButton, [this](eng::MenuItem*) { done(); });
     auto* no = button(LocalizedString("nameCancel", "Cancel"), kPlainButton, [this](eng::MenuItem*) { cancel(); });
-    auto* del = button("⌫", kPlainButton, [this](eng::MenuItem*) { erase(); });
-    const float by = py + kPadding + 8;
-    no->setPosition(px + pw * 0.2f, by);
-    del->setPosition(px + pw * 0.5f, by);
-    ok->setPosition(px + pw * 0.8f, by);
+    auto* del = button("←", kPlainButton, [this](eng::MenuItem*) { erase(); });
+    const float by = py + kPadding + kSmallestTouch / 2 - 6;
+    no->setPosition(px + pw / 6, by);
+    del->setPosition(px + pw / 2, by);
+    ok->setPosition(px + pw * 5 / 6, by);
     addButton(this, no, 2);
     addButton(this, del, 2);
     addButton(this, ok, 2);

@@ -12,7 +12,7 @@ class Label;
 namespace yomineko {
 
 // A name field over the screen: typed text comes through the engine's text input (the
-// keyboard on the desktop and the web, the phone's input method), Backspace or the ⌫ button
+// keyboard on the desktop and the web, the phone's input method), Backspace or the ← button
 // deletes, Return or OK ends. Names are cut to whole valid characters and kChildNameMaxChars.
 // Takes every touch below it while shown; removes itself when done or cancelled.
 class NameEntryLayer : public eng::Layer {

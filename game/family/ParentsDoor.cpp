@@ -1,6 +1,10 @@
 #include "game/family/ParentsDoor.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
+#include "game/common/Buttons.h"
+#include "game/common/ParentsLook.h"
 #include "game/content/LocalizedString.h"
 
 namespace yomineko {
@@ -8,8 +12,7 @@ namespace yomineko {
 namespace {
 constexpr const char* kPicture = "parents-door.png";
 constexpr float kPressedScale = 0.9f;
-constexpr const char* kNoteFont = "Droid Sans";
-constexpr float kNoteFontSize = 9.f;
+constexpr float kNoteFontSize = 10.f;
 constexpr float kNoteWidth = 150.f;
 constexpr float kNoteGap = 4.f;                // under the door
 constexpr eng::Color4B kNoteText{61, 27, 15, 255};
@@ -17,7 +20,7 @@ constexpr eng::Color4B kNoteBack{255, 255, 255, 220};
 constexpr float kNotePadding = 4.f;
 constexpr float kNoteSeconds = 2.5f, kNoteFadeSeconds = 0.4f;
 constexpr const char* kNoteKey = "parentsDoorNote";
-constexpr const char* kNoteFallback = "For parents: hold the button for two seconds";
+constexpr const char* kNoteFallback = "For parents: hold for two seconds to open";
 constexpr int kNoteTag = 1;
 constexpr const char* kHoldSchedule = "parentsDoorHold";
 } // namespace
@@ -38,7 +41,9 @@ bool ParentsDoor::initDoor(std::function<void()> onOpen) {
     setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     picture_ = eng::Sprite::create(kPicture);
     if (!picture_) return false;
-    const eng::Size size = picture_->getContentSize();
+    // Touches on the picture and, where it is smaller, on an unseen margin round it.
+    const eng::Size picture = picture_->getContentSize();
+    const eng::Size size(std::max(picture.width, kSmallestTouch), std::max(picture.height, kSmallestTouch));
     setContentSize(size);
     picture_->setPosition(size.width / 2, size.height / 2);
     addChild(picture_);
@@ -52,6 +57,7 @@ void ParentsDoor::onEnter() {
     auto* listener = eng::TouchListener::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](eng::Touch* t) { return began(t); };
+    listener->onTouchMoved = [this](eng::Touch* t) { moved(t); };
     listener->onTouchEnded = [this](eng::Touch* t) { ended(t); };
     listener->onTouchCancelled = [this](eng::Touch*) { cancelled(); };
     eng::Director::getInstance().getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, this);
@@ -69,6 +75,11 @@ bool ParentsDoor::began(eng::Touch* t) {
     picture_->setScale(kPressedScale);
     scheduleOnce([this](float dt) { opened(dt); }, kHoldSeconds, kHoldSchedule);
     return true;
+}
+
+// A finger that slides off the door gives up the hold: only a hold on the door opens it.
+void ParentsDoor::moved(eng::Touch* t) {
+    if (holding_ && !inside(t)) cancelled();
 }
 
 void ParentsDoor::ended(eng::Touch*) {
@@ -92,7 +103,7 @@ void ParentsDoor::opened(float) {
 
 void ParentsDoor::showNote() {
     if (auto* old = getChildByTag(kNoteTag)) old->removeFromParent(true);
-    auto* text = eng::Label::createWithSystemFont(LocalizedString(kNoteKey, kNoteFallback), kNoteFont, kNoteFontSize);
+    auto* text = parents::label(LocalizedString(kNoteKey, kNoteFallback), kNoteFontSize, kNoteText);
     text->setWidth(kNoteWidth);
     text->setTextColor(kNoteText);
     const eng::Size ts = text->getContentSize();

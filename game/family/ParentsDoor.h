@@ -12,8 +12,9 @@ class Touch;
 namespace yomineko {
 
 // The parents' door: a small picture that opens only when held for kHoldSeconds, so a
-// small child does not open it by chance; a shorter touch shows a note saying so. Anchor
-// (0.5, 0.5), content size the picture's.
+// small child does not open it by chance (a finger that leaves it gives up); a shorter
+// touch shows a note for the adults saying so. Anchor
+// (0.5, 0.5), content size the picture's, at least kSmallestTouch each way (its touch box).
 class ParentsDoor : public eng::Node {
 public:
     static constexpr float kHoldSeconds = 2.f;
@@ -28,6 +29,7 @@ protected:
 
 private:
     bool began(eng::Touch* t);
+    void moved(eng::Touch* t);
     void ended(eng::Touch* t);
     void cancelled();
     void opened(float);

@@ -19,6 +19,8 @@
 #include "game/common/SelectedGrade.h"
 #include "game/common/WhereFrom.h"
 #include "game/content/Language.h"
+#include "game/content/LocalizedString.h"
+#include "game/family/TurnTag.h"
 #include "game/menu/PlatePlan.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/review/ReviewRecords.h"
@@ -52,6 +54,7 @@ constexpr int kBackMenuZ = 100;
 constexpr const char* kGradeTitleFormat = "menu%d.png";
 constexpr float kGradeTitleScale = 0.8f;
 constexpr int kGradeTitleZ = 149;
+constexpr float kTurnTagFontSize = 11.f, kTurnTagGap = 2.f;   // whose turn, under the title
 
 constexpr const char* kGround = "brock.png";
 constexpr float kGroundNarrowShift = 30.f;
@@ -95,6 +98,8 @@ constexpr const char* kReviewBadge = "review_badge.png";
 constexpr float kReviewFontSize = 10.f;
 constexpr int kReviewBadgeZ = 201, kReviewBadgeTag = 901;
 constexpr int kReviewBadgeMax = 99;
+constexpr float kBalloonClearOfReview = 6.f;   // least gap between the balloon and the button
+constexpr const char* kNoReviewKey = "reviewNoneDue";   // in the player's language
 constexpr const char* kNoReviewText = "きょうは ないにゃ";
 
 constexpr const char* kCat = "nekoanime4_0.png";
@@ -406,6 +411,12 @@ void MenuScene::makeInterface() {
     title->setPosition(x0 + w / 2.f, topRowY);
     title->setScale(kGradeTitleScale);
     addChild(title, kGradeTitleZ);
+    // With several children, whose turn it is, under the grade's title.
+    if (eng::Node* turn = makeTurnTag(kTurnTagFontSize)) {
+        turn->setPosition(x0 + w / 2.f, topRowY - title->getContentSize().height * kGradeTitleScale / 2.f -
+                                            turn->getContentSize().height / 2.f - kTurnTagGap);
+        addChild(turn, kGradeTitleZ);
+    }
 
     auto* ground = eng::Sprite::create(kGround);
     const float groundX = x0 + w / 2.f + (narrow ? kGroundNarrowShift : 0.f);
@@ -489,6 +500,19 @@ void MenuScene::makeReviewButton() {
                         groundTop + size.height / 2.f + kReviewAboveGround);
     review->setTag(due);
     addButton(this, review, kReviewZ, kReviewTag);
+    // Where the screen is narrow the corner cat's balloon reaches over the button: it rises
+    // until kBalloonClearOfReview points lie between them.
+    if (balloonSprite && balloonLabel) {
+        const eng::Vec2 at = balloonSprite->getPosition();   // anchor (0, 0)
+        const eng::Size bs = balloonSprite->getContentSize();
+        const float left = review->getPositionX() - size.width / 2.f, right = review->getPositionX() + size.width / 2.f;
+        const float top = review->getPositionY() + size.height / 2.f;
+        const float lift = top + kBalloonClearOfReview - at.y;
+        if (at.x < right + kBalloonClearOfReview && at.x + bs.width > left - kBalloonClearOfReview && lift > 0) {
+            balloonSprite->setPositionY(at.y + lift);
+            balloonLabel->setPositionY(balloonLabel->getPositionY() + lift);
+        }
+    }
     if (due == 0) {
         for (const auto& picture : review->getChildren()) picture->setColor(kReviewDimmed);
         return;
@@ -511,7 +535,7 @@ void MenuScene::openReview(eng::MenuItem* sender) {
         balloonLabel->stopAllActions();
         balloonSprite->setOpacity(255);
         balloonLabel->setOpacity(255);
-        balloonLabel->setString(kNoReviewText);
+        balloonLabel->setString(LocalizedString(kNoReviewKey, kNoReviewText));
         balloonSprite->setScale(0.f);
         balloonLabel->setScale(0.f);
         balloonSprite->runAction(eng::Sequence::create(eng::ScaleTo::create(kBalloonGrowTime / 2.f, 1.f),

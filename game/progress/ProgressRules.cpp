@@ -11,17 +11,11 @@
 
 namespace yomineko {
 
-bool missedRecently(const review::Card& card, int today) {
-    if (card.box < review::kFirstBox || card.box >= review::kLearnedBox) return false;
-    return int64_t{today} - card.lastMissDay < kRecentMissDays;
-}
-
 Mastery wordMastery(const WordEvidence& w) {
-    if (w.missedRecently) return Mastery::Missed;
     if (w.reviewBox >= review::kLearnedBox) return Mastery::Learned;
-    if (w.cleared) return (w.reviewBox == 0 && w.drillLevel == 3) ? Mastery::Learned : Mastery::ReadRight;
-    if (w.drillLevel > 0) return Mastery::Missed;
-    if (w.drillStarted || w.reviewBox > 0) return Mastery::Met;
+    if (w.reviewBox >= review::kFirstBox) return Mastery::Missed;
+    if (w.cleared) return Mastery::ReadRight;
+    if (w.drillFinished) return Mastery::Met;
     return Mastery::NotMet;
 }
 

@@ -5,35 +5,28 @@
 
 namespace yomineko {
 
-namespace review {
-struct Card;
-}
-
 // What the store says about one question (one word) of a grade.
 struct WordEvidence {
-    bool cleared = false;        // "question%d_%d_%d_is_clear" is 1
-    int drillLevel = 0;          // the drill's stamp 0-3
-    bool drillStarted = false;   // the drill has a stamp or a cleared question
-    // The word's remembered misses (ReviewRecords): its review box (0 = never missed, 1-5
-    // waiting, review::kLearnedBox = learned) and whether it was missed recently.
+    bool cleared = false;        // "question%d_%d_%d_is_clear" is 1: read right in a drill or review
+    // The drill has a stamp: its last play went through every question, so each word of it
+    // was shown (read right, missed or skipped).
+    bool drillFinished = false;
+    // The word's review box (ReviewRecords): 0 never missed, 1-5 a live card the review
+    // brings back, review::kLearnedBox a card that left the last box.
     int reviewBox = 0;
-    bool missedRecently = false;
 };
 
-// How far a child has got with a word, and with a kanji (its tile's colour).
+// How far a child has got with a word, and with a kanji (its tile's colour). Each state,
+// as the screen's legend and the README name them:
+//   NotMet     never shown (no clear, no card, its drill never finished);
+//   Met        shown but not read right yet (skipped in a finished drill), no live card;
+//   ReadRight  read right, no live card;
+//   Missed     a live review card (box 1-5): missed and not yet through the review;
+//   Learned    its card left the review's last box (read right in five reviews over a month).
+// A word read right every time stays ReadRight: one good drill does not prove it learned.
+// A skip is no miss: it leaves a word Met or as it was.
 enum class Mastery { NotMet, Met, ReadRight, Missed, Learned };
 
-// A miss stays recent for this many days, today included (the chart's two weeks).
-inline constexpr int kRecentMissDays = 14;
-
-// Whether the card's last miss is recent on day today: a word in a review box (not learned)
-// last missed less than kRecentMissDays days ago (or on a later day, the clock set back).
-bool missedRecently(const review::Card& card, int today);
-
-// A word: a recent miss counts first; learned past the review's last box, or, for a word
-// never missed, when read right in a drill stamped 3 (the whole drill read right); read
-// right when cleared; missed when a finished drill left it unread; met when its drill was
-// started or it was ever missed; else not met.
 Mastery wordMastery(const WordEvidence& word);
 
 // A kanji from its words: missed when any is missed, learned when all are, read right when

@@ -1,11 +1,13 @@
 #include "game/progress/ProgressScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/platform/Calendar.h"
 #include "game/common/Buttons.h"
 #include "game/common/Curriculum.h"
+#include "game/common/ParentsLook.h"
 #include "game/common/Routes.h"
 #include "game/common/SaveData.h"
 #include "game/common/SaveKeys.h"
@@ -13,6 +15,7 @@
 #include "game/family/ChildrenLayer.h"
 #include "game/family/BackupLayer.h"
 #include "game/family/Family.h"
+#include "game/progress/MasteryLook.h"
 #include "game/review/ReviewRecords.h"
 
 namespace yomineko {
@@ -20,51 +23,44 @@ namespace yomineko {
 namespace {
 
 // ---- screen (top to bottom; design points from the visible edges) ----
-constexpr eng::Color4B kPaper{255, 250, 240, 255};
-constexpr eng::Color4B kInk{61, 27, 15, 255};
-constexpr eng::Color4B kFaintInk{150, 120, 100, 255};
-constexpr const char* kUiFont = "Droid Sans";     // every language's letters (fontconfig)
+using parents::kPaper;
+using parents::kInk;
+using parents::kFaintInk;
 constexpr const char* kKanjiFont = "BRONSAFONT_B.ttf"; // the quiz's own letters
 constexpr float kMargin = 6.f;
-constexpr float kHeaderY = 14.f;                  // below the top edge
-constexpr float kHeaderFontSize = 11.f, kTitleFontSize = 12.f;
-constexpr float kSmallestTitle = 0.7f;            // of the title's size: smaller is left out
-constexpr float kPillPadding = 3.f;
-constexpr float kTabsY = 36.f;                    // below the top edge
-constexpr float kTabSize = 20.f, kTabGap = 4.f, kTabFontSize = 11.f;
-constexpr eng::Color4B kTabColour{255, 255, 255, 255}, kTabChosen{245, 165, 70, 255};
-constexpr float kGridTop = 50.f;                  // below the top edge
-constexpr float kGridBottom = 128.f;              // above the bottom edge
-constexpr float kTileGap = 1.5f, kTileFont = 0.62f; // font size, of the tile
-constexpr float kLegendY1 = 117.f, kLegendY2 = 105.f, kSwatch = 8.f, kLegendFontSize = 7.f;
-constexpr float kChartTitleY = 91.f, kChartFontSize = 7.f;
-constexpr float kBarsBottom = 34.f, kBarsTop = 78.f, kBarWidth = 0.6f; // of a day's slot
-constexpr float kDayLabelY = 27.f, kDayFontSize = 6.f, kValueFontSize = 6.f;
-constexpr eng::Color4B kBarColour{110, 170, 230, 255}, kAxisColour{200, 185, 170, 255};
-constexpr float kTotalsY = 11.f, kTotalsFontSize = 8.f;
+// Rows of touch boxes (kSmallestTouch high) that meet but never overlap: the header's
+// buttons, then the grade tabs, then the tiles.
+constexpr float kHeaderY = kSmallestTouch / 2;    // below the top edge
+constexpr float kHeaderFontSize = 12.f, kTitleFontSize = 13.f;
+constexpr float kSmallestTitle = 0.75f;           // of the title's size: smaller is left out
+constexpr float kPillPadding = 6.f;
+constexpr float kTabsY = kSmallestTouch * 1.5f;   // below the top edge
+constexpr float kTabSize = 30.f, kTabFontSize = 13.f; // drawn; the touch box is kSmallestTouch
+constexpr eng::Color4B kTabColour = parents::kPlainButton, kTabChosen = parents::kChosen;
+constexpr float kGridTop = kSmallestTouch * 2 + 4.f;  // below the top edge
+constexpr float kGridBottom = 140.f;              // above the bottom edge
+// Of the tile: the kanji's size and centre (down and left, to leave the top-right corner to
+// the state's mark), the mark's size.
+constexpr float kTileGap = 1.5f, kTileFont = 0.5f, kTileKanjiX = 0.38f, kTileKanjiY = 0.4f, kTileMark = 0.42f;
+constexpr float kLegendY1 = 128.f, kLegendY2 = 113.f, kSwatch = 12.f, kLegendFontSize = 10.f;
+constexpr float kChartTitleY = 97.f, kChartFontSize = 10.f;
+constexpr float kBarsBottom = 38.f, kBarsTop = 80.f, kBarWidth = 0.6f; // of a day's slot
+constexpr float kDayLabelY = 28.f, kDayFontSize = 9.f, kValueFontSize = 9.f, kValueRise = 6.f;
+constexpr eng::Color4B kBarColour{35, 70, 130, 255}, kAxisColour{200, 185, 170, 255};
+constexpr float kTotalsY = 11.f, kTotalsFontSize = 10.f;
 
-// Tile colours by mastery (background, text).
-struct TileLook {
-    eng::Color4B back, text;
-};
-constexpr TileLook kLooks[] = {
-    {{236, 234, 228, 255}, {165, 155, 145, 255}}, // not met yet
-    {{255, 232, 160, 255}, {61, 27, 15, 255}},    // met
-    {{178, 224, 140, 255}, {61, 27, 15, 255}},    // read right
-    {{246, 146, 136, 255}, {61, 27, 15, 255}},    // missed recently
-    {{76, 158, 78, 255}, {255, 255, 255, 255}},   // learned
-};
-const TileLook& lookOf(Mastery m) { return kLooks[static_cast<int>(m)]; }
+const MasteryLook& lookOf(Mastery m) { return masteryLook(m); }
 
-// ---- word list over the picture ----
+// ---- word list over the picture, a page at a time ----
 constexpr int kPageTag = 50;
 constexpr int kDetailZ = 100;
 constexpr int kDetailTag = 100;
 constexpr eng::Color4B kDim{0, 0, 0, 120};
-constexpr float kPanelWidth = 260.f, kPanelPadding = 10.f;
-constexpr float kBigKanjiSize = 40.f, kLineHeight = 16.f, kWordFontSize = 11.f, kStateFontSize = 8.f;
+constexpr float kPanelWidth = 280.f, kPanelPadding = 10.f;
+constexpr float kBigKanjiSize = 40.f, kLineHeight = 20.f, kWordFontSize = 12.f, kStateFontSize = 10.f;
 constexpr float kBadgeBorder = 8.f;               // the big kanji's tile round the letter
-constexpr int kMostWords = 16;
+constexpr int kMostWordsOnAPage = 12;
+constexpr float kPagerRow = kSmallestTouch + 4.f;
 
 // ---- overlays, sounds ----
 constexpr int kChildrenZ = 200;
@@ -76,20 +72,30 @@ constexpr int kDrills = curriculum::kDrillsPerGrade, kQuestions = curriculum::kQ
 const char* text(const char* key, const char* fallback) { return LocalizedString(key, fallback); }
 
 eng::Label* uiLabel(const std::string& s, float size, const eng::Color4B& colour = kInk) {
-    auto* label = eng::Label::createWithSystemFont(s, kUiFont, size);
-    label->setTextColor(colour);
-    return label;
+    return parents::label(s, size, colour);
 }
 
 const char* masteryFallback(Mastery m) {
-    static constexpr const char* kNames[] = {"Not met yet", "Met", "Read right", "Missed recently", "Learned"};
+    static constexpr const char* kNames[] = {"Not met yet", "Met", "Read right", "Missed, in review", "Learned"};
     return kNames[static_cast<int>(m)];
 }
 
-// A label button on a rounded-looking pill of colour back.
+// A label button on a pill of colour back, its touch box at least kSmallestTouch each way.
 eng::LabelMenuItem* pillButton(const std::string& s, float size, const eng::Color4B& back, eng::MenuCallback cb,
-                               float minWidth = 0.f) {
-    return yomineko::pillButton(uiLabel(s, size), back, kPillPadding, std::move(cb), minWidth);
+                               float minWidth = 0.f, float minHeight = 0.f) {
+    return yomineko::pillButton(uiLabel(s, size), back, kPillPadding, std::move(cb), minWidth, minHeight);
+}
+
+// The state's mark in the top-right corner of a tile (or swatch) of side size.
+void addMark(eng::Node* tile, Mastery m, float size, float fontSize) {
+    const MasteryLook& look = lookOf(m);
+    if (!*look.mark) return;
+    auto* mark = eng::Label::createWithTTF(look.mark, kKanjiFont, fontSize);
+    mark->setTextColor(look.text);
+    mark->setAnchorPoint(eng::Vec2(1, 1));
+    mark->setPosition(size - 1, size);
+    mark->setName("mark");
+    tile->addChild(mark);
 }
 
 } // namespace
@@ -135,44 +141,48 @@ void ProgressScene::buildHeader() {
     const float ox = visibleOrigin.x, vw = visibleSize.width, top = visibleOrigin.y + visibleSize.height;
     auto* back = pillButton(std::string("◀ ") + text("progressBack", "Back"), kHeaderFontSize, kTabColour,
                             [this](eng::MenuItem*) { close(); });
-    back->setPosition(ox + kMargin + back->getContentSize().width / 2 + kPillPadding, top - kHeaderY);
+    back->setPosition(ox + kMargin + back->getContentSize().width / 2, top - kHeaderY);
     addButton(this, back, 2);
 
     const Child child = Family::active();
     const bool several = Family::children().size() > 1;
     const std::string who = several ? child.name : std::string(text("childrenButton", "Children"));
     const eng::Color3B c = childColour(child.colour);
-    auto* children = pillButton(who + " ▾", kHeaderFontSize, several ? eng::Color4B(c.r, c.g, c.b, 255) : kTabColour,
+    auto* children = pillButton(who + " ▼", kHeaderFontSize, several ? eng::Color4B(c.r, c.g, c.b, 255) : kTabColour,
                                 [this](eng::MenuItem*) { openChildren(); });
-    children->setPosition(ox + vw - kMargin - children->getContentSize().width / 2 - kPillPadding, top - kHeaderY);
+    children->setPosition(ox + vw - kMargin - children->getContentSize().width / 2, top - kHeaderY);
     addButton(this, children, 2);
 
     // The title between the two buttons, smaller where they leave little room; left out
     // where it would come out too small to read.
     auto* title = uiLabel(text("progressTitle", "Progress"), kTitleFontSize);
-    const float left = back->getPositionX() + back->getContentSize().width / 2 + kPillPadding;
-    const float right = children->getPositionX() - children->getContentSize().width / 2 - kPillPadding;
+    const float left = back->getPositionX() + back->getContentSize().width / 2;
+    const float right = children->getPositionX() - children->getContentSize().width / 2;
     title->setPosition((left + right) / 2, top - kHeaderY);
     const float fit = (right - left - 2 * kMargin) / title->getContentSize().width;
     if (fit < 1.f) title->setScale(fit);
     title->setVisible(fit >= kSmallestTitle);
     addChild(title, 1);
 
+    // The tabs' touch boxes side by side; the drawn tabs have a gap between them. A narrow
+    // screen puts them in two rows of three under the word "grade".
     auto* gradeLabel = uiLabel(text("progressGrade", "Grade"), kTabFontSize);
-    const float tabsWidth = kGrades * kTabSize + (kGrades - 1) * kTabGap;
-    const float rowWidth = gradeLabel->getContentSize().width + kTabGap * 2 + tabsWidth;
-    float x = ox + (vw - rowWidth) / 2;
-    gradeLabel->setPosition(x + gradeLabel->getContentSize().width / 2, top - kTabsY);
+    const float labelWidth = gradeLabel->getContentSize().width + kMargin;
+    const bool oneRow = labelWidth + kGrades * kSmallestTouch <= vw - 2 * kMargin;
+    const int perRow = oneRow ? kGrades : (kGrades + 1) / 2;
+    tabRows_ = oneRow ? 1 : 2;
+    const float rowWidth = labelWidth + perRow * kSmallestTouch;
+    const float tabsLeft = ox + (vw - rowWidth) / 2;
+    gradeLabel->setPosition(tabsLeft + gradeLabel->getContentSize().width / 2, top - kTabsY - (tabRows_ - 1) * kSmallestTouch / 2);
     addChild(gradeLabel, 1);
-    x += gradeLabel->getContentSize().width + kTabGap * 2;
     for (int g = 1; g <= kGrades; ++g) {
         auto* tab = pillButton(std::to_string(g), kTabFontSize, kTabColour, [this, g](eng::MenuItem*) { showGrade(g); },
-                               kTabSize);
-        tab->setPosition(x + kTabSize / 2, top - kTabsY);
+                               kTabSize, kTabSize);
+        const int row = (g - 1) / perRow, column = (g - 1) % perRow;
+        tab->setPosition(tabsLeft + labelWidth + column * kSmallestTouch + kSmallestTouch / 2, top - kTabsY - row * kSmallestTouch);
         tab->setTag(g);
-        tabPills.push_back(tab->getLabel()->getChildren().front());
+        tabPills.push_back(pillOf(tab));
         addButton(this, tab, 2);
-        x += kTabSize + kTabGap;
     }
 }
 
@@ -180,22 +190,13 @@ void ProgressScene::readStore() {
     words_.clear();
     tiles_.clear();
     answered_.clear();
-    std::vector<int> level(kDrills + 1, 0);
-    std::vector<bool> started(kDrills + 1, false);
-    for (int d = 1; d <= kDrills; ++d) {
-        level[static_cast<size_t>(d)] = SaveData::loadIntf(keys::kDrillLevelFormat, grade_, d);
-        bool any = level[static_cast<size_t>(d)] > 0;
-        for (int q = 1; q <= kQuestions && !any; ++q) any = SaveData::loadIntf(keys::kQuestionClearFormat, grade_, d, q) == 1;
-        started[static_cast<size_t>(d)] = any;
-    }
+    std::vector<bool> finished(kDrills + 1, false);
+    for (int d = 1; d <= kDrills; ++d) finished[static_cast<size_t>(d)] = SaveData::loadIntf(keys::kDrillLevelFormat, grade_, d) > 0;
     for (const GradeWord& w : content_.words) {
         WordEvidence e;
         e.cleared = SaveData::loadIntf(keys::kQuestionClearFormat, grade_, w.drill, w.question) == 1;
-        e.drillLevel = level[static_cast<size_t>(w.drill)];
-        e.drillStarted = started[static_cast<size_t>(w.drill)];
-        const review::Card card = ReviewRecords::loadCard(grade_, w.drill, w.question);
-        e.reviewBox = card.box;
-        e.missedRecently = missedRecently(card, today_);
+        e.drillFinished = finished[static_cast<size_t>(w.drill)];
+        e.reviewBox = ReviewRecords::loadCard(grade_, w.drill, w.question).box;
         words_.push_back(wordMastery(e));
     }
     for (const GradeKanji& k : content_.kanji) {
@@ -216,10 +217,11 @@ void ProgressScene::showGrade(int g) {
     if (auto* old = getChildByTag(kDetailTag)) old->removeFromParent(true);
     auto* page = eng::Node::create();
     addChild(page, 1, kPageTag);
-    buildGrid(page);
-    buildLegend(page);
-    buildChart(page);
+    // From the bottom up: each part tells the next how far it pushed it up.
     buildTotals(page);
+    buildChart(page);
+    buildLegend(page);
+    buildGrid(page);
     for (size_t t = 0; t < tabPills.size(); ++t) {
         const eng::Color4B c = static_cast<int>(t) + 1 == g ? kTabChosen : kTabColour;
         tabPills[t]->setColor(eng::Color3B(c.r, c.g, c.b));
@@ -228,14 +230,15 @@ void ProgressScene::showGrade(int g) {
 
 void ProgressScene::buildGrid(eng::Node* page) {
     const float ox = visibleOrigin.x, oy = visibleOrigin.y, vw = visibleSize.width, vh = visibleSize.height;
-    const float width = vw - 2 * kMargin, height = vh - kGridTop - kGridBottom;
+    const float gridTop = kGridTop + (tabRows_ - 1) * kSmallestTouch;
+    const float width = vw - 2 * kMargin, height = vh - gridTop - kGridBottom - upperLift_;
     const int count = static_cast<int>(content_.kanji.size());
     columns = gridColumns(count, width, height);
     const int rows = count > 0 ? (count + columns - 1) / columns : 0;
     tileSize = count > 0 ? std::min(width / columns, height / rows) : 0.f;
-    gridTopLeft = eng::Vec2(ox + (vw - tileSize * columns) / 2, oy + vh - kGridTop);
+    gridTopLeft = eng::Vec2(ox + (vw - tileSize * columns) / 2, oy + vh - gridTop);
     for (int k = 0; k < count; ++k) {
-        const TileLook& look = lookOf(tiles_[static_cast<size_t>(k)]);
+        const MasteryLook& look = lookOf(tiles_[static_cast<size_t>(k)]);
         auto* tile = eng::ColorLayer::create(look.back, tileSize - kTileGap, tileSize - kTileGap);
         tile->setPosition(gridTopLeft.x + (k % columns) * tileSize + kTileGap / 2,
                           gridTopLeft.y - (k / columns + 1) * tileSize + kTileGap / 2);
@@ -244,14 +247,15 @@ void ProgressScene::buildGrid(eng::Node* page) {
         auto* kanji = eng::Label::createWithTTF(content_.kanji[static_cast<size_t>(k)].kanji, kKanjiFont,
                                                 tileSize * kTileFont);
         kanji->setTextColor(look.text);
-        kanji->setPosition((tileSize - kTileGap) / 2, (tileSize - kTileGap) / 2);
+        kanji->setPosition((tileSize - kTileGap) * kTileKanjiX, (tileSize - kTileGap) * kTileKanjiY);
         tile->addChild(kanji);
+        addMark(tile, tiles_[static_cast<size_t>(k)], tileSize - kTileGap, std::max(tileSize * kTileMark, parents::kSmallestText));
         page->addChild(tile);
     }
 }
 
 void ProgressScene::buildLegend(eng::Node* page) {
-    const float ox = visibleOrigin.x, oy = visibleOrigin.y, vw = visibleSize.width;
+    const float ox = visibleOrigin.x, oy = visibleOrigin.y + upperLift_, vw = visibleSize.width;
     const Mastery order[] = {Mastery::NotMet, Mastery::Met, Mastery::ReadRight, Mastery::Missed, Mastery::Learned};
     for (int i = 0; i < 5; ++i) {
         const bool first = i < 3;
@@ -260,23 +264,31 @@ void ProgressScene::buildLegend(eng::Node* page) {
         const float y = oy + (first ? kLegendY1 : kLegendY2);
         auto* swatch = eng::ColorLayer::create(lookOf(order[i]).back, kSwatch, kSwatch);
         swatch->setPosition(x, y - kSwatch / 2);
+        swatch->setName("swatch");
+        addMark(swatch, order[i], kSwatch, kLegendFontSize);
         page->addChild(swatch);
         auto* name = uiLabel(text(masteryKey(order[i]), masteryFallback(order[i])), kLegendFontSize);
         name->setAnchorPoint(eng::Vec2(0, 0.5f));
-        name->setPosition(x + kSwatch + 2, y);
+        name->setPosition(x + kSwatch + 3, y);
         page->addChild(name);
     }
 }
 
 void ProgressScene::buildChart(eng::Node* page) {
-    const float ox = visibleOrigin.x, oy = visibleOrigin.y, vw = visibleSize.width;
-    auto* title = uiLabel(text("progressChart", "Questions answered a day (14 days)"), kChartFontSize);
-    title->setPosition(ox + vw / 2, oy + kChartTitleY);
+    const float ox = visibleOrigin.x, vw = visibleSize.width;
+    const float oy = visibleOrigin.y + chartLift_;
+    auto* title = uiLabel(text("progressChart", "Questions answered a day, all grades (14 days)"), kChartFontSize);
+    const float oneLine = title->getContentSize().height;
+    title->setWidth(vw - 2 * kMargin);
+    title->setHorizontalAlignment(eng::TextHAlignment::Center);
+    upperLift_ = chartLift_ + title->getContentSize().height - oneLine;
+    title->setPosition(ox + vw / 2, oy + kChartTitleY + (title->getContentSize().height - oneLine) / 2);
     page->addChild(title);
 
     const std::vector<ChartDay> days = chartDays(today_, kChartDays);
     const int most = std::max(1, *std::max_element(answered_.begin(), answered_.end()));
     const float slot = (vw - 2 * kMargin) / kChartDays;
+    std::vector<eng::Label*> dayLabels;
     auto* axis = eng::ColorLayer::create(kAxisColour, vw - 2 * kMargin, 1.f);
     axis->setPosition(ox + kMargin, oy + kBarsBottom - 1);
     page->addChild(axis);
@@ -291,14 +303,29 @@ void ProgressScene::buildChart(eng::Node* page) {
             bar->setTag(i);
             page->addChild(bar);
             auto* value = uiLabel(std::to_string(n), kValueFontSize);
-            value->setPosition(cx, oy + kBarsBottom + h + 4);
+            value->setPosition(cx, oy + kBarsBottom + h + kValueRise);
             page->addChild(value);
         }
         auto* day = uiLabel(days[static_cast<size_t>(i)].label, kDayFontSize,
                             i == kChartDays - 1 ? kInk : kFaintInk);
         day->setPosition(cx, oy + kDayLabelY);
         day->setName("dayLabel");
+        dayLabels.push_back(day);
+    }
+    // Where the days are narrower than their labels, every other label from today back, the
+    // month's first days kept (the first bar's date goes when it would touch its neighbour).
+    const auto touches = [](const eng::Node* a, const eng::Node* b) {
+        return std::fabs(a->getPositionX() - b->getPositionX()) * 2 <
+               a->getContentSize().width + b->getContentSize().width + 2;
+    };
+    eng::Node* right = nullptr;
+    for (int i = kChartDays - 1; i >= 0; --i) {
+        eng::Label* day = dayLabels[static_cast<size_t>(i)];
+        const bool monthStart = day->getString().find('/') != std::string::npos && i > 0;
+        if (right && touches(day, right) && !monthStart) continue;
+        if (right && touches(day, right)) right->setVisible(false);
         page->addChild(day);
+        right = day;
     }
 }
 
@@ -309,15 +336,32 @@ void ProgressScene::buildTotals(eng::Node* page) {
         for (int q = 1; q <= kQuestions; ++q) cleared += SaveData::loadIntf(keys::kQuestionClearFormat, grade_, d, q) == 1;
     }
     for (Mastery m : words_) learned += m == Mastery::Learned;
-    const std::string line = std::string(text("progressDrills", "Drills stamped")) + " " + std::to_string(stamped) + "/" +
-                             std::to_string(kDrills) + "   " + text("progressCleared", "Questions cleared") + " " +
-                             std::to_string(cleared) + "/" + std::to_string(content_.words.size()) + "   " +
-                             text("progressWordsLearned", "Words learned") + " " + std::to_string(learned);
-    auto* totals = uiLabel(line, kTotalsFontSize);
-    // One line, smaller where the screen is narrow: a wrapped line would break a total in two.
-    const float room = visibleSize.width - 4 * kMargin, width = totals->getContentSize().width;
-    if (width > room) totals->setScale(room / width);
-    totals->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + kTotalsY);
+    // The three totals on one line, or where the screen is too narrow on as few lines as they
+    // fit on, a total never broken in two; the chart and the tiles move up to make room.
+    const std::string pieces[] = {
+        std::string(text("progressDrills", "Drills stamped")) + " " + std::to_string(stamped) + "/" + std::to_string(kDrills),
+        std::string(text("progressCleared", "Questions cleared")) + " " + std::to_string(cleared) + "/" +
+            std::to_string(content_.words.size()),
+        std::string(text("progressWordsLearned", "Words learned")) + " " + std::to_string(learned)};
+    const float room = visibleSize.width - 2 * kMargin;
+    std::string lines, line;
+    int count = 1;
+    for (const std::string& piece : pieces) {
+        const std::string longer = line.empty() ? piece : line + "   " + piece;
+        if (line.empty() || uiLabel(longer, kTotalsFontSize)->getContentSize().width <= room) {
+            line = longer;
+            continue;
+        }
+        lines += line + "\n";
+        line = piece;
+        ++count;
+    }
+    lines += line;
+    auto* totals = uiLabel(lines, kTotalsFontSize);
+    totals->setHorizontalAlignment(eng::TextHAlignment::Center);
+    const float lineHeight = totals->getContentSize().height / static_cast<float>(count);
+    chartLift_ = lineHeight * static_cast<float>(count - 1);
+    totals->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + kTotalsY + chartLift_ / 2);
     totals->setName("totals");
     page->addChild(totals);
 }
@@ -334,10 +378,10 @@ int ProgressScene::tileAt(const eng::Vec2& p) const {
 
 bool ProgressScene::touchBegan(eng::Touch* t) { return tileAt(t->getLocation()) >= 0; }
 
-void ProgressScene::showDetail(int k) {
+void ProgressScene::showDetail(int k, int page) {
     if (k < 0 || k >= static_cast<int>(content_.kanji.size())) return;
     if (auto* old = getChildByTag(kDetailTag)) old->removeFromParent(true);
-    eng::AudioEngine::getInstance().playEffect(kTapSound, false, 1.f, 0.f, 1.f);
+    if (page == 0) eng::AudioEngine::getInstance().playEffect(kTapSound, false, 1.f, 0.f, 1.f);
     const GradeKanji& kanji = content_.kanji[static_cast<size_t>(k)];
     const float ox = visibleOrigin.x, oy = visibleOrigin.y, vw = visibleSize.width, vh = visibleSize.height;
 
@@ -347,35 +391,48 @@ void ProgressScene::showDetail(int k) {
     auto* dim = eng::ColorLayer::create(kDim, vw, vh);
     dim->setPosition(visibleOrigin);
     layer->addChild(dim);
+    // Under the panel's buttons: a tap anywhere else closes the list.
+    auto* catcher = touchCatcher(visibleOrigin, visibleSize, [this](eng::MenuItem*) {
+        if (auto* d = getChildByTag(kDetailTag)) d->removeFromParent(true);
+    });
+    addButton(layer, catcher, 1);
 
-    const size_t shown = std::min(kanji.words.size(), static_cast<size_t>(kMostWords));
-    const bool more = kanji.words.size() > shown;
+    // A page of words at a time, with ◀ ▶ where there is more than one page.
+    const int count = static_cast<int>(kanji.words.size());
+    const int pages = std::max(1, (count + kMostWordsOnAPage - 1) / kMostWordsOnAPage);
+    page = std::clamp(page, 0, pages - 1);
+    const int first = page * kMostWordsOnAPage;
+    const int shown = std::min(kMostWordsOnAPage, count - first);
     const float pw = std::min(kPanelWidth, vw - 2 * kMargin);
-    const float ph = kPanelPadding * 3 + kBigKanjiSize + kBadgeBorder + kLineHeight * (shown + (more ? 1 : 0)) + kLineHeight;
+    const float ph = kPanelPadding * 3 + kBigKanjiSize + kBadgeBorder + kLineHeight * kMostWordsOnAPage + kPagerRow;
     auto* panel = eng::ColorLayer::create(kPaper, pw, ph);
-    panel->setPosition(ox + (vw - pw) / 2, oy + (vh - ph) / 2);
-    layer->addChild(panel);
+    const float px = ox + (vw - pw) / 2, py = oy + (vh - ph) / 2;
+    panel->setPosition(px, py);
+    layer->addChild(panel, 2);
 
     const Mastery state = tiles_[static_cast<size_t>(k)];
-    auto* badge = eng::ColorLayer::create(lookOf(state).back, kBigKanjiSize + kBadgeBorder, kBigKanjiSize + kBadgeBorder);
-    badge->setPosition(kPanelPadding, ph - kPanelPadding - kBigKanjiSize - 8);
+    const float badgeSide = kBigKanjiSize + kBadgeBorder;
+    auto* badge = eng::ColorLayer::create(lookOf(state).back, badgeSide, badgeSide);
+    badge->setPosition(kPanelPadding, ph - kPanelPadding - badgeSide);
     panel->addChild(badge);
     auto* big = eng::Label::createWithTTF(kanji.kanji, kKanjiFont, kBigKanjiSize);
     big->setTextColor(lookOf(state).text);
-    big->setPosition((kBigKanjiSize + kBadgeBorder) / 2, (kBigKanjiSize + kBadgeBorder) / 2);
+    big->setPosition(badgeSide / 2, badgeSide / 2);
     badge->addChild(big);
+    addMark(badge, state, badgeSide, kStateFontSize + 2);
     auto* stateName = uiLabel(text(masteryKey(state), masteryFallback(state)), kWordFontSize);
     stateName->setAnchorPoint(eng::Vec2(0, 0.5f));
-    stateName->setPosition(kPanelPadding * 2 + kBigKanjiSize + kBadgeBorder, badge->getPositionY() + (kBigKanjiSize + kBadgeBorder) / 2);
+    stateName->setPosition(kPanelPadding * 2 + badgeSide, badge->getPositionY() + badgeSide / 2);
     panel->addChild(stateName);
 
     float y = badge->getPositionY() - kPanelPadding - kLineHeight / 2;
-    for (size_t i = 0; i < shown; ++i) {
-        const int index = kanji.words[i];
+    for (int i = first; i < first + shown; ++i) {
+        const int index = kanji.words[static_cast<size_t>(i)];
         const GradeWord& w = content_.words[static_cast<size_t>(index)];
         const Mastery m = words_[static_cast<size_t>(index)];
         auto* swatch = eng::ColorLayer::create(lookOf(m).back, kSwatch, kSwatch);
         swatch->setPosition(kPanelPadding, y - kSwatch / 2);
+        addMark(swatch, m, kSwatch, kStateFontSize);
         panel->addChild(swatch);
         auto* word = eng::Label::createWithTTF(w.word + "（" + w.reading + "）", kKanjiFont, kWordFontSize);
         word->setTextColor(kInk);
@@ -390,20 +447,27 @@ void ProgressScene::showDetail(int k) {
         panel->addChild(how);
         y -= kLineHeight;
     }
-    if (more) {
-        auto* rest = uiLabel("…", kWordFontSize, kFaintInk);
-        rest->setPosition(pw / 2, y);
-        panel->addChild(rest);
-        y -= kLineHeight;
-    }
-    auto* hint = uiLabel(text("progressCloseHint", "Tap to close"), kStateFontSize, kFaintInk);
-    hint->setPosition(pw / 2, kPanelPadding + kLineHeight / 2 - 4);
-    panel->addChild(hint);
 
-    auto* catcher = touchCatcher(visibleOrigin, visibleSize, [this](eng::MenuItem*) {
-        if (auto* d = getChildByTag(kDetailTag)) d->removeFromParent(true);
-    });
-    addButton(layer, catcher, 1);
+    const float pagerY = py + kPanelPadding + kPagerRow / 2;
+    auto* hint = uiLabel(pages > 1 ? eng::format("%d / %d", page + 1, pages) : text("progressCloseHint", "Tap to close"),
+                         kStateFontSize, kFaintInk);
+    hint->setPosition(px + pw / 2, pagerY);
+    hint->setName("detailPage");
+    layer->addChild(hint, 3);
+    if (pages > 1) {
+        auto* earlier = pillButton("◀", kWordFontSize, parents::kPlainButton,
+                                   [this, k, page](eng::MenuItem*) { showDetail(k, page - 1); }, kTabSize, kTabSize);
+        earlier->setPosition(px + kPanelPadding + kSmallestTouch / 2, pagerY);
+        earlier->setVisible(page > 0);
+        earlier->setName("detailEarlier");
+        addButton(layer, earlier, 3);
+        auto* later = pillButton("▶", kWordFontSize, parents::kPlainButton,
+                                 [this, k, page](eng::MenuItem*) { showDetail(k, page + 1); }, kTabSize, kTabSize);
+        later->setPosition(px + pw - kPanelPadding - kSmallestTouch / 2, pagerY);
+        later->setVisible(page + 1 < pages);
+        later->setName("detailLater");
+        addButton(layer, later, 3);
+    }
 }
 
 void ProgressScene::openChildren() {

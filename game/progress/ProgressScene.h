@@ -32,8 +32,9 @@ public:
     void makeInterface();
     // Shows grade g (1-6) in place of the one shown.
     void showGrade(int g);
-    // The word list of kanji index k of the grade shown, over the picture; a tap closes it.
-    void showDetail(int k);
+    // The word list of kanji index k of the grade shown, over the picture, a page of words at
+    // a time (page 0 first, ◀ ▶ turn); a tap beside the buttons closes it.
+    void showDetail(int k, int page = 0);
     // Back to the home screen (as if back from the drill menu: no cover).
     void close();
 
@@ -72,6 +73,10 @@ private:
     float tileSize = 0.f;
     int columns = 1;
     std::vector<eng::Node*> tabPills; // the grade tabs' backgrounds, children of their labels
+    int tabRows_ = 1;                 // the grade tabs' rows: two on a narrow screen
+    // How far the totals' extra lines push the chart up, and those and the chart title's the
+    // legend and the tiles (points; 0 where every line fits).
+    float chartLift_ = 0.f, upperLift_ = 0.f;
 };
 
 } // namespace yomineko

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 
@@ -20,7 +21,9 @@
 #include "game/common/WhereFrom.h"
 #include "game/content/DataString.h"
 #include "game/content/Language.h"
+#include "game/content/LocalizedString.h"
 #include "game/content/QuestionRecord.h"
+#include "game/family/TurnTag.h"
 #include "game/quiz/QuizRules.h"
 #include "game/quiz/ScoreLayout.h"
 #include "game/review/ReviewRecords.h"
@@ -66,9 +69,22 @@ constexpr const char* kBell = "bell2.png";
 constexpr const char* kBellBack = "bell1.png";
 constexpr int kBellZ = 100, kBellBackZ = 90, kBellTag = 100;
 constexpr float kBellStart = 20.f, kBellStep = 23.f;              // from the bar's left edge
-const eng::Color3B kRestingBellTint(150, 170, 200);               // gentle mode: bells asleep
-constexpr float kRestingBellTilt = -25.f;
+// Gentle mode: the bells rest, upright and faded to a grey blue, never tilted as if ringing.
+const eng::Color3B kRestingBellTint(190, 205, 235);
+constexpr uint8_t kRestingBellOpacity = 130;
 constexpr float kNarrowBellStart = 53.f, kNarrowBellStep = 16.f;
+// Tags on the card's lower edge (this far above the design area's middle): "review" at its
+// left in a review, and with several children whose turn it is at its right. The board under
+// the bells is the reading's, the top row full, the sea under the card free.
+constexpr float kTagRise = 47.f;
+constexpr float kTagInset = 18.f;                            // from the visible edges
+constexpr float kReviewTagFontSize = 12.f, kTurnTagFontSize = 11.f;
+constexpr float kReviewTagPaddingX = 6.f, kReviewTagPaddingY = 2.f;
+const eng::Color4B kReviewTagColour(230, 120, 40, 255), kReviewTagInk(255, 255, 255, 255);
+constexpr const char* kReviewTagKey = "reviewBoard";
+constexpr const char* kReviewTagFallback = "ふくしゅう";
+constexpr float kLeastTagScale = 0.6f;   // a long name shrinks no further
+constexpr int kTagZ = 255;               // over the card and the sentence, under the fish
 constexpr float kWordFontSize = 45.f;
 constexpr float kWordRise = 135.f, kWordOffsetShare = 0.08f;  // above the middle, + topOffset x share
 constexpr int kLabelZ = 310;
@@ -142,6 +158,7 @@ constexpr float kJumpShrinkScale = 0.6f, kJumpShrinkSeconds = 1.f;
 constexpr float kMouthX = 95.f, kMouthY = 110.f, kNarrowMouthX = 60.f, kNarrowMouthY = 90.f;
 constexpr int kMouthXRange = 60, kMouthYRange = 20;
 constexpr int kCaughtZBase = 300;
+constexpr size_t kNeededAgainRoom = 9;   // caught fish still needed: 301-309, under the label (310)
 constexpr float kMissFishScale = 1.5f, kMissFishSeconds = 0.5f;
 constexpr const char* kMissMark = "collect2.png";
 constexpr int kMissMarkZ = 270;
@@ -187,12 +204,26 @@ constexpr const char* kScoreWord = "score.png";
 constexpr const char* kReviewCat = "neko_score1.png";             // the cheering cat
 constexpr float kReviewCatJumpSeconds = 0.6f, kReviewCatJumpHeight = 12.f, kReviewCatRestSeconds = 0.4f;
 constexpr const char* kReviewParticles = "particle3.plist";
+// The words read right on a card of their own, in words a first-grader reads ("3こ中 2こ"):
+// {all} stands for the words of the review, {right} for those read right.
 constexpr float kReviewTextFontSize = 20.f;
-constexpr float kReviewTextY = 0.72f;                              // share of the visible height
-const eng::Color4B kReviewTextColor(255, 242, 215, 255);
-constexpr const char* kReviewTextJa = "%d/%d こ できたにゃ!";
-constexpr const char* kReviewTextOther = "%d of %d words right!";
+constexpr float kReviewTextY = 0.72f;                              // the card's middle, share of the visible height
+constexpr float kReviewCardWidth = 260.f, kReviewCardSide = 10.f, kReviewCardPadding = 12.f;
+const eng::Color4B kReviewCardColor(255, 250, 240, 255), kReviewCardEdge(140, 96, 60, 255);
+constexpr float kReviewCardEdgeWidth = 3.f;
+constexpr const char* kReviewTextKey = "reviewResult";
+constexpr const char* kReviewTextFallback = "{right} of {all} words read right!";
 constexpr const char* kReviewSound = "sound_-_success.mp3";
+// A word the review has just taken past its last box: a cheer of its own over the card.
+constexpr const char* kLearnedKey = "reviewLearned";
+constexpr const char* kLearnedFallback = "おぼえたにゃ!";
+// The question is answered by then: the cheer may lie over the card (between the word and
+// the sentence, this far above the design area's middle).
+constexpr float kLearnedFontSize = 24.f, kLearnedRise = 100.f;
+constexpr float kLearnedGrowSeconds = 0.3f, kLearnedStaySeconds = 1.2f, kLearnedFadeSeconds = 0.3f;
+const eng::Color4B kLearnedColor(230, 90, 40, 255);
+constexpr int kLearnedZ = 400;
+constexpr const char* kLearnedSound = "8bit_App_Game_Success.mp3";
 
 // ---- sounds ----
 constexpr const char* kMusic = "bgm_3.mp3";
@@ -221,6 +252,16 @@ std::string joined(const std::vector<std::string>& chars, size_t count) {
     std::string out;
     for (size_t i = 0; i < count && i < chars.size(); ++i) out += chars[i];
     return out;
+}
+
+// Drawing (and so touch) order of a caught fish in the pile at the cat's mouth. A fish whose
+// kana the reading still needs lies on top, the sooner needed the higher, so that a child can
+// tap it again however the later fish fall (しんりん: the ん under the り); the others lie in
+// the pile at the height they fell. Stays under the reading label and the cat.
+int caughtZOrder(const std::vector<std::string>& reading, size_t answered, const std::string& kana, int fallHeight) {
+    for (size_t i = answered; i < reading.size(); ++i)
+        if (reading[i] == kana) return kCaughtZBase + static_cast<int>(std::min<size_t>(reading.size() - i, kNeededAgainRoom));
+    return kCaughtZBase - fallHeight;
 }
 
 // Rest x of fish k at the given displayed width. A fish whose kana would be cut by the left
@@ -376,7 +417,7 @@ void DetailScene::makeInterface() {
                            oy + (skipItem->getContentSize().height - kSkipDrop - off * kSkipOffsetShare) * kSkipMenuScale);
     skipItem->setPosition(skipAt.x / kSkipMenuScale, skipAt.y / kSkipMenuScale);
     skipBox = eng::Rect(skipAt.x - skipSize.width / 2, skipAt.y - skipSize.height / 2, skipSize.width, skipSize.height);
-    auto* skipMenu = menuWith(skipItem);
+    skipMenu = menuWith(skipItem);
     skipMenu->setScale(kSkipMenuScale);
     addChild(skipMenu, kButtonZ);
 
@@ -391,16 +432,36 @@ void DetailScene::makeInterface() {
         auto* bell = eng::Sprite::create(kBell);
         bell->setPosition(at);
         if (narrow) bell->setScale(kNarrowTimerScale);
-        if (gentle) {
-            bell->setColor(kRestingBellTint);
-            bell->setRotation(kRestingBellTilt);
-        }
+        if (gentle) bell->setColor(kRestingBellTint);
         addChild(bell, kBellZ, kBellTag + i);
         bells[i] = bell;
         auto* bellBack = eng::Sprite::create(kBellBack);
         bellBack->setPosition(at);
         if (narrow) bellBack->setScale(kNarrowTimerScale);
         addChild(bellBack, kBellBackZ);
+    }
+
+    const float tagY = middle + kTagRise;
+    const float tagsLeft = ox + kTagInset, tagsRight = ox + w - kTagInset;
+    float turnLeft = tagsLeft;
+    if (reviewing) {
+        auto* word = eng::Label::createWithTTF(LocalizedString(kReviewTagKey, kReviewTagFallback), kFont, kReviewTagFontSize);
+        word->setTextColor(kReviewTagInk);
+        const eng::Size ws = word->getContentSize();
+        auto* tag = eng::ColorLayer::create(kReviewTagColour, ws.width + 2 * kReviewTagPaddingX,
+                                            ws.height + 2 * kReviewTagPaddingY);
+        word->setPosition(tag->getContentSize().width / 2, tag->getContentSize().height / 2);
+        tag->addChild(word);
+        tag->setPosition(tagsLeft, tagY - tag->getContentSize().height / 2);
+        tag->setName("reviewBoard");
+        addChild(tag, kTagZ);
+        turnLeft += tag->getContentSize().width + kTagInset;
+    }
+    if (eng::Node* turn = makeTurnTag(kTurnTagFontSize)) {
+        const float width = turn->getContentSize().width;
+        turn->setScale(std::max(std::min(1.f, (tagsRight - turnLeft) / width), kLeastTagScale));
+        turn->setPosition(tagsRight - width * turn->getScale() / 2, tagY);
+        addChild(turn, kTagZ);
     }
 
     wordLabel = eng::Label::createWithTTF("", kFont, kWordFontSize);
@@ -539,9 +600,12 @@ bool DetailScene::dataSetUp() {
     eng::log("text3:%s", fields[content::kChoicesField].c_str());
     choices = eachChar(fields[content::kChoicesField]);
     // The second line: the sentence, or the English meaning (where the record has one) for
-    // a player whose language is not Japanese.
+    // a player who reads neither Japanese nor Chinese. A reader of Chinese gets the sentence:
+    // its kanji are ones such a reader reads, and its kana are what the learner practises.
     if (fields.size() > content::kSentenceField) {
-        const bool meaning = fields.size() > content::kMeaningField && !isJapanese(languageValue());
+        const std::string language = languageValue();
+        const bool meaning =
+            fields.size() > content::kMeaningField && !isJapanese(language) && !isChinese(language);
         const std::string& line = fields[meaning ? content::kMeaningField : content::kSentenceField];
         noteLabel->setString(line);
         eng::log("text4:%s", line.c_str());
@@ -665,23 +729,29 @@ void DetailScene::answer(eng::MenuItem* sender) {
     const bool correct = static_cast<size_t>(answeredCount) < reading.size() &&
                          picked == reading[static_cast<size_t>(answeredCount)];
     if (correct) {
+        bool learnedNow = false;
         eng::log("collect");
         playEffect(kCatchSound);
         const int j = static_cast<int>(eng::Random::uniform32() % kMouthYRange);
         eng::log("random:%d", j);
         const int r = static_cast<int>(eng::Random::uniform32() % kMouthXRange);
         const float ox = visibleOrigin.x, middle = playMiddleY();
-        // A fish caught while still swimming in leaves its path for the cat.
+        // A fish caught while still swimming in leaves its path for the cat. On its way it is
+        // drawn over the free fish and takes no touches: a quick tap goes to the fish under it.
+        // By the cat it takes them again, for a reading that needs its kana once more.
         fish->stopActionByTag(kSwimActionTag);
+        fish->setEnabled(false);
         const eng::Vec2 mouth = isNarrow() ? eng::Vec2(ox + kNarrowMouthX + r, middle + kNarrowMouthY + j + topOffset)
                                            : eng::Vec2(ox + kMouthX + r, middle + kMouthY + j + topOffset);
         fish->runAction(eng::Sequence::create(
-            eng::JumpTo::create(kJumpSeconds, mouth, kJumpHeight, 1),
+            eng::JumpTo::create(kJumpSeconds, mouth, kJumpHeight, 1), eng::CallFuncN::create([](eng::Node* n) {
+                if (auto* landed = dynamic_cast<eng::Menu*>(n)) landed->setEnabled(true);
+            }),
             eng::EaseBounceOut::create(eng::ScaleTo::create(kCaughtScaleSeconds, kCaughtScale))));
         fish->runAction(eng::ScaleTo::create(kJumpShrinkSeconds, kJumpShrinkScale));
-        fish->setLocalZOrder(kCaughtZBase - j);
         SaveData::saveIntf(1, keys::kFishSelectedFormat, tag);
         ++answeredCount;
+        fish->setLocalZOrder(caughtZOrder(reading, static_cast<size_t>(answeredCount), picked, j));
         const std::string shown = joined(reading, static_cast<size_t>(answeredCount));
         readingLabel->setString(shown);
         eng::log("yomistr:%s", shown.c_str());
@@ -689,10 +759,11 @@ void DetailScene::answer(eng::MenuItem* sender) {
             acceptingAnswers = false;
             {
                 SaveData::Batch batch;   // the clear and the day's answered count land together
-                ReviewRecords::recordClear(grade, wordDrill(), wordQuestion(), reviewing, today);
+                learnedNow = ReviewRecords::recordClear(grade, wordDrill(), wordQuestion(), reviewing, today);
                 SaveData::countAnswerToday(today);
                 batch.commit();
             }
+            if (learnedNow) cheerLearned();
             unscheduleUpdate();
             ++clearedCount;
             scheduleOnce(&DetailScene::catAnimation, kCatEatDelay);
@@ -762,7 +833,7 @@ void DetailScene::beginQuestionPlay() {
     readingLabel->setString("");
     readingLabel->setTextColor(kReadingColor);
     for (eng::Sprite* bell : bells)
-        if (bell) bell->setOpacity(255);
+        if (bell) bell->setOpacity(gentle ? kRestingBellOpacity : 255);
     counterLabel->setString(counterText(questionNo));
     showCalmCat();
     acceptingAnswers = true;
@@ -910,13 +981,30 @@ void DetailScene::reviewGoal(float) {
     addChild(resultParticles, kParticleZ, kParticleTag);
 
     const int words = static_cast<int>(reviewWords.size());
-    const char* format = isJapanese(languageValue()) ? kReviewTextJa : kReviewTextOther;
-    auto* text = eng::Label::createWithTTF(eng::format(format, clearedCount, words), kFont, kReviewTextFontSize);
-    text->setTextColor(kReviewTextColor);
+    std::string line = LocalizedString(kReviewTextKey, kReviewTextFallback);
+    for (const auto& [mark, value] : {std::pair<std::string, int>{"{all}", words}, {"{right}", clearedCount}}) {
+        const size_t at = line.find(mark);
+        if (at != std::string::npos) line.replace(at, mark.size(), std::to_string(value));
+    }
+    const float cardWidth = std::min(kReviewCardWidth, w - 2 * kReviewCardSide);
+    auto* text = eng::Label::createWithTTF(line, kFont, kReviewTextFontSize);
+    text->setDimensions(cardWidth - 2 * kReviewCardPadding, 0);
     text->setHorizontalAlignment(eng::TextHAlignment::Center);
-    text->setPosition(ox + w / 2, oy + h * kReviewTextY);
-    addChild(text, kScoreZ, kScoreTag);
+    text->setTextColor(eng::Color4B(kDarkBrown.r, kDarkBrown.g, kDarkBrown.b, 255));
+    const float cardHeight = text->getContentSize().height + 2 * kReviewCardPadding;
+    auto* edge = eng::ColorLayer::create(kReviewCardEdge, cardWidth, cardHeight);
+    edge->setPosition(ox + (w - cardWidth) / 2, oy + h * kReviewTextY - cardHeight / 2);
+    auto* card = eng::ColorLayer::create(kReviewCardColor, cardWidth - 2 * kReviewCardEdgeWidth,
+                                         cardHeight - 2 * kReviewCardEdgeWidth);
+    card->setPosition(kReviewCardEdgeWidth, kReviewCardEdgeWidth);
+    edge->addChild(card);
+    text->setPosition(cardWidth / 2, cardHeight / 2);
+    edge->addChild(text);
+    edge->setName("reviewCard");
+    addChild(edge, kScoreZ, kScoreTag);
     result.reviewText = text;
+    // The cheering cat stands where the skip button is on a narrow screen: the button goes.
+    if (skipMenu) skipMenu->setVisible(false);
 
     auto* cat = eng::Sprite::create(kReviewCat);
     cat->setPosition(insideVisible(ox + w / 2 + kScoreCatShift, cat->getContentSize().width, ox, w),
@@ -931,6 +1019,20 @@ void DetailScene::reviewGoal(float) {
     close->setPosition(ox + w / 2, oy + h / 2 + kResultButtonY + 2 * topOffset);
     result.close = addButton(this, close, kResultButtonZ, kCloseTag);
     playEffect(kReviewSound);
+}
+
+void DetailScene::cheerLearned() {
+    auto* cheer = eng::Label::createWithTTF(LocalizedString(kLearnedKey, kLearnedFallback), kFont, kLearnedFontSize);
+    cheer->setTextColor(kLearnedColor);
+    cheer->setPosition(visibleOrigin.x + visibleSize.width / 2, playMiddleY() + kLearnedRise);
+    cheer->setName("learnedCheer");
+    cheer->setScale(0.f);
+    addChild(cheer, kLearnedZ);
+    cheer->runAction(eng::Sequence::create(eng::EaseBounceOut::create(eng::ScaleTo::create(kLearnedGrowSeconds, 1.f)),
+                                           eng::DelayTime::create(kLearnedStaySeconds),
+                                           eng::FadeOut::create(kLearnedFadeSeconds), eng::RemoveSelf::create()));
+    playEffect(kLearnedSound);
+    eng::log("learned: grade %d drill %d question %d", grade, wordDrill(), wordQuestion());
 }
 
 void DetailScene::scoreAnimation(int score) {

@@ -137,8 +137,11 @@ private:
     int wordQuestion() const;
     // "3/10" in a drill, "3/7" in a review of seven words.
     std::string counterText(int position) const;
-    // One-shot: the review's result: the cheering cat, the words cleared, the close button.
+    // One-shot: the review's result: the cheering cat, the words cleared on a card, the
+    // close button.
     void reviewGoal(float dt);
+    // A review has just taken the word on screen past its last box: its own cheer.
+    void cheerLearned();
 
     int grade = 0;
     int answeredCount = 0;
@@ -184,6 +187,7 @@ private:
     eng::ParticleSystem* resultParticles = nullptr;
     // The skip button's box in world points, which the fish rows stay clear of.
     eng::Rect skipBox;
+    eng::Menu* skipMenu = nullptr;
     std::vector<std::string> choices;
     std::vector<std::string> reading;
     // The drill has ended: the result is due or shown, so a skip must not start it again.

@@ -58,9 +58,4 @@ std::vector<DueWord> dueWords(const std::function<Card(int, int)>& card, int dri
     return due;
 }
 
-int levelAfterReviewClear(int level, int clearedInDrill) {
-    if (level <= 0) return level;
-    return std::max(level, curriculum::stampFor(clearedInDrill));
-}
-
 } // namespace yomineko::review

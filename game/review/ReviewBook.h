@@ -46,9 +46,4 @@ struct DueWord {
 std::vector<DueWord> dueWords(const std::function<Card(int drill, int question)>& card, int drills, int today,
                               int limit = kReviewLength);
 
-// The drill level once a review has cleared one of its words and the drill now holds
-// clearedInDrill cleared questions: a drill never finished (level 0) stays 0, a finished one
-// gets the stamp its cleared questions earn, never a lower one.
-int levelAfterReviewClear(int level, int clearedInDrill);
-
 } // namespace yomineko::review

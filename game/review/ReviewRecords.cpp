@@ -6,15 +6,6 @@
 
 namespace yomineko {
 
-namespace {
-int clearedIn(int grade, int drill) {
-    int cleared = 0;
-    for (int q = 1; q <= curriculum::kQuestionsPerDrill; ++q)
-        if (SaveData::loadIntf(keys::kQuestionClearFormat, grade, drill, q) == 1) ++cleared;
-    return cleared;
-}
-} // namespace
-
 review::Card ReviewRecords::loadCard(int g, int d, int q) {
     review::Card c;
     c.box = SaveData::loadIntf(keys::kReviewBoxFormat, g, d, q);
@@ -38,22 +29,20 @@ void ReviewRecords::recordMiss(int g, int d, int q, int day) {
     saveCard(g, d, q, review::afterMiss(loadCard(g, d, q), day));
 }
 
-void ReviewRecords::recordClear(int g, int d, int q, bool inReview, int day) {
+bool ReviewRecords::recordClear(int g, int d, int q, bool inReview, int day) {
     SaveData::Batch batch;
-    const bool wasCleared = SaveData::loadIntf(keys::kQuestionClearFormat, g, d, q) == 1;
     SaveData::saveIntf(1, keys::kQuestionClearFormat, g, d, q);
-    if (inReview) recordReviewClear(g, d, q, wasCleared, day);
+    bool learned = false;
+    if (inReview) {
+        // Only the word's box moves: a review earns no stamp and no points, so the drill's
+        // level (the points on the drill menu's plate) stays as its last drill left it.
+        const review::Card card = loadCard(g, d, q);
+        const review::Card next = review::afterReviewClear(card, day);
+        if (!(next == card)) saveCard(g, d, q, next);
+        learned = card.box < review::kLearnedBox && next.box >= review::kLearnedBox;
+    }
     batch.commit();
-}
-
-void ReviewRecords::recordReviewClear(int g, int d, int q, bool wasCleared, int day) {
-    const review::Card card = loadCard(g, d, q);
-    const review::Card next = review::afterReviewClear(card, day);
-    if (!(next == card)) saveCard(g, d, q, next);
-    if (wasCleared) return;
-    const int level = SaveData::loadIntf(keys::kDrillLevelFormat, g, d);
-    const int raised = review::levelAfterReviewClear(level, clearedIn(g, d));
-    if (raised != level) SaveData::saveIntf(raised, keys::kDrillLevelFormat, g, d);
+    return learned;
 }
 
 std::vector<review::DueWord> ReviewRecords::dueWords(int grade, int day, int limit) {

@@ -18,18 +18,15 @@ public:
     // A wrong fish or the last bell on question (grade, drill, question) on day.
     static void recordMiss(int grade, int drill, int question, int day);
     // The question was answered completely: its cleared flag (as every play saves it); in a
-    // review also one box up and the drill's level as its cleared questions now earn.
-    static void recordClear(int grade, int drill, int question, bool inReview, int day);
+    // review also one box up (a review saves no stamp and no points).
+    // True when that review clear took the word past the last box: it is learned now.
+    static bool recordClear(int grade, int drill, int question, bool inReview, int day);
 
     // The grade's due words on day, most overdue first; limit < 0 gives all of them.
     static std::vector<review::DueWord> dueWords(int grade, int day, int limit = review::kReviewLength);
 
     static bool gentleMode();
     static void setGentleMode(bool on);
-
-private:
-    // recordClear's part in a review, inside its batch: the box and the drill's level.
-    static void recordReviewClear(int grade, int drill, int question, bool wasCleared, int day);
 };
 
 } // namespace yomineko

@@ -8,6 +8,7 @@
 #include "game/common/Curriculum.h"
 #include "game/common/InfoPage.h"
 #include "game/common/NativeLauncher.h"
+#include "game/common/ParentsLook.h"
 #include "game/common/Pemko.h"
 #include "game/common/Routes.h"
 #include "game/common/SaveData.h"
@@ -15,6 +16,8 @@
 #include "game/common/ScreenClass.h"
 #include "game/common/WhereFrom.h"
 #include "game/content/Language.h"
+#include "game/content/LocalizedString.h"
+#include "game/family/Family.h"
 #include "game/family/HomeButtons.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/overlays/WebView.h"
@@ -51,7 +54,13 @@ constexpr const char* kGentleOff = "icon-gentle.png";
 constexpr const char* kGentleOn = "icon-gentle-on.png";
 constexpr float kGentleGap = 4.f;                 // between it and the delete button
 constexpr int kGentleTag = 50;
-constexpr const char* kGentleSound = "ring.mp3";
+// Its word under it, so the slashed bell reads as "gentle", not as "sound off"; brighter while on.
+constexpr const char* kGentleWordKey = "gentleWord";
+constexpr const char* kGentleWordFallback = "ゆっくり";
+constexpr float kGentleWordFontSize = 9.f, kGentleWordDrop = 5.f;
+constexpr eng::Color4B kGentleWordOn(220, 90, 20, 255), kGentleWordOff(90, 70, 60, 255);
+constexpr eng::Color4B kGentleWordBack(255, 255, 255, 220);
+constexpr float kGentleWordPadding = 3.f;
 constexpr const char* kBrandButton = "icon-orvik.png";
 constexpr float kBrandRight = 5.f, kBrandRise = 30.f;
 
@@ -62,6 +71,9 @@ constexpr int kDialogZ = 1000;
 constexpr int kWebZ = 1120;
 constexpr const char* kJapaneseQuestion = "記録を消しますか？";
 constexpr const char* kEnglishQuestion = "Do you want to delete records?";
+constexpr const char* kChildQuestionKey = "deleteChildRecords";   // NAME stands for the child's name
+constexpr const char* kChildQuestionFallback = "Delete NAME's records?";
+constexpr const char* kNameMark = "NAME";
 
 // ---- eyes ----
 constexpr int kEyeChance = 1000;                  // one in N per frame
@@ -178,6 +190,16 @@ void MainScene::makeGentleButton(float rightEdge, float y) {
     const char* picture = ReviewRecords::gentleMode() ? kGentleOn : kGentleOff;
     auto* gentle = eng::ImageMenuItem::create(picture, picture, [this](eng::MenuItem* item) { toggleGentle(item); });
     gentle->setPosition(rightEdge - kGentleGap - gentle->getContentSize().width / 2, y);
+    auto* word = parents::label(LocalizedString(kGentleWordKey, kGentleWordFallback), kGentleWordFontSize,
+                                ReviewRecords::gentleMode() ? kGentleWordOn : kGentleWordOff);
+    const eng::Size ws = word->getContentSize();
+    auto* backing = eng::ColorLayer::create(kGentleWordBack, ws.width + 2 * kGentleWordPadding, ws.height);
+    backing->setPosition((gentle->getContentSize().width - backing->getContentSize().width) / 2,
+                         -kGentleWordDrop - ws.height / 2);
+    word->setPosition(backing->getContentSize().width / 2, ws.height / 2);
+    word->setName("gentleWord");
+    backing->addChild(word);
+    gentle->addChild(backing);
     gentleMenu = addButton(this, gentle, kButtonZ, kGentleTag);
 }
 
@@ -185,8 +207,8 @@ void MainScene::toggleGentle(eng::MenuItem* sender) {
     if (!sender) return;
     const bool on = !ReviewRecords::gentleMode();
     ReviewRecords::setGentleMode(on);
+    // No bell rings: a ring would say the opposite of what was switched on.
     eng::log("gentle mode %s", on ? "on" : "off");
-    eng::AudioEngine::getInstance().playEffect(kGentleSound, false, 1.f, 0.f, 1.f);
     const eng::Vec2 at = sender->getPosition();
     const float rightEdge = at.x + sender->getContentSize().width / 2 + kGentleGap;
     clearHeld(gentleMenu, kGentleTag);
@@ -234,7 +256,16 @@ void MainScene::reset(eng::MenuItem*) {
     if (!dialog) return;
     dialog->setDelegete(this);
     addChild(dialog, kDialogZ);
-    dialog->open(isJapanese(languageValue()) ? kJapaneseQuestion : kEnglishQuestion);
+    // With several children only the one playing loses the records: the question names them.
+    std::string question = isJapanese(languageValue()) ? kJapaneseQuestion : kEnglishQuestion;
+    if (Family::children().size() > 1) {
+        const Child who = Family::active();
+        question = LocalizedString(kChildQuestionKey, kChildQuestionFallback);
+        const size_t at = question.find(kNameMark);
+        const std::string name = who.name.empty() ? Family::defaultName(Family::activeSlot()) : who.name;
+        if (at != std::string::npos) question.replace(at, std::string(kNameMark).size(), name);
+    }
+    dialog->open(question.c_str());
 }
 
 void MainScene::result() {

@@ -59,6 +59,9 @@ constexpr int kMouseTouchId = 0;
 // In fullscreen the pointer hides once the mouse has been still this long.
 constexpr Uint64 kCursorHideMs = 2000;
 constexpr const char* kPlacementFile = "window.json";
+// A window frame's top or left edge is no thicker than this (pixels); moves that follow
+// a place asked for, watched for the client landing off by the edges.
+constexpr int kMostFrameEdge = 64, kPlaceSettleMoves = 4;
 // Steps between two writes of the tree dump (--tree-dump), which tests read to find buttons.
 constexpr unsigned long kTreeDumpSteps = 30;
 // A copy that cannot use its store waits this long for its message to be closed, then leaves.
@@ -101,6 +104,13 @@ struct DesktopGame::Impl {
     Uint64 lastMouseMoveMs = 0;
     std::string placementPath;
     std::optional<WindowPlacement> windowed; // the last size and place outside fullscreen
+    // A client place asked for whose frame edges were not known yet: the first moves that
+    // follow show how far off the client landed, and the place is asked for once more.
+    struct PendingPlace {
+        int x = 0, y = 0;
+        int movesLeft = 0;
+    };
+    std::optional<PendingPlace> pendingPlace;
 
     bool start();
     void loop();
@@ -113,6 +123,8 @@ struct DesktopGame::Impl {
     void setFullscreen(bool on);
     void rememberWindowed();
     void restorePlacement();
+    void placeClientAt(SDL_Window* window, int x, int y);
+    void settlePlace();
     void updateCursor();
     void dumpTree();
     unsigned long lastTreeDump = 0;
@@ -321,7 +333,10 @@ void DesktopGame::Impl::handle(const SDL_Event& e, bool& quit) {
             updateFrameSize();
             rememberWindowed();
             break;
-        case SDL_WINDOWEVENT_MOVED: rememberWindowed(); break;
+        case SDL_WINDOWEVENT_MOVED:
+            settlePlace();
+            rememberWindowed();
+            break;
         default: break;
         }
         break;
@@ -427,7 +442,7 @@ void DesktopGame::Impl::setFullscreen(bool on) {
     // Without a window manager nothing gives the old size back: put it back ourselves.
     if (!on && windowed) {
         SDL_SetWindowSize(surface->getWindow(), windowed->width, windowed->height);
-        SDL_SetWindowPosition(surface->getWindow(), windowed->x, windowed->y);
+        placeClientAt(surface->getWindow(), windowed->x, windowed->y);
     }
     lastMouseMoveMs = SDL_GetTicks64();
     eng::logTagged(kTag, "fullscreen %s", on ? "on" : "off");
@@ -458,8 +473,42 @@ void DesktopGame::Impl::restorePlacement() {
     }
     SDL_Window* window = surface->getWindow();
     SDL_SetWindowSize(window, p->width, p->height);
-    if (onSomeDisplay) SDL_SetWindowPosition(window, p->x, p->y);
+    if (onSomeDisplay) placeClientAt(window, p->x, p->y);
     updateFrameSize();
+}
+
+// The place kept is the client area's (what SDL_GetWindowPosition reports). SDL takes the
+// frame's top and left edges off a place it is given once it knows them; a window just made
+// has no edges known yet, and the window manager puts its frame at the place: the window would
+// creep down and right by the edges at every start. So the place is asked for again once the
+// first move shows the edges (settlePlace).
+void DesktopGame::Impl::placeClientAt(SDL_Window* window, int x, int y) {
+    SDL_SetWindowPosition(window, x, y);
+    int top = 0, left = 0;
+    const bool edgesKnown = SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0 && (top > 0 || left > 0);
+    if (edgesKnown) pendingPlace.reset();
+    else pendingPlace = PendingPlace{x, y, kPlaceSettleMoves};
+}
+
+void DesktopGame::Impl::settlePlace() {
+    SDL_Window* window = surface ? surface->getWindow() : nullptr;
+    if (!pendingPlace || !window || fullscreen) return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    const int dx = x - pendingPlace->x, dy = y - pendingPlace->y;
+    if (dx == 0 && dy == 0) {
+        pendingPlace.reset();
+        return;
+    }
+    // Off by a frame's edges (not a move of the window manager's own, such as centring): by
+    // now SDL knows the edges and takes them off itself, so the same place is asked again.
+    if (dx >= 0 && dy >= 0 && dx <= kMostFrameEdge && dy <= kMostFrameEdge) {
+        SDL_SetWindowPosition(window, pendingPlace->x, pendingPlace->y);
+        eng::logTagged(kTag, "window frame edges %d, %d: the place is asked for again", dx, dy);
+        pendingPlace.reset();
+        return;
+    }
+    if (--pendingPlace->movesLeft <= 0) pendingPlace.reset();
 }
 
 void DesktopGame::Impl::updateCursor() {

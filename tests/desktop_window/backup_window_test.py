@@ -63,7 +63,7 @@ def main():
         game.xdotool("mouseup", "1")
         game.wait_for("the progress picture", lambda d: settled(d, "ProgressScene") and d)
 
-        for text, what in (("こども ▾", "the children's list"), ("バックアップ・読み込み", "the backups panel"),
+        for text, what in (("こども ▼", "the children's list"), ("バックアップ", "the backups panel"),
                            ("保存", "the status")):
             button = game.wait_for(what + " button", lambda d: button_with_text(d, text))
             game.click(game.tree(), button)

@@ -295,3 +295,52 @@ TEST_F(LoadingAhead, ReplacingASceneReleasesThePicturesOnlyItUsed) {
 }
 
 } // namespace
+
+namespace {
+
+// A picture cut short (a copy stopped half way, a full disk) says which file and why, once,
+// when it is shown (listed ahead by the scene or not), drawn or only stepped (as the QA
+// driver runs).
+struct CutPicture {
+    const char* name;
+    bool listedAhead;
+    bool drawn;
+};
+
+void PrintTo(const CutPicture& c, std::ostream* os) { *os << c.name; }
+
+class CutPictures : public LoadingAhead, public ::testing::WithParamInterface<CutPicture> {};
+
+TEST_P(CutPictures, AreReportedOnceNamingTheFile) {
+    const CutPicture& c = GetParam();
+    const std::string path = writePng("half.png", 64, 64, kRed, kGreen);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    writeFile("half.png", bytes.substr(0, bytes.size() / 2));
+    director().runWithScene(ListingScene::create("first.png", {}));
+    steps(2);
+    if (c.listedAhead) {
+        director().replaceScene(eng::FadeTransition::create(0.5f, ListingScene::create("", {"half.png"})));
+        steps(40);
+    }
+    for (int shown = 0; shown < 2; ++shown) {
+        inAStep([] { director().getRunningScene()->addChild(eng::Sprite::create("half.png")); });
+        for (int i = 0; i < 5; ++i) {
+            steps(1);
+            if (c.drawn) drawFrame(director().getRunningScene(), 640, 960);
+        }
+    }
+    EXPECT_EQ(occurrences(*log_, "cannot load picture"), 1u);
+    EXPECT_TRUE(logged("half.png: ")) << "the file and why";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CutPictures,
+                         ::testing::Values(CutPicture{"shownAndDrawn", false, true}, CutPicture{"shownAndStepped", false, false},
+                                           CutPicture{"listedAheadAndDrawn", true, true},
+                                           CutPicture{"listedAheadAndStepped", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

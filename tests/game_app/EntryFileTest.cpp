@@ -118,6 +118,31 @@ TEST_F(ContentTest, QuestionFileEdgeCases) {
     EXPECT_EQ(yomineko::DataString("q5", 1, nullptr), yomineko::DataString("q5", 1, nullptr));
 }
 
+// A question file with bytes that are not UTF-8 (a file saved in another encoding, a copy
+// cut inside a character) says which file and why, once; its sound entries still read.
+TEST_F(ContentTest, AQuestionFileThatIsNotUtf8IsNamedOnceAndItsBadEntriesLeftOut) {
+    const struct {
+        const char* name;
+        std::string bad; // the value of q2
+    } cases[] = {{"latin1", "caf\xE9"}, {"cutInsideACharacter", "\xE5\xB1"}, {"surrogate", "\xED\xA0\x80"},
+                 {"overlong", "\xC0\xAF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        yomineko::resetDataStringTables();
+        dir.write("data/question3.txt", "q1=\xE5\xB1\xB1;q2=" + c.bad + ";q3=three;");
+        LogCapture log;
+        EXPECT_STREQ(yomineko::DataString("q1", 3, nullptr), "\xE5\xB1\xB1");
+        EXPECT_EQ(yomineko::DataString("q2", 3, nullptr), nullptr);
+        EXPECT_STREQ(yomineko::DataString("q3", 3, nullptr), "three");
+        EXPECT_EQ(log.count("question3.txt is not UTF-8"), 1);
+    }
+    yomineko::resetDataStringTables();
+    dir.write("data/question3.txt", "q1=\xE5\xB1\xB1;");
+    LogCapture log;
+    EXPECT_STREQ(yomineko::DataString("q1", 3, nullptr), "\xE5\xB1\xB1");
+    EXPECT_EQ(log.count("UTF-8"), 0) << "a sound file says nothing";
+}
+
 TEST_F(ContentTest, LevelsOutsideOneToTenReadNothing) {
     dir.write("data/question0.txt", "q1=zero;");
     dir.write("data/question11.txt", "q1=eleven;");

@@ -61,7 +61,7 @@ void openBackups(qa::QaSession& s) {
     ASSERT_EQ(doors.size(), 1u);
     const std::string at = centre(doors[0]);
     ASSERT_TRUE(s.run("down " + at + "\nwait 2.1\nup " + at + "\nwait 1")) << s.error();
-    ASSERT_TRUE(s.run("tap-text こども ▾\nframes 2\ntap-text バックアップ・読み込み\nframes 2")) << s.error();
+    ASSERT_TRUE(s.run("tap-text こども ▼\nframes 2\ntap-text バックアップ\nframes 2")) << s.error();
 }
 
 BackupLayer* panelOf(qa::QaSession& s) {

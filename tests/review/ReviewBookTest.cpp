@@ -82,14 +82,6 @@ TEST(ReviewBook, DueWordsMostOverdueFirstInDrillOrderAtMostTheLimit) {
     EXPECT_TRUE(dueWords(lookup, 30, 50, 10).empty());
 }
 
-TEST(ReviewBook, AReviewClearRaisesOnlyAFinishedDrillsLevel) {
-    const struct {
-        int level, cleared, after;
-    } cases[] = {{0, 10, 0}, {1, 8, 2}, {2, 10, 3}, {1, 5, 1}, {3, 9, 3}, {2, 7, 2}};
-    for (const auto& c : cases)
-        EXPECT_EQ(levelAfterReviewClear(c.level, c.cleared), c.after) << c.level << " with " << c.cleared;
-}
-
 TEST(Calendar, DayNumbersAcrossMonthsYearsAndLeapDays) {
     const struct {
         const char* date;

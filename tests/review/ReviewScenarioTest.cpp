@@ -1,6 +1,6 @@
 // Days of play through the QA driver: misses remembered, the review button's due count day
 // by day, the review drill's words and order, boxes moving up and back, what the review's
-// result leaves alone, a review clear counting for its drill, deleting records, gentle mode.
+// result leaves alone, a review clear saving no stamp, deleting records, gentle mode.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 
 #include "QuizStage.h"
 #include "engine/platform/Calendar.h"
+#include "game/content/LocalizedString.h"
+#include "hosts/headless/QaSession.h"
 
 namespace yomineko::test {
 namespace {
@@ -55,13 +57,10 @@ public:
     }
     bool clearCurrent(int grade, int drill, int question) {
         if (!stage.toFrame(100)) return false;
-        // Every kana at once: a caught fish flies over the others and would take a later tap,
-        // and a kana the reading repeats (森林, しんりん) is tapped again on its own fish
-        // before it lies at the cat's mouth under the others. Then the wait that followed the
-        // last tap when the taps were a second apart, so the next question comes as before.
+        // A child's pace: each caught fish has its second to fly to the cat.
         for (const auto& c : QuizStage::readingOf(grade, drill, question))
-            if (!stage.tapText(c)) return false;
-        return stage.frames(70 + 160);
+            if (!stage.tapText(c) || !stage.frames(70)) return false;
+        return stage.frames(160);
     }
 };
 
@@ -191,16 +190,90 @@ TEST(ReviewDays, TenWordsMostOverdueFirstAndAResultThatLeavesStampsAndPlateAlone
     EXPECT_EQ(days.dueOnButton(), 7) << "five moved up, five skipped, two never asked";
 }
 
-TEST(ReviewDays, AReviewClearFinishesItsDrillsStamp) {
-    std::string presets = "set selectedGrade 1; set selectedDrill 2; set question1-2 2\n";
-    for (int q = 1; q <= 10; ++q)
-        if (q != 5) presets += "set " + questionKey(1, 2, q) + " 1\n";
-    presets += cardPreset(1, 2, 5, 1, kMonday - 1);
+// A review clear that leaves a finished drill with eight of ten cleared: the word moves up a
+// box and counts as cleared, but the drill keeps stamp 1 and the plate its points, also
+// once the drill menu has been shown again.
+TEST(ReviewDays, AReviewClearLeavesTheStampAndThePointsAsTheyWere) {
+    std::string presets = "set selectedGrade 1; set selectedDrill 1; set question1-1 1; set oldTotalScore1 1; "
+                          "set oldtotal1 1\n";
+    for (int q = 3; q <= 9; ++q) presets += "set " + questionKey(1, 1, q) + " 1\n";
+    presets += cardPreset(1, 1, 1, 1, kMonday - 1);
     Days days(presets + "set reviewPlay 1\n");
     ASSERT_TRUE(days.stage.ok) << days.stage.session->error();
-    ASSERT_TRUE(days.clearCurrent(1, 2, 5));
-    EXPECT_EQ(days.stage.key(questionKey(1, 2, 5)), 1);
-    EXPECT_EQ(days.stage.key(stampKey(1, 2)), 3) << "ten of ten cleared: the drill menu shows stamp 3";
+    ASSERT_TRUE(days.clearCurrent(1, 1, 1));
+    EXPECT_EQ(days.stage.key(questionKey(1, 1, 1)), 1);
+    EXPECT_EQ(days.stage.key(card(1, 1, 1, "box")), 2);
+    ASSERT_TRUE(days.run("wait 2; tap-picture btn_close2.png; wait 3"));
+    EXPECT_EQ(days.stage.quiz(), nullptr) << "closed to the drill menu";
+    EXPECT_EQ(days.stage.key(stampKey(1, 1)), 1) << "a review saves no stamp";
+    EXPECT_EQ(days.stage.key("oldTotalScore1"), 1) << "and no points";
+    EXPECT_EQ(days.stage.key("oldtotal1"), 1);
+}
+
+// A review question says so on a tag on the card; a drill's question does not.
+TEST(ReviewDays, TheBoardSaysReviewOnlyInAReview) {
+    for (const bool review : {true, false}) {
+        Days days("set selectedGrade 1; set selectedDrill 1\n" + cardPreset(1, 1, 1, 1, kMonday - 1) +
+                  (review ? "set reviewPlay 1\n" : ""));
+        ASSERT_TRUE(days.stage.ok) << days.stage.session->error();
+        ASSERT_EQ(days.stage.quiz()->isReview(), review);
+        const eng::Node* board = nullptr;
+        for (eng::Node* c : days.stage.quiz()->getChildren())
+            if (c->getName() == "reviewBoard") board = c;
+        ASSERT_EQ(board != nullptr, review);
+        if (board) {
+            ASSERT_FALSE(board->getChildren().empty());
+            EXPECT_EQ(static_cast<const eng::Label*>(board->getChildren().front())->getString(), "ふくしゅう");
+        }
+    }
+}
+
+// Only the clear that takes a word past the fifth box cheers "learned".
+TEST(ReviewDays, AWordThatReachesLearnedGetsItsOwnCheer) {
+    for (const int box : {5, 2}) {
+        Days days("set selectedGrade 1; set selectedDrill 1\n" + cardPreset(1, 1, 1, box, kMonday - 16) +
+                  "set reviewPlay 1\n");
+        ASSERT_TRUE(days.stage.ok) << days.stage.session->error();
+        ASSERT_TRUE(days.stage.toFrame(100));
+        for (const auto& c : QuizStage::readingOf(1, 1, 1)) ASSERT_TRUE(days.stage.tapText(c));
+        const eng::Node* cheer = nullptr;
+        for (eng::Node* c : days.stage.quiz()->getChildren())
+            if (c->getName() == "learnedCheer") cheer = c;
+        EXPECT_EQ(cheer != nullptr, box == 5) << "box " << box;
+        EXPECT_EQ(days.stage.count("sound", "8bit_App_Game_Success.mp3"), box == 5 ? 1u : 0u) << "box " << box;
+        EXPECT_EQ(days.stage.key(card(1, 1, 1, "box")), box + 1);
+    }
+}
+
+// The review's result on a card of its own, in words a child reads, in the player's language.
+TEST(ReviewResult, SaysInWordsHowManyOfTheWordsWereReadRight) {
+    const struct {
+        const char* language;
+        const char* said;
+    } cases[] = {{"ja", "2こ中 1こ できたにゃ!"}, {"en", "1 of 2 words read right!"}, {"zh", "2个里读对了1个！"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        resetLocalizedStringTable();
+        qa::QaOptions o;
+        o.resourceDir = YK_RESOURCE_DIR;
+        o.language = c.language;
+        qa::QaSession s(o);
+        ASSERT_TRUE(s.run("set guide 1; set selectedGrade 1; set selectedDrill 1\n" + cardPreset(1, 1, 1, 1, kMonday - 1) +
+                          cardPreset(1, 1, 2, 1, kMonday - 1) + "set reviewPlay 1\nstart quiz\nwait 2\ntap-text め\n"
+                          "wait 3\nframes 100\ntap-picture btn_skip.png\nwait 3"))
+            << s.error();
+        std::string said;
+        std::function<void(eng::Node*)> look = [&](eng::Node* n) {
+            if (n->getName() == "reviewCard")
+                for (eng::Node* part : n->getChildren())
+                    if (auto* label = dynamic_cast<eng::Label*>(part)) said = label->getString();
+            for (eng::Node* child : n->getChildren()) look(child);
+        };
+        ASSERT_NE(s.runningScene(), nullptr);
+        look(s.runningScene());
+        EXPECT_EQ(said, c.said);
+    }
+    resetLocalizedStringTable();
 }
 
 TEST(ReviewDays, NoneDueDimsTheButtonAndTheBalloonSaysSo) {
@@ -246,8 +319,9 @@ TEST(GentleMode, TheBellsRestAndNoQuestionTimesOut) {
     EXPECT_EQ(stage.key(card(1, 1, 1, "box")), 0);
     auto* bell = stage.quiz()->getChildByTag(100);
     ASSERT_NE(bell, nullptr);
-    EXPECT_EQ(bell->getOpacity(), 255);
-    EXPECT_NE(bell->getRotation(), 0.f) << "drawn resting";
+    EXPECT_LT(bell->getOpacity(), 255) << "drawn resting: faded";
+    EXPECT_GT(bell->getOpacity(), 0) << "never gone out";
+    EXPECT_EQ(bell->getRotation(), 0.f) << "upright, not ringing";
     ASSERT_TRUE(stage.answerRight(1, 1));
     EXPECT_EQ(stage.key(questionKey(1, 1, 1)), 1) << "everything else plays as before";
 }
@@ -256,8 +330,10 @@ TEST(GentleMode, OffByDefaultAndSwitchedFromTheHomeBell) {
     QuizStage stage("set selectedGrade 1; set selectedDrill 1; set guide 1");
     ASSERT_FALSE(stage.quiz()->isGentle());
     ASSERT_TRUE(stage.run("set whereFrom 2; tap-picture btn_back.png; wait 1; tap-picture btn_back.png; wait 1"));
+    const size_t rings = stage.count("sound", "ring.mp3");
     ASSERT_TRUE(stage.run("tap-picture icon-gentle.png"));
     EXPECT_EQ(stage.key("gentleMode"), 1);
+    EXPECT_EQ(stage.count("sound", "ring.mp3"), rings) << "switching rings no bell";
     EXPECT_NE(findPicture(stage.session->tree(), "icon-gentle-on.png"), nullptr);
     ASSERT_TRUE(stage.run("tap-picture icon-gentle-on.png"));
     EXPECT_EQ(stage.key("gentleMode"), 0);

@@ -3,6 +3,9 @@
 // child whose store does not open is passed over, and a first store set aside keeps names.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include "engine/platform/UserStore.h"
 #include "game/family/Family.h"
 #include "hosts/headless/QaSession.h"
+#include "tests/support/FaultyDisk.h"
 #include "tests/support/TestSupport.h"
 
 namespace yomineko::test {
@@ -145,6 +149,20 @@ TEST(FamilyList, AChildWhoseStoreDoesNotOpenIsPassedOverByTheTurn) {
     EXPECT_EQ(s->key("question1-1"), 3);
     ASSERT_TRUE(Family::switchToNext());
     EXPECT_EQ(Family::activeSlot(), 0);
+}
+
+// A disk that fills up is said once in the session, not once for every child's store the
+// turn opens afterwards; every child still plays on its own progress.
+TEST(FamilyList, AFullDiskIsSaidOnceHoweverManyStoresTheTurnOpens) {
+    yktest::TempDir dir;
+    auto s = threeChildren(dir.path());
+    yktest::FaultyDisk disk;
+    yktest::LogCapture log;
+    disk.failWrites(SQLITE_FULL, ENOSPC);
+    ASSERT_TRUE(s->run("set question2-1 1"));
+    for (int turn = 0; turn < 5; ++turn) Family::switchToNext();
+    EXPECT_EQ(log.count("disk full"), 1);
+    expectEachChildsOwnStore(*s);
 }
 
 TEST(FamilyList, AFirstStoreSetAsideKeepsTheChildrensNames) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -88,6 +89,7 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
         AllClearedDrillsAt3,
         FinishedDrillLeftOneUnread,
         DrillStartedOnly,
+        FinishedDrillsAllSkipped,
         // The remembered misses (the driver's day is 2025-04-07, day 20185).
         AllClearedAt3OneMissedTwoDaysAgo,
         AllPastTheLastBox,
@@ -100,15 +102,17 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
         Mastery want;
     } cases[] = {
         {"a fresh store", Prep::Nothing, Mastery::NotMet},
-        {"a drill started elsewhere", Prep::DrillStartedOnly, Mastery::Met},
+        {"a drill started elsewhere, its words never shown", Prep::DrillStartedOnly, Mastery::NotMet},
+        {"every word skipped in finished drills", Prep::FinishedDrillsAllSkipped, Mastery::Met},
         {"one word read in an open drill", Prep::OneClearedOpenDrill, Mastery::ReadRight},
-        {"every word read in drills stamped 3", Prep::AllClearedDrillsAt3, Mastery::Learned},
-        {"a finished drill left a word unread", Prep::FinishedDrillLeftOneUnread, Mastery::Missed},
+        {"every word read in drills stamped 3: read right, not yet learned", Prep::AllClearedDrillsAt3,
+         Mastery::ReadRight},
+        {"a finished drill skipped one word, read the others", Prep::FinishedDrillLeftOneUnread, Mastery::ReadRight},
         {"drills stamped 3, one word missed two days ago", Prep::AllClearedAt3OneMissedTwoDaysAgo, Mastery::Missed},
         {"every word past the last review box", Prep::AllPastTheLastBox, Mastery::Learned},
-        {"drills stamped 3, one word missed long ago, in box 4", Prep::AllClearedAt3OneMissedLongAgoNowInBox4,
-         Mastery::ReadRight},
-        {"one word missed long ago, never read right", Prep::OneMissedLongAgoNeverReadRight, Mastery::Met},
+        {"drills stamped 3, one word missed long ago, still in box 4", Prep::AllClearedAt3OneMissedLongAgoNowInBox4,
+         Mastery::Missed},
+        {"one word missed long ago, never read right", Prep::OneMissedLongAgoNeverReadRight, Mastery::Missed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,6 +151,7 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
                 if (!otherHasKanji) script += "set " + setKey("question%d_%d_%d_is_clear", 2, w.drill, other) + " 1\n";
                 break;
             }
+            case Prep::FinishedDrillsAllSkipped: script += "set " + level + " 1\n"; break;
             case Prep::OneClearedOpenDrill:
                 if (i == 0) script += "set " + clear + " 1\n";
                 break;
@@ -183,12 +188,13 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
         const std::string legendName = LocalizedString(masteryKey(c.want), "");
         bool matched = false;
         for (const json& l : layers)
-            if (l["size"][0] == 8 && l["size"][1] == 8 && l["color"] == tile["color"]) matched = true;
+            if (l["size"][0] == 12 && l["size"][1] == 12 && l["color"] == tile["color"]) matched = true;
         EXPECT_TRUE(matched) << "the tile's colour is a legend colour";
     }
 }
 
-TEST(ProgressPicture, AMissInTheQuizShowsAsRecentForTwoWeeks) {
+// A miss stays a miss until the review has taken the word through its boxes, however long ago.
+TEST(ProgressPicture, AMissInTheQuizStaysMissedWhileItsCardIsLive) {
     // Grade 2 drill 1 question 1 left to the tenth bell on 2025-04-07; its kanji's tile on
     // later days, in later launches on the same store.
     yktest::TempDir dir;
@@ -211,7 +217,7 @@ TEST(ProgressPicture, AMissInTheQuizShowsAsRecentForTwoWeeks) {
     const struct {
         const char* date;
         Mastery want;
-    } days[] = {{"2025-04-07", Mastery::Missed}, {"2025-04-20", Mastery::Missed}, {"2025-04-21", Mastery::Met}};
+    } days[] = {{"2025-04-07", Mastery::Missed}, {"2025-04-20", Mastery::Missed}, {"2025-05-18", Mastery::Missed}};
     for (const auto& d : days) {
         SCOPED_TRACE(d.date);
         auto s = session(dir.path(), {640, 960}, "ja", d.date);
@@ -350,9 +356,11 @@ TEST(ParentsDoor, OpensOnlyAfterATwoSecondHoldAndCoversNothing) {
             EXPECT_TRUE(apart) << "the note covers " << it["picture"];
         }
         EXPECT_GE(n[0].get<double>(), d[0].get<double>()) << "on screen";
-        // 1.9 s is not enough, 2 s is.
+        // 1.9 s is not enough, 2 s is; a hold that slides off the door gives up.
         ASSERT_TRUE(s->run("down " + at + "\nwait 1.9\nup " + at + "\nwait 1"));
         EXPECT_EQ(s->eventsOf("scene").size(), 1u);
+        ASSERT_TRUE(s->run("down " + at + "\nmove 160 240\nwait 2.2\nup 160 240\nwait 1"));
+        EXPECT_EQ(s->eventsOf("scene").size(), 1u) << "slid off the door";
         ASSERT_TRUE(s->run("down " + at + "\nwait 2.05\nup " + at + "\nwait 1"));
         ASSERT_EQ(s->eventsOf("scene").size(), 2u);
         EXPECT_EQ(s->eventsOf("scene").back().name, "ProgressScene");
@@ -370,7 +378,7 @@ TEST(Children, AddingTypesANameAndTheBadgeSwitchesWhoPlays) {
     auto s = session(dir.path());
     ASSERT_TRUE(s->run("set question1-1 3\nset selectedGrade 1"));
     ASSERT_TRUE(s->startScene([] { return ProgressScene::createScene(1); }));
-    ASSERT_TRUE(s->run("frames 1\ntap-text こども ▾\nwait 0.2\ntap-text + ついか\ntype はな\ntype \x01x\ntype-erase\n"
+    ASSERT_TRUE(s->run("frames 1\ntap-text こども ▼\nwait 0.2\ntap-text ＋ ついか\ntype はな\ntype \x01x\ntype-erase\n"
                        "type-done\nwait 0.5"))
         << s->error();
     ASSERT_EQ(Family::children().size(), 2u);
@@ -380,16 +388,43 @@ TEST(Children, AddingTypesANameAndTheBadgeSwitchesWhoPlays) {
     EXPECT_EQ(s->eventsOf("text", "stop").size(), 1u);
     EXPECT_EQ(Family::activeSlot(), 0);
 
-    // Home: whose turn it is; a tap lets the next child play, in a store of its own.
+    // Home: whose turn it is; a tap opens the picker, and only a choice there lets another
+    // child play, in a store of its own.
     ASSERT_TRUE(s->run("back\nwait 1"));
     ASSERT_TRUE(s->run("tap-text こども 1の ばん\nframes 2")) << s->error();
+    EXPECT_EQ(Family::activeSlot(), 0) << "the tap only opened the picker";
+    ASSERT_TRUE(s->run("tap-text はな\nframes 2")) << s->error();
     EXPECT_EQ(Family::activeSlot(), 1);
     EXPECT_EQ(s->key("question1-1"), 0) << "the second child starts with nothing";
-    ASSERT_TRUE(s->run("set question1-2 2\ntap-text はなの ばん\nframes 2")) << s->error();
+    ASSERT_TRUE(s->run("set question1-2 2\ntap-text はなの ばん\nframes 2\ntap-text こども 1\nframes 2")) << s->error();
     EXPECT_EQ(Family::activeSlot(), 0);
     EXPECT_EQ(s->key("question1-1"), 3);
     EXPECT_EQ(s->key("question1-2"), 0) << "the first child's stamps untouched";
     EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "child2" / "progress.sqlite"));
+}
+
+// Colour is the cue of a child who cannot read: a tap on a swatch never gives a colour that
+// another child has, however often it is tapped, also with four children.
+TEST(Children, ColoursStayUniqueThroughEveryChange) {
+    yktest::TempDir dir;
+    auto s = session(dir.path());
+    ASSERT_TRUE(s->startScene([] { return ProgressScene::createScene(1); }));
+    ASSERT_TRUE(s->run("frames 1"));
+    ASSERT_TRUE(Family::add("A", Family::freeColour()));
+    ASSERT_TRUE(Family::add("B", Family::freeColour()));
+    ASSERT_TRUE(Family::add("C", Family::freeColour()));
+    EXPECT_FALSE(Family::recolour(1, Family::children()[0].colour)) << "a colour another child has";
+    auto* picture = layerOf<ProgressScene>(*s);
+    ASSERT_NE(picture, nullptr);
+    auto* list = ChildrenLayer::create(1);
+    picture->addChild(list, 200);
+    for (int tap = 0; tap < 9; ++tap) {
+        list->recolour(tap % 4);
+        const std::vector<Child> children = Family::children();
+        for (size_t i = 0; i < children.size(); ++i)
+            for (size_t j = i + 1; j < children.size(); ++j)
+                EXPECT_NE(children[i].colour, children[j].colour) << "tap " << tap << ": children " << i << " and " << j;
+    }
 }
 
 TEST(Children, TheChildWhoPlayedLastPlaysOnAfterALaunch) {
@@ -433,7 +468,7 @@ TEST(Children, RemovingAChildAsksAndRemovesOnlyThatStore) {
             ASSERT_TRUE(s->run("set question1-" + std::to_string(slot + 1) + " 2"));
         }
         ASSERT_TRUE(Family::switchTo(c.playing));
-        ASSERT_TRUE(s->run("tap-text こども ▾\nframes 1") || s->run("tap-text " + before[static_cast<size_t>(c.playing)].name + " ▾\nframes 1"));
+        ASSERT_TRUE(s->run("tap-text こども ▼\nframes 1") || s->run("tap-text " + before[static_cast<size_t>(c.playing)].name + " ▼\nframes 1"));
         auto* list = layerOf<ProgressScene>(*s);
         ASSERT_NE(list, nullptr);
         ChildrenLayer* children = nullptr;
@@ -441,8 +476,10 @@ TEST(Children, RemovingAChildAsksAndRemovesOnlyThatStore) {
             if ((children = dynamic_cast<ChildrenLayer*>(n))) break;
         ASSERT_NE(children, nullptr);
         children->askRemove(c.removedSlot);
-        ASSERT_TRUE(s->run(std::string("frames 1\ntap-picture ") + (c.yes ? "util/btn_yes_ja.png" : "util/btn_no_ja.png") +
-                           "\nframes 2"))
+        // The panel names the child; the red button removes, the plain one keeps.
+        ASSERT_TRUE(s->run("frames 1"));
+        EXPECT_FALSE(findWithText(s->tree(), "LabelMenuItem", c.yes ? "けす" : "けさない").is_null());
+        ASSERT_TRUE(s->run(std::string("tap-text ") + (c.yes ? "けす" : "けさない") + "\nframes 2"))
             << s->error();
         const fs::path gone = fs::path(dir.path()) / ("child" + std::to_string(before[static_cast<size_t>(c.removedSlot)].id));
         EXPECT_EQ(fs::exists(gone / "progress.sqlite"), !c.yes);
@@ -476,8 +513,14 @@ TEST(Children, DeleteAllOnTheHomeScreenErasesOnlyThePlayingChild) {
             ASSERT_TRUE(s->run(progress));
         }
         ASSERT_TRUE(Family::switchTo(playing));
-        ASSERT_TRUE(s->run("tap-picture icon-reset.png\nframes 1\ntap-picture util/btn_yes_ja.png\nframes 2"))
-            << s->error();
+        ASSERT_TRUE(s->run("tap-picture icon-reset.png\nframes 1")) << s->error();
+        // The question names the child whose records go.
+        std::vector<json> labels;
+        collect(s->tree(), "Label", labels);
+        const std::string asked = Family::active().name + "の記録を消しますか？";
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const json& l) { return l["text"] == asked; }))
+            << asked;
+        ASSERT_TRUE(s->run("tap-picture util/btn_yes_ja.png\nframes 2")) << s->error();
         EXPECT_EQ(Family::activeSlot(), playing);
         for (int slot : {0, 1}) {
             SCOPED_TRACE("child " + std::to_string(slot + 1));
@@ -579,9 +622,15 @@ TEST(FamilyScreens, Screenshots) {
             ASSERT_EQ(doors.size(), 1u);
             ASSERT_TRUE(s->run("down " + centre(doors[0]) + "\nwait 2.1\nup " + centre(doors[0]) + "\nwait 1"));
             ASSERT_NE(layerOf<ProgressScene>(*s), nullptr);
-            const std::string who = Family::active().name + " ▾";
+            const std::string who = Family::active().name + " ▼";
             ASSERT_TRUE(s->run("tap-text " + who + "\nwait 0.3")) << s->error();
             shot(*s, "children-list");
+            ASSERT_TRUE(s->run("back\nback\nwait 1")) << s->error();
+            std::vector<json> badges;
+            collect(s->tree(), "LabelMenuItem", badges);
+            ASSERT_FALSE(badges.empty());
+            ASSERT_TRUE(s->run("tap " + centre(badges.front()) + "\nwait 0.3")) << s->error();
+            shot(*s, "turn-picker");
         }
     resetLocalizedStringTable(); // the next test reads its own language
 }

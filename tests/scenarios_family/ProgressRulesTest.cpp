@@ -19,43 +19,32 @@ struct WordCase {
     Mastery want;
 };
 
+// Every state from what the store holds: {cleared, drill finished, review box}.
 TEST(ProgressRules, WordMasteryFromTheStore) {
     const WordCase cases[] = {
-        {"untouched drill", {false, 0, false}, M::NotMet},
-        {"drill started, word not yet asked", {false, 0, true}, M::Met},
-        {"cleared in an unfinished drill", {true, 0, true}, M::ReadRight},
-        {"cleared, drill stamped 2", {true, 2, true}, M::ReadRight},
-        {"cleared, drill stamped 3", {true, 3, true}, M::Learned},
-        {"left unread by a finished drill", {false, 1, true}, M::Missed},
-        // The remembered misses decide over the flags.
-        {"past the last review box", {false, 0, false, 6, false}, M::Learned},
-        {"past the last review box, drill stamped 3", {true, 3, true, 6, false}, M::Learned},
-        {"review box 5 is not yet learned", {true, 0, true, 5, false}, M::ReadRight},
-        {"once missed, cleared, drill 3: not learned before box 6", {true, 3, true, 2, false}, M::ReadRight},
-        {"missed long ago, never read right", {false, 0, false, 1, false}, M::Met},
-        {"missed long ago, a finished drill left it unread", {false, 2, true, 1, false}, M::Missed},
-        {"recent miss beats a cleared flag in a drill stamped 3", {true, 3, true, 1, true}, M::Missed},
-        {"recent miss, then read right in a review", {true, 1, true, 2, true}, M::Missed},
+        {"untouched drill", {false, false, 0}, M::NotMet},
+        {"drill left after three questions, word never shown", {false, false, 0}, M::NotMet},
+        {"skipped in a finished drill: shown, not a miss", {false, true, 0}, M::Met},
+        {"cleared in an unfinished drill", {true, false, 0}, M::ReadRight},
+        {"cleared, drill stamped", {true, true, 0}, M::ReadRight},
+        {"missed today, a live card", {false, false, 1}, M::Missed},
+        {"missed, then read right in a drill: the review still brings it back", {true, true, 1}, M::Missed},
+        {"in the last review box, not yet learned", {true, true, 5}, M::Missed},
+        {"left the last review box", {true, true, 6}, M::Learned},
+        {"left the last review box, drill never finished", {false, false, 6}, M::Learned},
     };
     for (const WordCase& c : cases) EXPECT_EQ(wordMastery(c.evidence), c.want) << c.what;
 }
 
-TEST(ProgressRules, AMissIsRecentForTwoWeeksWhileTheWordIsInABox) {
-    constexpr int kToday = 20185;
-    const struct {
-        const char* what;
-        review::Card card;   // misses, last miss day, box, box day
-        bool want;
-    } cases[] = {
-        {"never missed", {0, 0, 0, 0}, false},
-        {"missed today", {1, kToday, 1, kToday}, true},
-        {"missed 13 days ago, in box 4", {1, kToday - 13, 4, kToday - 6}, true},
-        {"missed 14 days ago", {2, kToday - 14, 1, kToday - 14}, false},
-        {"missed 40 days ago, in box 5", {1, kToday - 40, 5, kToday - 9}, false},
-        {"learned since", {3, kToday - 2, 6, kToday}, false},
-        {"missed on a later day (the clock set back)", {1, kToday + 3, 1, kToday + 3}, true},
-    };
-    for (const auto& c : cases) EXPECT_EQ(missedRecently(c.card, kToday), c.want) << c.what;
+// A word's way from a miss to learned: live through boxes 1-5 whatever the days since the
+// miss, learned once the fifth review clear moves it past the last box.
+TEST(ProgressRules, AMissedWordStaysMissedUntilItLeavesTheLastBox) {
+    review::Card card = review::afterMiss({}, 20100);
+    for (int reviewDay = 20101; card.box < review::kLearnedBox; reviewDay += 20) {
+        EXPECT_EQ(wordMastery({true, true, card.box}), M::Missed) << "box " << card.box;
+        card = review::afterReviewClear(card, reviewDay);
+    }
+    EXPECT_EQ(wordMastery({true, true, card.box}), M::Learned);
 }
 
 TEST(ProgressRules, KanjiMasteryFromItsWords) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "MenuFixture.h"
+#include "tests/support/NodeBox.h"
 #include "OpaqueMask.h"
 
 namespace yomineko::test {
@@ -320,6 +321,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return screenName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
+
+// The corner cat's balloon keeps a gap of at least 6 points to the review button, also on
+// narrow phones where both reach the middle of the screen.
+class BalloonAndReview : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(BalloonAndReview, KeepAGapOnEveryScreen) {
+    MenuStage stage({{"selectedGrade", 1}}, GetParam());
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    ASSERT_TRUE(stage.at(2.0));   // the balloon is up
+    const eng::Node* balloon = nullptr;
+    const eng::Node* review = nullptr;
+    for (eng::Node* child : stage.menu()->getChildren()) {
+        if (child->getPictureName() == "hukidashi_2.png") balloon = child;
+        for (eng::Node* item : child->getChildren())
+            if (item->getPictureName() == "btn_review.png") review = item;
+    }
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_NE(review, nullptr);
+    const eng::Rect a = yktest::worldBox(balloon), b = yktest::worldBox(review);
+    const float dx = std::max(a.getMinX() - b.getMaxX(), b.getMinX() - a.getMaxX());
+    const float dy = std::max(a.getMinY() - b.getMaxY(), b.getMinY() - a.getMaxY());
+    EXPECT_GE(std::max(dx, dy), 6.f) << screenName(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BalloonAndReview,
+                         ::testing::Values(Screen{640, 960}, Screen{1080, 1920}, Screen{768, 1024}, Screen{1080, 2340}),
+                         [](const auto& info) { return screenName(info.param); });
 
 // The cat's hats and crown stay clear of the grade title above them on every screen.
 TEST(CatItemsUnderTheTitle, HatAndCrownClearOfTheTitle) {

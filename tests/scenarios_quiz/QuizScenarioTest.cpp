@@ -796,6 +796,48 @@ TEST(CaughtFish, JumpsToTheCatEvenWhileSwimmingIn) {
     }
 }
 
+// A caught fish flies to the cat for a second, drawn over the free fish. A tap on it goes to
+// the free fish lying under it, never to the flying one (which would count as a miss).
+TEST(CaughtFish, TakesNoTouchesOnItsWayToTheCat) {
+    for (const Screen screen : {Screen{640, 960}, Screen{1536, 2048}}) {
+        // Question 5 of drill 1 is a word of two kana.
+        QuizStage stage(std::string(kGrade1Drill1) + clearedPresets(1, 1, 4), screen);
+        ASSERT_TRUE(stage.ok) << stage.session->error();
+        ASSERT_TRUE(stage.toFrame(170));   // every fish at rest
+        const auto& reading = stage.quiz()->getReading();
+        ASSERT_GE(reading.size(), 2u);
+        auto fishCarrying = [&](const std::string& c, int except) {
+            for (int k = 0; k < 10; ++k)
+                if (1000 + k != except &&
+                    stage.quiz()->getChoices()[static_cast<size_t>(quiz::choiceIndex(stage.quiz()->getOrderRow(), k))] == c)
+                    return 1000 + k;
+            return -1;
+        };
+        ASSERT_TRUE(stage.tapText(reading[0]));
+        const auto tapped = stage.events("log");
+        int caught = -1;
+        for (const auto& e : tapped)
+            if (e.name.rfind("cuNum ", 0) == 0) caught = std::stoi(e.name.substr(6));
+        ASSERT_GE(caught, 1000);
+        ASSERT_TRUE(stage.frames(15));
+        // The next kana's fish moved right under the flying one.
+        const int next = fishCarrying(reading[1], caught);
+        ASSERT_GE(next, 1000);
+        eng::Node* flying = stage.child(caught);
+        eng::Node* under = stage.child(next);
+        under->stopAllActions();
+        under->setPosition(flying->getPosition());
+        ASSERT_GT(flying->getLocalZOrder(), under->getLocalZOrder()) << "the flying fish is drawn on top";
+        const unsigned long frame = stage.session->frame();
+        ASSERT_TRUE(stage.tapAt(flying->convertToWorldSpace(eng::Vec2::ZERO)));
+        std::vector<std::string> taps;
+        for (const auto& e : stage.eventsSince(frame, "log"))
+            if (e.name.rfind("cuNum ", 0) == 0) taps.push_back(e.name);
+        EXPECT_EQ(taps, std::vector<std::string>{"cuNum " + std::to_string(next)}) << screenName(screen);
+        EXPECT_EQ(stage.count("sound", "bad_answer.mp3"), 0u) << screenName(screen);
+    }
+}
+
 // While the result is shown only close and one-more answer: taps on the skip button, the
 // back button and the fish reach nothing, also at the edge of a narrow screen.
 TEST(ResultScreen, TakesEveryTapButItsTwoButtons) {
@@ -894,6 +936,14 @@ struct RepeatCase {
 
 class SameFishTwice : public ::testing::TestWithParam<RepeatCase> {};
 
+// Tag of the fish the last answered tap went to.
+int caughtTag(const QuizStage& stage) {
+    int tag = -1;
+    for (const auto& e : stage.events("log"))
+        if (e.name.rfind("cuNum ", 0) == 0) tag = std::stoi(e.name.substr(6));
+    return tag;
+}
+
 TEST_P(SameFishTwice, CountsAgainOnlyForARepeatedCharacter) {
     QuestionOneResources fixture(std::string("q10 = \"") + GetParam().record + "\";\n" + kMixedDrill);
     QuizStage stage(kGrade1Drill1, {640, 960}, "", fixture.root.string());
@@ -902,6 +952,11 @@ TEST_P(SameFishTwice, CountsAgainOnlyForARepeatedCharacter) {
     ASSERT_TRUE(stage.toFrame(100));
     const std::string first = stage.quiz()->getReading().front();
     ASSERT_TRUE(stage.tapText(first));
+    // While it flies to the cat the fish takes no tap; by the cat it takes one again.
+    ASSERT_TRUE(stage.tapText(first));
+    EXPECT_EQ(stage.count("log", "cuNum " + std::to_string(caughtTag(stage))), 1u) << "the flying fish took a tap";
+    EXPECT_EQ(stage.count("sound", "bad_answer.mp3"), 0u);
+    ASSERT_TRUE(stage.frames(61));
     ASSERT_TRUE(stage.tapText(first));
     EXPECT_EQ(stage.key(questionKey(1, 1, 1)), GetParam().clearFlag);
     EXPECT_EQ(stage.count("sound", "bad_answer.mp3"), GetParam().misses);
@@ -911,6 +966,33 @@ INSTANTIATE_TEST_SUITE_P(Readings, SameFishTwice,
                          ::testing::Values(RepeatCase{"repeated", "桃,もも,みめむもつまとどてち,peach", 1, 0},
                                            RepeatCase{"notRepeated", "本,もと,みめむもつまとどてち,book", 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A kana the reading needs again, after another one (しんりん): its caught fish lies on top of
+// the pile at the cat's mouth, whichever fish falls on it later, so the child can tap it again.
+TEST(CaughtFish, OneStillNeededLiesOnTopOfThePile) {
+    QuestionOneResources fixture(std::string("q10 = \"森林,しんりん,しんりあいうえおかき,forest\";\n") + kMixedDrill);
+    QuizStage stage(kGrade1Drill1, {640, 960}, "", fixture.root.string());
+    ASSERT_TRUE(stage.ok) << stage.session->error();
+    SKIP_UNLESS_FIXTURE("q10", "森林,しんりん,しんりあいうえおかき,forest");
+    ASSERT_TRUE(stage.toFrame(170));
+    ASSERT_TRUE(stage.tapText("し"));
+    ASSERT_TRUE(stage.frames(70));
+    ASSERT_TRUE(stage.tapText("ん"));
+    const int n = caughtTag(stage);
+    ASSERT_TRUE(stage.frames(70));
+    ASSERT_TRUE(stage.tapText("り"));
+    const int r = caughtTag(stage);
+    ASSERT_TRUE(stage.frames(70));
+    eng::Node* nFish = stage.child(n);
+    eng::Node* rFish = stage.child(r);
+    EXPECT_GT(nFish->getLocalZOrder(), rFish->getLocalZOrder());
+    // The り fallen right over the ん: a tap there still reaches the ん.
+    rFish->setPosition(nFish->getPosition());
+    ASSERT_TRUE(stage.tapAt(nFish->convertToWorldSpace(eng::Vec2::ZERO)));
+    EXPECT_EQ(caughtTag(stage), n);
+    EXPECT_EQ(stage.key(questionKey(1, 1, 1)), 1);
+    EXPECT_EQ(stage.count("sound", "bad_answer.mp3"), 0u);
+}
 
 // A one-character reading is cleared by its first tap even while fish still come; the next
 // question gets all ten fish again.

@@ -1,5 +1,5 @@
-// The second line under the word: the record's sentence (field 4) for a Japanese player, its
-// English meaning (field 5) for any other language, and field 4 for both when a record has
+// The second line under the word: the record's sentence (field 4) for a Japanese or Chinese
+// player, its English meaning (field 5) for any other language, and field 4 for both when a record has
 // only four fields; a sentence of two lines grows upwards, its last line where a single
 // line stands. Played through the QA driver on a question file of its own.
 
@@ -67,7 +67,7 @@ TEST_P(SecondLine, FollowsTheLanguageWhereTheRecordHasAMeaning) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, SecondLine,
     ::testing::Values(Case{"ja", 1, "こいぬが　ないて　いる。"}, Case{"en", 1, "dog"},
-                      Case{"zh", 1, "dog"}, Case{"ja", 2, "mountain"}, Case{"en", 2, "mountain"}),
+                      Case{"zh", 1, "こいぬが　ないて　いる。"}, Case{"ja", 2, "mountain"}, Case{"en", 2, "mountain"}),
     [](const auto& info) {
         return std::string(info.param.language) + "_question" + std::to_string(info.param.question);
     });

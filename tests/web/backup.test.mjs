@@ -88,8 +88,8 @@ async function openBackups(page) {
   await L.sleep(2300);
   await hold.end();
   await L.waitForScene(page, "ProgressScene");
-  await tapText(page, "こども ▾");
-  await tapText(page, "バックアップ・読み込み");
+  await tapText(page, "こども ▼");
+  await tapText(page, "バックアップ");
 }
 
 async function dropFile(page, name, text) {
