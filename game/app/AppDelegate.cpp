@@ -49,8 +49,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setAnimationInterval(kAnimationInterval);
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::NoBorder);
 
-    eng::FileUtils& files = eng::FileUtils::getInstance();
-    for (const char* path : kSearchPaths) files.addSearchPath(path);
+    addSearchPaths();
     // The content scale (2, or 4 with the sharper pictures) follows the screen's density.
     PictureSet::apply(*view);
     // The child who played last plays on (a device with one child changes nothing).
@@ -61,6 +60,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     else
         eng::log("AppDelegate: the first scene could not be created");
     return true;
+}
+
+void AppDelegate::addSearchPaths() {
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    for (const char* path : kSearchPaths) files.addSearchPath(path);
 }
 
 void AppDelegate::applicationDidEnterBackground() { eng::Director::getInstance().stopAnimation(); }

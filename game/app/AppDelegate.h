@@ -17,6 +17,9 @@ public:
     ~AppDelegate() override;
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
+    // The resource folders the game's names are found in (start-up, and hosts that use
+    // the game's texts without starting it).
+    static void addSearchPaths();
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 

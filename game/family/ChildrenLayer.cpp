@@ -7,6 +7,7 @@
 #include "game/common/ParentsLook.h"
 #include "game/common/Routes.h"
 #include "game/content/LocalizedString.h"
+#include "game/family/BackupLayer.h"
 #include "game/family/Family.h"
 #include "game/family/NameEntryLayer.h"
 
@@ -102,6 +103,15 @@ void ChildrenLayer::build() {
     auto* shut = pill(text("closeButton", "Close"), parents::kPlainButton, [this](eng::MenuItem*) { close(); });
     shut->setPosition(px + pw - kPadding - shut->getContentSize().width / 2, y);
     addButton(panel, shut, 1);
+    // The backups in the title row, left of Close: the title gives way where both do not fit.
+    auto* backups = pill(text("backupOpen", "Backups"), parents::kPlainButton, [this](eng::MenuItem*) {
+        if (auto* layer = BackupLayer::create(grade_)) addChild(layer, kNameZ);
+    });
+    const float backupsRight = shut->getPositionX() - shut->getContentSize().width / 2 - kColumnGap;
+    backups->setPosition(backupsRight - backups->getContentSize().width / 2, y);
+    addButton(panel, backups, 1);
+    title->setVisible(px + kPadding + title->getContentSize().width + kColumnGap <=
+                      backupsRight - backups->getContentSize().width);
 
     for (int slot = 0; slot < n; ++slot) {
         y -= kRowHeight;

@@ -343,4 +343,70 @@ int Family::freeColour() {
 
 std::string Family::storeFolder(int id) { return folderOf(id); }
 
+bool Family::withStoreOf(int slot, const std::function<void(eng::UserStore&)>& fn) {
+    State& s = state();
+    if (slot < 0 || slot >= static_cast<int>(s.children.size())) return false;
+    if (slot == s.active || s.base.empty()) {
+        if (!store().isOpen()) return false;
+        fn(store());
+        return true;
+    }
+    const std::string back = folderOf(s.children[static_cast<size_t>(s.active)].id);
+    const bool opened = store().open(folderOf(s.children[static_cast<size_t>(slot)].id));
+    if (opened) fn(store());
+    else eng::log("family: the store of child %d did not open", slot + 1);
+    if (!store().open(back)) eng::log("family: the store of %s did not open again", back.c_str());
+    return opened;
+}
+
+bool Family::addFilled(const std::string& name, int colour, const std::function<bool(eng::UserStore&)>& fill) {
+    State& s = state();
+    if (s.base.empty() || static_cast<int>(s.children.size()) >= kMaxChildren) return false;
+    int nextId = 2;
+    withFirstStore([&](eng::UserStore& st) { nextId = std::max(2, readInt(st, keys::kChildNextId)); });
+    for (const Child& c : s.children) nextId = std::max(nextId, c.id + 1);
+    std::error_code ec;
+    while (std::filesystem::exists(folderOf(nextId), ec)) ++nextId;
+    // The new store is marked as one being removed until the list takes the child, in the
+    // same commit as the mark goes: a stop in between leaves a store the next launch removes
+    // (as an unfinished removal), never a child with half a store or none. The id is taken
+    // with the mark, so no later child gets an id whose mark a stop may have left.
+    const std::string mark = eng::format(keys::kRemovingChildFormat, nextId);
+    if (!withFirstStore([&](eng::UserStore& st) {
+            eng::UserStore::Transaction t(st);
+            st.setIntegerForKey(mark, 1);
+            st.setIntegerForKey(keys::kChildNextId, nextId + 1);
+            t.commit();
+        }))
+        return false;
+    const std::string back = folderOf(s.children[static_cast<size_t>(s.active)].id);
+    bool filled = false;
+    if (store().open(folderOf(nextId))) filled = fill(store());
+    else eng::log("family: a store for a new child did not open");
+    if (!store().open(back)) eng::log("family: the store of %s did not open again", back.c_str());
+    if (!filled) {
+        if (store().removeStoreIn(folderOf(nextId))) withFirstStore([&](eng::UserStore& st) { st.setIntegerForKey(mark, 0); });
+        return false;
+    }
+    const std::vector<Child> before = s.children;
+    if (s.children.size() == 1 && s.children[0].name.empty()) s.children[0].name = defaultName(0);
+    Child c;
+    c.id = nextId;
+    c.name = cleanName(name).empty() ? defaultName(static_cast<int>(s.children.size())) : cleanName(name);
+    c.colour = std::clamp(colour, 0, kMaxChildren - 1);
+    s.children.push_back(c);
+    const bool ok = withFirstStore([&](eng::UserStore& st) {
+        eng::UserStore::Transaction t(st);
+        st.setIntegerForKey(mark, 0);
+        writeList(st);
+        t.commit();
+    });
+    if (!ok) {
+        s.children = before;
+        return false;
+    }
+    eng::log("family: child %d added with its progress", static_cast<int>(s.children.size()));
+    return true;
+}
+
 } // namespace yomineko

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/base/Color.h"
+
+namespace eng {
+class UserStore;
+}
 
 namespace yomineko {
 
@@ -65,6 +70,16 @@ public:
     static int freeColour();
     // Folder of child id's store ("" until attach() found the first store).
     static std::string storeFolder(int id);
+
+    // Runs fn on the store of child slot (opened for it when another child plays, and the
+    // playing child's opened again after); false when that store did not open.
+    static bool withStoreOf(int slot, const std::function<void(eng::UserStore&)>& fn);
+    // add() for a child whose store is filled first: fill runs on the new child's empty store
+    // and must commit everything in one transaction; only when it returns true is the child
+    // put in the list (one more commit), so a stop at any moment leaves no child with half a
+    // store. False (nothing in the list changed) when there are four already, the store did
+    // not open or fill failed.
+    static bool addFilled(const std::string& name, int colour, const std::function<bool(eng::UserStore&)>& fill);
 };
 
 } // namespace yomineko

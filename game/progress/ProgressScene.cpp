@@ -13,6 +13,7 @@
 #include "game/common/SaveKeys.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/ChildrenLayer.h"
+#include "game/family/BackupLayer.h"
 #include "game/family/Family.h"
 #include "game/progress/MasteryLook.h"
 #include "game/review/ReviewRecords.h"
@@ -121,6 +122,8 @@ bool ProgressScene::initWithGrade(int grade) {
     today_ = eng::Calendar::today();
     makeInterface();
     onBackKey(this, [this] { close(); });
+    // A progress file dropped on the window (or picked) while the parents' area is open.
+    BackupLayer::takeFilesWhileShown(this, grade_);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/core/TouchDispatcher.h"
 #include "engine/platform/Calendar.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FileExchange.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextInput.h"
 #include "engine/platform/UserStore.h"
@@ -28,6 +30,7 @@
 #include "engine/webview/desktop/XdgOpenWebViewBackend.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/AppIdentity.h"
+#include "game/app/ProgressTransfer.h"
 #include "game/common/InfoPage.h"
 #include "game/common/SaveData.h"
 #include "game/common/SaveKeys.h"
@@ -35,9 +38,11 @@
 #include "hosts/common/HostAppDelegate.h"
 #include "hosts/common/Letterbox.h"
 #include "hosts/common/NodeTree.h"
+#include "hosts/common/ProgressFileIo.h"
 #include "hosts/common/SceneStarter.h"
 #include "hosts/common/StoreProblem.h"
 #include "hosts/desktop/DesktopHostBridge.h"
+#include "hosts/desktop/DocumentsFileExchange.h"
 #include "hosts/desktop/MessageWindow.h"
 #include "hosts/desktop/WindowPlacement.h"
 
@@ -136,11 +141,61 @@ DesktopGame::~DesktopGame() {
     HostBridge::install(nullptr);
     eng::TextInput::end();
     eng::TextInput::install(nullptr);
+    eng::FileExchange::setReceiver(nullptr);
+    eng::FileExchange::install(nullptr);
     eng::AudioEngine::install(nullptr);
     eng::UserStore::getInstance().close();
     impl_->app.reset();
     impl_->surface.reset();
     if (impl_->sdlStarted) SDL_Quit();
+}
+
+int DesktopGame::runProgressTransfer() {
+    const DesktopOptions& o = impl_->options;
+    applyAppIdentity();
+    eng::FileUtils::getInstance().setResourceRoot(o.resourceDir);
+    eng::Calendar::install(std::make_unique<eng::LocalCalendar>());
+    eng::Device::setLanguageCode(o.language.empty() ? eng::Device::languageFromEnvironment() : o.language);
+    eng::UserStore& store = eng::UserStore::getInstance();
+    if (!store.open(o.dataDir)) {
+        // A command-line run says it on stderr only: no window to close.
+        std::string text = host::storeProblemText(store);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        std::fprintf(stderr, "yomineko: %s\n", text.c_str());
+        return 1;
+    }
+    impl_->bridge = std::make_unique<DesktopHostBridge>(kAppId, YK_APP_VERSION);
+    HostBridge::install(impl_->bridge.get());
+    ProgressTransfer::attachFamily();
+    std::string why;
+    if (!o.exportProgress.empty()) {
+        std::string name, bytes;
+        const ProgressTransfer::Outcome out = ProgressTransfer::exportActive(name, bytes);
+        std::error_code ec;
+        std::string path = o.exportProgress;
+        if (std::filesystem::is_directory(path, ec) || path.back() == '/') path = (std::filesystem::path(path) / name).string();
+        if (!out.ok || !host::writeProgressFile(path, bytes, why)) {
+            std::fprintf(stderr, "yomineko: no progress file written: %s\n", out.ok ? why.c_str() : out.message.c_str());
+            return 1;
+        }
+        std::printf("The progress of %s is in %s\n", out.child.c_str(), std::filesystem::absolute(path, ec).c_str());
+        return 0;
+    }
+    std::string bytes;
+    if (!host::readProgressFile(o.importProgress, bytes, why)) {
+        std::fprintf(stderr, "yomineko: nothing brought in: %s\n", why.c_str());
+        return 1;
+    }
+    const std::string before = ProgressTransfer::currentChild();
+    const ProgressTransfer::Outcome out =
+        o.replaceCurrent ? ProgressTransfer::replaceActive(bytes) : ProgressTransfer::importAsNewChild(bytes);
+    if (!out.ok) {
+        std::fprintf(stderr, "yomineko: %s refused, nothing changed: %s\n", o.importProgress.c_str(), out.message.c_str());
+        return 1;
+    }
+    if (o.replaceCurrent) std::printf("The progress of %s is now the file's\n", before.c_str());
+    else std::printf("%s joined the children with the file's progress\n", out.child.c_str());
+    return 0;
 }
 
 int DesktopGame::run() {
@@ -185,6 +240,7 @@ bool DesktopGame::Impl::start() {
     // SDL may start with text input on; only a name field turns it on.
     SDL_StopTextInput();
     eng::TextInput::install(std::make_unique<eng::SdlTextInputBackend>());
+    eng::FileExchange::install(std::make_unique<DocumentsFileExchange>());
 
     app = std::make_unique<host::HostAppDelegate>();
     app->initGLContextAttrs();
@@ -292,6 +348,15 @@ void DesktopGame::Impl::handle(const SDL_Event& e, bool& quit) {
         break;
     case SDL_KEYDOWN: handleKey(e.key); break;
     case SDL_TEXTINPUT: eng::TextInput::deliverText(e.text.text); break;
+    case SDL_DROPFILE: {
+        // A file dropped on the window goes to whatever takes files now (the parents' area).
+        const std::string path = e.drop.file ? e.drop.file : "";
+        SDL_free(e.drop.file);
+        std::string bytes, why;
+        if (!host::readProgressFile(path, bytes, why)) eng::logTagged(kTag, "files: %s", why.c_str());
+        else eng::FileExchange::deliver(std::filesystem::path(path).filename().string(), bytes);
+        break;
+    }
     case SDL_MOUSEMOTION:
         lastMouseMoveMs = SDL_GetTicks64();
         if (mouseDown && touches) touches->touchMoved(kMouseTouchId, toDesign(e.motion.x, e.motion.y));

@@ -17,6 +17,12 @@ struct DesktopOptions {
     bool frameSizeGiven = false;             // the size was asked for: the remembered one is not used
     std::string treeDump;                    // "" = none; else the running scene's tree written here twice a second (tests)
     std::string infoBaseUrl;                 // "" = built in
+    // Progress backup without a window: the current child's file written to exportProgress
+    // (a folder: the file's own name in it), or importProgress brought in as a new child
+    // (over the current child with replaceCurrent); then the program ends.
+    std::string exportProgress;
+    std::string importProgress;
+    bool replaceCurrent = false;
 };
 
 // The game in a desktop window: the mouse as touch, sound on, 60 fixed steps a second
@@ -38,6 +44,9 @@ public:
     // window manager can show it, waited for at most a minute or until SIGTERM / SIGINT;
     // nothing of that store is touched).
     int run();
+    // The progress backup of the options (exportProgress / importProgress), said on stdout
+    // or, when refused, stderr. Exit status 0, or 1 when it failed and nothing changed.
+    int runProgressTransfer();
 
 private:
     struct Impl;

@@ -26,6 +26,13 @@ int main(int argc, char** argv) {
     cli.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles it)");
     cli.add_option("--info-base-url", options.infoBaseUrl, "Base address of the information page")
         ->envname("YOMINEKO_INFO_BASE_URL");
+    cli.add_option("--export-progress", options.exportProgress,
+                   "Write the current child's progress file here (a folder: its own name in it), then end");
+    auto* importOption = cli.add_option("--import-progress", options.importProgress,
+                                        "Bring in a progress file as a new child, then end");
+    cli.add_flag("--replace-current", options.replaceCurrent,
+                 "With --import-progress: the file's progress replaces the current child's")
+        ->needs(importOption);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -39,5 +46,6 @@ int main(int argc, char** argv) {
         return 2;
 
     yomineko::DesktopGame game(options);
+    if (!options.exportProgress.empty() || !options.importProgress.empty()) return game.runProgressTransfer();
     return game.run();
 }

@@ -17,6 +17,7 @@
 #include "engine/core/TouchDispatcher.h"
 #include "engine/platform/Calendar.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FileExchange.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextInput.h"
 #include "engine/platform/UserStore.h"
@@ -29,15 +30,18 @@
 #include "engine/webview/EmbeddedWebView.h"
 #include "engine/webview/recording/RecordingWebViewBackend.h"
 #include "game/app/AppIdentity.h"
+#include "game/app/ProgressTransfer.h"
 #include "game/common/HostBridge.h"
 #include "game/common/InfoPage.h"
 #include "game/common/recording/RecordingHostBridge.h"
 #include "hosts/common/HostAppDelegate.h"
 #include "hosts/common/NodeTree.h"
+#include "hosts/common/ProgressFileIo.h"
 #include "hosts/common/StoreDump.h"
 #include "hosts/common/SceneStarter.h"
 #include "hosts/common/ShownItems.h"
 #include "hosts/common/StoreProblem.h"
+#include "hosts/headless/QaFileExchange.h"
 #include "hosts/headless/QaScript.h"
 
 namespace fs = std::filesystem;
@@ -178,6 +182,12 @@ bool QaSession::Impl::setUp() {
     files.setSearchPaths({});
     eng::Device::setLanguageCode(options.language);
     InfoPage::setBaseUrl(options.infoBaseUrl);
+    const std::string filesDir = options.filesDir.empty() ? (fs::path(dataDir) / "files").string() : options.filesDir;
+    eng::FileExchange::install(std::make_unique<QaFileExchange>(
+        filesDir, [this](const std::string& what, const std::string& name, const std::string& path, size_t bytes) {
+            if (what == "offer") emit("file", what, json::array({name, path, bytes}));
+            else emit("file", what, json::array());
+        }));
     eng::TextInput::install(std::make_unique<eng::RecordingTextInputBackend>(
         [this](const std::string& what) { emit("text", what, json::array()); }));
     // The store's own lines name the (temporary) folder; they stay out of the event log.
@@ -263,6 +273,8 @@ void QaSession::Impl::tearDown() {
     eng::Random::install(nullptr);
     eng::TextInput::end();
     eng::TextInput::install(nullptr);
+    eng::FileExchange::setReceiver(nullptr);
+    eng::FileExchange::install(nullptr);
     eng::Calendar::install(nullptr);
     calendar = nullptr;
     eng::UserStore::getInstance().close();
@@ -399,6 +411,23 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
         if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
         eng::Director::getInstance().drawFrame();
         if (!surface->savePNG(a[0])) return "cannot write " + a[0];
+    } else if (name == "export") {
+        std::string fileName, bytes, why;
+        const ProgressTransfer::Outcome out = ProgressTransfer::exportActive(fileName, bytes);
+        if (!out.ok) return "export: " + out.message;
+        if (!host::writeProgressFile(a[0], bytes, why)) return "export: " + why;
+    } else if (name == "import" || name == "import-replace" || name == "drop") {
+        std::string bytes, why;
+        if (!host::readProgressFile(a[0], bytes, why)) return name + ": " + why;
+        if (name == "drop") {
+            if (!eng::FileExchange::deliver(fs::path(a[0]).filename().string(), bytes))
+                return "drop: nothing on screen takes a file now";
+            step(1);
+            return {};
+        }
+        const ProgressTransfer::Outcome out = name == "import" ? ProgressTransfer::importAsNewChild(bytes)
+                                                               : ProgressTransfer::replaceActive(bytes);
+        if (!out.ok) return name + ": refused: " + out.message;
     } else if (name == "tree") {
         if (!writeText(a[0], dumpText(treeJson(), 2))) return "cannot write " + a[0];
     } else {

@@ -33,6 +33,7 @@ struct QaOptions {
     std::string eventsFile;                  // JSON lines written as events happen; "" = none
     std::string infoBaseUrl;                 // "" = the built-in information page address
     int day = 20185;                         // today's day number (2025-04-07), moved by `date` / `days`
+    std::string filesDir;                    // where offered files go ("Back up"); "" = "files" in the data folder
 };
 
 // The real game on the headless renderer with recording audio, host bridge and web view,

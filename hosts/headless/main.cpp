@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
                  "cannot be opened, 2 bad usage."};
     yomineko::host::addFrameSizeOption(cli, frameSize, "Screen size in pixels, WxH (default 640x960)");
     cli.add_option("--data-dir", options.dataDir, "Folder of the progress store (default: a fresh temporary one)");
+    cli.add_option("--files-dir", options.filesDir, "Folder of the files the game offers (Back up; default: files in the data folder)");
     cli.add_option("--resources", resources, "Resource tree to load (default: the built tree)");
     yomineko::host::addLanguageOption(cli, options.language, "Language of the game's texts (default ja)");
     cli.add_option("--seed", options.seed, "Seed of every random choice (default 1)");

@@ -13,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FileExchange.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserStore.h"
 #include "engine/platform/web/IdbfsStoreSync.h"
@@ -26,6 +27,7 @@
 #include "hosts/common/HostAppDelegate.h"
 #include "hosts/web/CanvasSurface.h"
 #include "hosts/web/FirstTapAudioEngine.h"
+#include "hosts/web/WebFileExchange.h"
 #include "hosts/web/WebHostBridge.h"
 
 namespace yomineko::web {
@@ -192,6 +194,8 @@ bool WebGame::Impl::setUp() {
     bridge = std::make_unique<WebHostBridge>(YK_APP_ID, YK_APP_VERSION);
     HostBridge::install(bridge.get());
     eng::EmbeddedWebView::setBackendFactory([] { return std::make_unique<eng::IframeWebViewBackend>(); });
+    eng::FileExchange::install(std::make_unique<WebFileExchange>());
+    WebFileExchange::installPageDrop();
     eng::IframeWebViewBackend::setPageMapping([this](const eng::Rect& world) { return worldToPage(world); });
 
     app = std::make_unique<host::HostAppDelegate>();

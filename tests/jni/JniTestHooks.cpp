@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileExchange.h"
 #include "game/app/AppDelegate.h"
 #include "game/common/HostBridge.h"
 #include "game/common/NativeLauncher.h"
@@ -105,4 +106,30 @@ HOOK(jint, repeatCalls)(JNIEnv*, jclass, jint n) {
         if (g_log) g_log->lines.clear();
     }
     return done;
+}
+
+// The game's side of a file out: what the host said (where it went), or null when it failed.
+HOOK(jstring, offerFile)(JNIEnv* env, jclass, jstring name, jbyteArray data) {
+    std::string bytes(static_cast<size_t>(env->GetArrayLength(data)), '\0');
+    env->GetByteArrayRegion(data, 0, static_cast<jsize>(bytes.size()), reinterpret_cast<jbyte*>(bytes.data()));
+    std::string where;
+    if (!eng::FileExchange::offer(toUtf8(env, name), bytes, where)) return nullptr;
+    return toJava(env, where);
+}
+HOOK(jboolean, canPickFile)(JNIEnv*, jclass) { return eng::FileExchange::canPick() ? JNI_TRUE : JNI_FALSE; }
+HOOK(void, pickFile)(JNIEnv*, jclass) { eng::FileExchange::pick(); }
+
+namespace {
+std::string g_received;
+}
+// Files brought in from now on are kept as "name|bytes" (taken by receivedFile); false:
+// nobody takes files.
+HOOK(void, takeFiles)(JNIEnv*, jclass, jboolean on) {
+    if (on == JNI_TRUE) eng::FileExchange::setReceiver([](const std::string& n, const std::string& b) { g_received = n + "|" + b; });
+    else eng::FileExchange::setReceiver(nullptr);
+}
+HOOK(jbyteArray, receivedFile)(JNIEnv* env, jclass) {
+    jbyteArray out = bytes(env, g_received);
+    g_received.clear();
+    return out;
 }

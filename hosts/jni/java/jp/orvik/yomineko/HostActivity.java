@@ -35,6 +35,9 @@ public final class HostActivity {
     /** Creates the game's application object (a second call replaces it). */
     public static native void nativeInit();
 
+    /** A file the player picked (a progress backup), for the game; main thread. */
+    public static native void nativeDeliverFile(String name, byte[] bytes);
+
     /** Never null: the library copies the text. */
     public static String getAppId() {
         String id = host.appId();

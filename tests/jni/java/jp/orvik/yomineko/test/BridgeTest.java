@@ -11,7 +11,7 @@ import jp.orvik.yomineko.HostHelper;
 /**
  * Runs the native library's host bridge on a real JVM: every host call, its arguments, the
  * texts it returns (non-ASCII included), missing methods and classes, exceptions thrown by
- * the host, and 10,000 calls in one native frame (run under -Xcheck:jni, which reports any
+ * the host, files in and out, and 10,000 calls in one native frame (run under -Xcheck:jni, which reports any
  * leaked local reference). Prints "N passed, M failed"; exit status 1 on a failure.
  */
 public final class BridgeTest {
@@ -29,6 +29,25 @@ public final class BridgeTest {
     static native void openUriBytes(byte[] uri);
     static native void useClasses(String activity, String helper);
     static native int repeatCalls(int n);
+    static native String offerFile(String name, byte[] bytes);
+    static native boolean canPickFile();
+    static native void pickFile();
+    static native void takeFiles(boolean on);
+    static native byte[] receivedFile();
+
+    /** Records the files the library hands out and the pickers it asks for. */
+    static final class FileRecorder implements HostHelper.Files {
+        final List<String> calls = new ArrayList<>();
+        boolean refuse = false;
+        boolean throwOnOffer = false;
+        public String offerFile(String name, byte[] bytes) {
+            calls.add("offer:" + name + ":" + new String(bytes, StandardCharsets.UTF_8));
+            if (throwOnOffer) throw new IllegalStateException("no share sheet");
+            return refuse ? null : "Files/" + name;
+        }
+        public boolean canPickFile() { return true; }
+        public void pickFile() { calls.add("pick"); }
+    }
 
     /** Records what the library asked of the host. */
     static final class Recorder implements HostActivity.Host, HostHelper.Opener {
@@ -180,6 +199,41 @@ public final class BridgeTest {
         host.counting = false;
         checkEquals("every call of the rounds reached the host", 60000, host.count);
         takeLogLines();
+
+        // Files: out through the helper (name and bytes as the game gave them, non-ASCII
+        // included), in through nativeDeliverFile to whatever takes files.
+        checkEquals("no files before the app installs its helper", null, offerFile("a.yomineko", new byte[] {1}));
+        check("no picker before the app installs its helper", !canPickFile());
+        FileRecorder files = new FileRecorder();
+        HostHelper.setFiles(files);
+        String json = "{\"child\": \"はな🐟\"}";
+        checkEquals("the host says where the file went", "Files/yomineko-はな-2025-04-07.yomineko",
+                    offerFile("yomineko-はな-2025-04-07.yomineko", json.getBytes(StandardCharsets.UTF_8)));
+        checkEquals("the file's name and bytes reach the host",
+                    List.of("offer:yomineko-はな-2025-04-07.yomineko:" + json), files.calls);
+        files.calls.clear();
+        files.refuse = true;
+        checkEquals("a file the host could not take fails", null, offerFile("b.yomineko", new byte[0]));
+        files.refuse = false;
+        files.throwOnOffer = true;
+        checkEquals("a throwing host fails the offer", null, offerFile("c.yomineko", new byte[] {'x'}));
+        files.throwOnOffer = false;
+        check("a throwing offer is logged", anyLine(takeLogLines(), "threw"));
+        files.calls.clear();
+        check("the helper's picker", canPickFile());
+        pickFile();
+        checkEquals("pick asks the host", List.of("pick"), files.calls);
+        HostActivity.nativeDeliverFile("x.yomineko", "dropped".getBytes(StandardCharsets.UTF_8));
+        check("a file nobody takes is logged", anyLine(takeLogLines(), "no file is taken"));
+        takeFiles(true);
+        byte[] picked = {'{', (byte) 0xE3, (byte) 0x81, (byte) 0xAF, 0, (byte) 0xFF, '}'};
+        HostActivity.nativeDeliverFile("はな.yomineko", picked);
+        byte[] want = ("はな.yomineko|").getBytes(StandardCharsets.UTF_8);
+        byte[] expected = Arrays.copyOf(want, want.length + picked.length);
+        System.arraycopy(picked, 0, expected, want.length, picked.length);
+        check("a picked file reaches the game byte for byte", Arrays.equals(expected, receivedFile()));
+        takeFiles(false);
+        HostHelper.setFiles(null);
 
         System.out.println(passed + " passed, " + failed + " failed");
         System.exit(failed == 0 ? 0 : 1);
