@@ -20,6 +20,7 @@
 #include "game/common/WhereFrom.h"
 #include "game/content/Language.h"
 #include "game/menu/PlatePlan.h"
+#include "game/menu/Sunburst.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/review/ReviewRecords.h"
 
@@ -289,7 +290,6 @@ constexpr int kPictureTag = 303, kPictureZ = 1003;
 constexpr int kCaptionTag = 304, kCaptionZ = 1003;
 constexpr int kParticleTag = 2000, kParticleZ = 1002;
 constexpr const char* kRewardSound = "Level_Completed.mp3";
-constexpr const char* kSunburst = "sunburst.png";
 constexpr float kSunburstScale = 2.0f;
 constexpr float kSunburstTurnTime = 10.f, kSunburstTurn = 360.f;
 constexpr const char* kBigItemFormat = "item%d_L.png";
@@ -600,7 +600,6 @@ void MenuScene::listAssets(eng::AssetList& assets) const {
         assets.addEffect(kEatSound);
         assets.addParticles(kEatParticles);
         assets.addEffect(kRewardSound);
-        assets.addPicture(kSunburst);
         assets.addPicture(eng::format(kBigItemFormat, next));
         assets.addPicture(kCaption);
         for (const ItemStep& step : kItemSteps)
@@ -916,7 +915,7 @@ void MenuScene::itemGetAnimation(float) {
     addChild(itemWindow.dim, kDimZ, kDimTag);
     audio().playEffect(kRewardSound);
 
-    auto* sunburst = eng::Sprite::create(kSunburst);
+    auto* sunburst = Sunburst::create();
     sunburst->setPosition(centre);
     sunburst->setScale(kSunburstScale);
     addChild(sunburst, kBurstZ, kBurstTag);
