@@ -7,6 +7,10 @@
 // written over the frame's pixels), with the worst frames and the scene they were in.
 // Targets: worst update <= 2 ms, 99th percentile <= 0.1 ms, peak RSS drawn <= 60 MB,
 // every frame drawn in <= 8 ms, no frame over 2 screens of pixels.
+// BM_MenuTapFullStore: the tap on the home screen's grade button, which builds the drill
+// menu, on a copy of the full family store (bench/support/FamilyStore), with the store's
+// pages warm and cold (dropped from the system's cache, the store reopened, before each tap).
+// Targets: <= 1 ms warm, <= 3 ms cold.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,7 +21,19 @@
 #include <iostream>
 #include <string>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "bench/support/FamilyStore.h"
 #include "bench/support/ScriptedPlay.h"
+#include "engine/core/TouchDispatcher.h"
+#include "engine/platform/UserStore.h"
+#include "engine/ui/MenuItem.h"
+#include "game/title/MainScene.h"
+#include "hosts/common/ShownItems.h"
 #include "engine/core/Director.h"
 #include "engine/core/ScenePreloader.h"
 #include "engine/render/Renderer.h"
@@ -157,6 +173,73 @@ void BM_PlayDrawn(benchmark::State& state) {
     state.counters["peak_rss_before_MB"] = before / 1024.0;
 }
 BENCHMARK(BM_PlayDrawn)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Drops the file's pages from the system's cache (it has no unwritten ones: the store is closed).
+void dropFromCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+void menuTap(benchmark::State& state, bool cold) {
+    static yomineko::bench::FamilyStore family(false);
+    std::string pattern = (std::filesystem::temp_directory_path() / "yk-bench-tap-XXXXXX").string();
+    const std::string dir = ::mkdtemp(pattern.data()) ? pattern : "";
+    if (dir.empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    family.copyTo(dir);
+    qa::QaOptions o = options();
+    o.dataDir = dir;
+    o.day = yomineko::bench::FamilyStore::kToday;
+    {
+        qa::QaSession session(o);
+        if (!session.run("set whereFrom 2\nstart main\nwait 3")) {
+            state.SkipWithError(session.error().c_str());
+            return;
+        }
+        eng::Director& director = eng::Director::getInstance();
+        eng::UserStore& store = eng::UserStore::getInstance();
+        for (auto _ : state) {
+            state.PauseTiming();
+            if (cold) {
+                store.close();
+                for (const char* file : {"progress.sqlite", "progress.sqlite-wal"}) dropFromCache(dir + "/" + file);
+                store.open(dir);
+            }
+            eng::MenuItem* button = yomineko::host::topmostShownItem(yomineko::host::ItemBy::Picture, "menu1.png");
+            if (!button) {
+                state.SkipWithError("no grade button on the home screen");
+                break;
+            }
+            const eng::Size& size = button->getContentSize();
+            const eng::Vec2 at = button->convertToWorldSpace(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+            eng::TouchDispatcher* touches = director.getTouchDispatcher();
+            state.ResumeTiming();
+            touches->touchBegan(0, at);
+            touches->touchEnded(0, at);
+            director.step();
+            state.PauseTiming();
+            // Through the fade to the drill menu, then home again.
+            for (int i = 0; i < 60; ++i) director.step();
+            const bool onMenu = yomineko::host::sceneName(director.getRunningScene()) == "MenuScene";
+            director.replaceScene(yomineko::MainScene::createScene());
+            for (int i = 0; i < 60; ++i) director.step();
+            state.ResumeTiming();
+            if (!onMenu) {
+                state.SkipWithError("the tap did not open the drill menu");
+                break;
+            }
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+void BM_MenuTapFullStore(benchmark::State& state) { menuTap(state, state.range(0) != 0); }
+BENCHMARK(BM_MenuTapFullStore)->ArgName("cold")->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
