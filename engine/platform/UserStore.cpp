@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +36,14 @@ constexpr int kLongestSaneKey = 1024;
 
 constexpr const char* kTable =
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;";
+// The table as SQLite keeps its definition once kTable made it. Any other text is a changed
+// definition (a flipped byte in the schema passes integrity_check, then reads every value as
+// 0 and refuses every write): damage.
+constexpr const char* kTableAsStored =
+    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+// Longest text value a damaged file may hand back and still be carried over (a child's name
+// is a few dozen bytes).
+constexpr int kLongestSaneText = 4096;
 
 // Exclusive locking comes before the journal mode: entering WAL in exclusive mode keeps the
 // WAL index in memory, so no shared-memory file is ever made (one that fails to grow on a
@@ -187,6 +199,21 @@ int bindAndStep(sqlite3_stmt* put, const std::string& key, const UserStore::Valu
     return rc;
 }
 
+// What is wrong with the file's header, or "" when nothing (or there is no file yet). SQLite
+// opens a file whose format version bytes it does not know read-only without a word, so a
+// flipped byte there would look like a read-only disk and lose every later session's progress.
+std::string headerDamage(const std::string& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return {};
+    unsigned char h[100] = {};
+    const size_t n = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    if (n < sizeof h || std::memcmp(h, "SQLite format 3", 16) != 0) return {}; // SQLite's to judge
+    if (h[18] < 1 || h[18] > 2 || h[19] < 1 || h[19] > 2)
+        return "damaged: file format versions " + std::to_string(h[18]) + "/" + std::to_string(h[19]) + " in the header";
+    return {};
+}
+
 // What the folder's file system says of itself, for a failure SQLite gives no cause for.
 int probeFolder(const std::string& file) {
     struct statvfs fs {};
@@ -211,25 +238,35 @@ UserStore::Value valueOf(sqlite3_stmt* st, int kindColumn) {
     }
 }
 
-// An integer or flag row of a damaged file whose stored form is what this store writes.
+// A row of a damaged file whose stored form is what this store writes: an integer, a flag,
+// a float, or a text that is readable UTF-8 of a sane length.
 bool saneRow(sqlite3_stmt* st) {
     if (!saneKey(sqlite3_column_text(st, 0), sqlite3_column_bytes(st, 0))) return false;
-    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER || sqlite3_column_type(st, 2) != SQLITE_INTEGER) return false;
-    const sqlite3_int64 kind = sqlite3_column_int64(st, 1), v = sqlite3_column_int64(st, 2);
+    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) return false;
+    const sqlite3_int64 kind = sqlite3_column_int64(st, 1);
+    const int type = sqlite3_column_type(st, 2);
+    if (kind == kText) {
+        if (type != SQLITE_TEXT) return false;
+        const int n = sqlite3_column_bytes(st, 2);
+        return n <= kLongestSaneText && validUtf8(sqlite3_column_text(st, 2), n);
+    }
+    if (kind == kFloat) return (type == SQLITE_FLOAT || type == SQLITE_INTEGER) && std::isfinite(sqlite3_column_double(st, 2));
+    if (type != SQLITE_INTEGER) return false;
+    const sqlite3_int64 v = sqlite3_column_int64(st, 2);
     if (kind == kInt) return v >= INT32_MIN && v <= INT32_MAX;
     if (kind == kBool) return v == 0 || v == 1;
     return false;
 }
 
 // Every row that can be read, in key order: scanned from both ends, so damage in the middle
-// of the tree still leaves what lies before and after it. With saneOnly, only integer and
-// flag rows that look as this store writes them.
+// of the tree still leaves what lies before and after it. With saneOnly, only rows that look
+// as this store writes them. Columns are taken by position, not by name: a changed table
+// definition still names the first three fields of each row in the order they are stored.
 std::vector<UserStore::Change> readRows(sqlite3* db, bool saneOnly) {
     std::map<std::string, UserStore::Value> rows;
-    for (const char* sql : {"SELECT key, kind, value FROM kv ORDER BY key ASC",
-                            "SELECT key, kind, value FROM kv ORDER BY key DESC"}) {
+    for (const char* sql : {"SELECT * FROM kv ORDER BY 1 ASC", "SELECT * FROM kv ORDER BY 1 DESC"}) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK || sqlite3_column_count(st) < 3) {
             sqlite3_finalize(st);
             break;
         }
@@ -255,6 +292,8 @@ struct UserStore::Impl {
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* get = nullptr;
     std::string path;
+    int folderLock = -1;        // the held folder's descriptor (flock), or -1
+    std::string lockedFolder;   // the folder it locks (canonical), "" when none
     int depth = 0;                    // open Transaction scopes
     std::vector<Change> pending;      // writes of the open scopes, in order
     std::vector<size_t> scopeStarts;  // where each open scope's writes begin in pending
@@ -264,7 +303,47 @@ struct UserStore::Impl {
     std::function<void(const std::string&, const Value&)> writeObserver;
     std::function<void(const std::vector<Change>&)> commitObserver;
 
-    ~Impl() { shut(); }
+    ~Impl() {
+        shut();
+        releaseFolder();
+    }
+
+    void releaseFolder() {
+        if (folderLock >= 0) ::close(folderLock); // closing the descriptor drops the flock
+        folderLock = -1;
+        lockedFolder.clear();
+    }
+
+    // The folder is ours when this process holds its lock or that of a folder above it
+    // (the children's stores sit below the first one's). Otherwise the lock of any other
+    // folder is let go and this one's taken; false when another process holds it. The lock
+    // is a flock on the folder itself, so nothing is added to it; a folder that cannot be
+    // locked so does not stop the open (SQLite's exclusive lock still keeps a second copy
+    // off the store itself).
+    bool holdFolder(const std::string& folder) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::path canon = fs::weakly_canonical(folder, ec);
+        if (ec) canon = fs::absolute(folder, ec);
+        const std::string want = canon.lexically_normal().string();
+        if (!lockedFolder.empty()) {
+            const std::string& held = lockedFolder;
+            if (want == held || (want.size() > held.size() && want.compare(0, held.size(), held) == 0 &&
+                                 (held.back() == '/' || want[held.size()] == '/')))
+                return true;
+        }
+        releaseFolder();
+        const int fd = ::open(want.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return true;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool taken = errno == EWOULDBLOCK;
+            ::close(fd);
+            return !taken;
+        }
+        folderLock = fd;
+        lockedFolder = want;
+        return true;
+    }
 
     bool saving() const { return current && current == file; }
 
@@ -331,6 +410,10 @@ struct UserStore::Impl {
             *why = sqlite3_errmsg(file);
             return rc;
         }
+        if (const std::string damage = headerDamage(path); !damage.empty()) {
+            *why = damage;
+            return SQLITE_CORRUPT;
+        }
         // A file that cannot be written is opened read-only without a word: a store that
         // would drop every write is no store (and SQLite cannot even read a WAL file so).
         if (sqlite3_db_readonly(file, "main") == 1) {
@@ -353,17 +436,22 @@ struct UserStore::Impl {
 
     // A store holds the one table kv and nothing else. Anything else is some other program's
     // file, refused before the journal mode (a change to the file) is set.
+    // The table of ours with another definition is damage, set aside like any other.
     int checkSchema(std::string* why) {
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(file, "SELECT type, name FROM sqlite_schema", -1, &st, nullptr);
+        int rc = sqlite3_prepare_v2(file, "SELECT type, name, sql FROM sqlite_schema", -1, &st, nullptr);
         while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
             const unsigned char* type = sqlite3_column_text(st, 0);
             const unsigned char* name = sqlite3_column_text(st, 1);
+            const unsigned char* sql = sqlite3_column_text(st, 2);
             const std::string t = type ? reinterpret_cast<const char*>(type) : "";
             const std::string n = name ? reinterpret_cast<const char*>(name) : "";
             if (t != "table" || n != "kv") {
                 *why = "not a progress store (it holds the " + t + " " + n + ")";
                 rc = SQLITE_ERROR;
+            } else if (!sql || std::strcmp(reinterpret_cast<const char*>(sql), kTableAsStored) != 0) {
+                *why = "damaged: the table's definition is not the one the game makes";
+                rc = SQLITE_CORRUPT;
             } else {
                 rc = SQLITE_OK;
             }
@@ -537,8 +625,11 @@ struct UserStore::Impl {
         int err = sqlite3_system_errno(file);
         if (err == 0) err = g_errnoAfterFailure;
         if (err == 0) err = probeFolder(path);
-        const std::string detail = sqlite3_errmsg(file);
-        if (troubleOf(rc, err) == Trouble::Damaged)
+        std::string detail = sqlite3_errmsg(file);
+        // Read-only because of the file's own header, not the disk: damage.
+        const std::string header = primary(rc) == SQLITE_READONLY ? headerDamage(path) : std::string();
+        if (!header.empty()) detail = header;
+        if (troubleOf(rc, err) == Trouble::Damaged || !header.empty())
             recoverDamaged(detail);
         else
             stopSaving(causeOf(rc, err, detail));
@@ -683,7 +774,7 @@ bool UserStore::removeStoreIn(const std::string& dir) {
 
 bool UserStore::open(const std::string& dir) {
     namespace fs = std::filesystem;
-    close();
+    closeStore();
     Impl& im = *impl_;
     im.failure = OpenFailure::None;
     im.failureCause.clear();
@@ -703,6 +794,7 @@ bool UserStore::open(const std::string& dir) {
         return im.fail(OpenFailure::FolderUnusable, made ? made.message() : "not a folder");
     }
     im.path = (fs::path(folder) / kFileName).string();
+    if (!im.holdFolder(folder)) return im.fail(OpenFailure::InUse, causeOf(SQLITE_BUSY, 0, ""));
 
     std::string why;
     int rc = im.openFile(&why);
@@ -729,6 +821,11 @@ bool UserStore::open(const std::string& dir) {
 void UserStore::setSync(StoreSync* sync) { installedSync() = sync; }
 
 void UserStore::close() {
+    closeStore();
+    impl_->releaseFolder();
+}
+
+void UserStore::closeStore() {
     Impl& im = *impl_;
     if (im.current && im.depth > 0) {
         // Scopes still open: keep what they wrote rather than lose it with the connection.

@@ -14,15 +14,19 @@ class StoreSync;
 
 // Typed keys in one SQLite file (WAL). Every write is committed before it returns unless a
 // Transaction is open, whose commit makes all its writes land at once. Absent keys read
-// 0 / 0.0 / "" / false. One game process owns the file while it is open.
+// 0 / 0.0 / "" / false. One game process owns the data folder from its first open() to
+// close(): the store of a folder below it (a child's) opens without letting the folder go,
+// so a second copy of the game is refused whichever of the folder's stores is open.
 //
 // What open() does with a file it cannot use as it is:
 // - in use by another copy of the game (a lock), or a folder/file that cannot be created,
 //   opened or written (permission, read-only, I/O error, not a store of ours): open() fails,
 //   nothing on disk is touched, and the host must leave (getOpenFailure() says which).
-// - damaged (SQLite calls it not a database or corrupt, or integrity_check fails): the file
-//   and its WAL are kept under a timestamped name, the keys and integers that still read back
-//   sane are carried into a fresh store, one log line. Nothing else is ever moved aside.
+// - damaged (SQLite calls it not a database or corrupt, integrity_check fails, or its header
+//   or table definition is not what this store writes, which would leave it unwritable): the
+//   file and its WAL are kept under a timestamped name, the rows that still read back as this
+//   store writes them (integers, flags, floats, texts) are carried into a fresh store, one log
+//   line. Nothing else is ever moved aside.
 // - damaged and it cannot be set aside, or the disk is full: the game plays on without
 //   saving (isSaving() false), the file left exactly as it is, said once in the log.
 // A write that fails later because the disk filled up (the usual way a full disk shows: an
@@ -42,11 +46,13 @@ public:
     static UserStore& getInstance();
     // Opens (or creates) "<dir>/progress.sqlite". dir "" = SDL's per-user data directory of
     // the application named by setPerUserFolder. True when the game may run on it (saving, or
-    // playing without saving); false when it must leave (see above).
+    // playing without saving); false when it must leave (see above). The store open before
+    // is closed; the folder lock is kept when dir is the held folder or below it, else moved.
     bool open(const std::string& dir);
     // Names the per-user data directory (organisation and application, as SDL_GetPrefPath
     // takes them); called by the application before open("").
     static void setPerUserFolder(const std::string& organisation, const std::string& application);
+    // Closes the store and lets the data folder go (the host, at exit).
     void close();
     // Where the file's commits go beyond SQLite (the browser's IndexedDB); null = nowhere
     // else. Installed before open(); not owned, must outlive the store's use.
@@ -107,6 +113,8 @@ public:
 
 private:
     UserStore();
+    // close() without letting the folder go.
+    void closeStore();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

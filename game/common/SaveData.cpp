@@ -1,10 +1,12 @@
 #include "game/common/SaveData.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "engine/base/StringFormat.h"
 #include "engine/platform/UserStore.h"
 #include "game/common/Curriculum.h"
+#include "game/common/KeyRanges.h"
 #include "game/common/RecordKeys.h"
 #include "game/common/SaveKeys.h"
 
@@ -12,6 +14,9 @@ namespace yomineko {
 
 namespace {
 eng::UserStore& store() { return eng::UserStore::getInstance(); }
+
+// Every integer the game reads from the store, within its key's range.
+int32_t readInt(const std::string& key) { return keys::soundValue(key, store().getIntegerForKey(key)); }
 
 // The writes of one grade reset, in their fixed order.
 void writeGradeReset(int g) {
@@ -21,7 +26,7 @@ void writeGradeReset(int g) {
     for (int d = 1; d <= curriculum::kDrillsPerGrade; ++d) {
         for (int q = 1; q <= curriculum::kQuestionsPerDrill; ++q) {
             bool any = false;
-            for (const char* f : keys::kReviewFormats) any = any || s.getIntegerForKey(eng::format(f, g, d, q)) != 0;
+            for (const char* f : keys::kReviewFormats) any = any || readInt(eng::format(f, g, d, q)) != 0;
             if (!any) continue;
             for (const char* f : keys::kReviewFormats) s.setIntegerForKey(eng::format(f, g, d, q), 0);
         }
@@ -41,7 +46,7 @@ void SaveData::saveString(const char* key, const std::string& value) {
 void SaveData::saveBool(const char* key, bool value) {
     if (key) store().setBoolForKey(key, value);
 }
-int32_t SaveData::loadInt(const char* key) { return key ? store().getIntegerForKey(key) : 0; }
+int32_t SaveData::loadInt(const char* key) { return key ? readInt(key) : 0; }
 float SaveData::loadFloat(const char* key) { return key ? store().getFloatForKey(key) : 0.f; }
 std::string SaveData::loadString(const char* key) { return key ? store().getStringForKey(key) : std::string(); }
 bool SaveData::loadBool(const char* key) { return key ? store().getBoolForKey(key) : false; }
@@ -59,12 +64,12 @@ int32_t SaveData::loadIntf(const char* keyFormat, ...) {
     va_start(args, keyFormat);
     std::string key = eng::formatV(keyFormat, args);
     va_end(args);
-    return store().getIntegerForKey(key);
+    return readInt(key);
 }
 
 void SaveData::countAnswerToday(int today) {
     const std::string key = eng::format(keys::kAnsweredOnDayFormat, today);
-    store().setIntegerForKey(key, store().getIntegerForKey(key) + 1);
+    store().setIntegerForKey(key, std::min(readInt(key) + 1, keys::kMostCount));
 }
 
 void SaveData::resetGrade(int grade) {
@@ -83,6 +88,12 @@ void SaveData::Batch::commit() { scope_->transaction.commit(); }
 void SaveData::resetAllGrades() {
     eng::UserStore::Transaction t(store());
     for (int g = curriculum::kFirstGrade; g <= curriculum::kLastGrade; ++g) writeGradeReset(g);
+    // The answers counted per day are records of every grade: they go with the rest.
+    for (const auto& [key, value] : store().all()) {
+        const keys::KeyRange* range = keys::rangeOf(key);
+        if (range && range->format == keys::kAnsweredOnDayFormat && value != eng::UserStore::Value(int32_t{0}))
+            store().setIntegerForKey(key, 0);
+    }
     t.commit();
 }
 

@@ -34,7 +34,8 @@ public:
     // writes), then the remembered misses of every question that has any, all in one atomic
     // commit.
     static void resetGrade(int grade);
-    // resetGrade for 1..6 in one atomic commit (2,004 writes).
+    // resetGrade for 1..6 (2,004 writes), then 0 into every day's count of answers, all in
+    // one atomic commit.
     static void resetAllGrades();
 
     // Groups the saves made while it lives into one atomic commit (nests; the outermost

@@ -30,6 +30,7 @@ inline constexpr const char* kChildNextId = "childNextId";                      
 inline constexpr const char* kChildIdFormat = "child%d_id";                      // (slot) store id; slot 1 = 1
 inline constexpr const char* kChildNameFormat = "child%d_name";                  // (slot) text: the name
 inline constexpr const char* kChildColourFormat = "child%d_colour";              // (slot) 0-3 in the children's colour table
+inline constexpr const char* kRemovingChildFormat = "removingChild%d";           // (id) 1 = out of the list, its store being removed
 
 // Remembered misses, per question (g, d, q); all absent (0) until the question is first missed.
 inline constexpr const char* kReviewMissesFormat = "review%d_%d_%d_misses";      // times missed

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/platform/UserStore.h"
+#include "game/common/KeyRanges.h"
 #include "game/common/SaveKeys.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/ChildName.h"
@@ -14,6 +15,7 @@ namespace yomineko {
 
 namespace {
 constexpr const char* kChildFolderFormat = "child%d";
+constexpr const char* kChildFolderPrefix = "child";   // kChildFolderFormat without its number
 constexpr const char* kStoreFile = "progress.sqlite";
 
 struct State {
@@ -26,6 +28,9 @@ State& state() {
     return *s;
 }
 eng::UserStore& store() { return eng::UserStore::getInstance(); }
+
+// An integer of the list, within its key's range.
+int readInt(const eng::UserStore& st, const std::string& key) { return keys::soundValue(key, st.getIntegerForKey(key)); }
 
 std::string folderOf(int id) {
     const State& s = state();
@@ -60,23 +65,113 @@ bool withFirstStore(Fn fn) {
     return true;
 }
 
-void readList(eng::UserStore& st) {
+void writeList(eng::UserStore& st);
+
+// Ids of the child stores in the folder: the folders "child<id>" that hold a store file.
+std::vector<int> storesOnDisk() {
+    namespace fs = std::filesystem;
+    std::vector<int> ids;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(state().base, ec)) {
+        const std::string name = e.path().filename().string();
+        const std::string prefix = kChildFolderPrefix;
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0 ||
+            !std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+            continue;
+        const int id = std::stoi(name.substr(prefix.size()));
+        std::error_code isFile;
+        if (id >= 2 && fs::is_regular_file(e.path() / kStoreFile, isFile)) ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Finishes the removals a kill or a failed delete left half done: the child is out of the
+// list already (in the same commit as its mark), only its files are left.
+void finishRemovals(eng::UserStore& st, const std::vector<int>& onDisk) {
+    for (int id : onDisk) {
+        const std::string mark = eng::format(keys::kRemovingChildFormat, id);
+        if (readInt(st, mark) != 1) continue;
+        if (!st.removeStoreIn(folderOf(id))) {
+            eng::log("family: the store of a removed child (id %d) still cannot be removed", id);
+            continue;
+        }
+        st.setIntegerForKey(mark, 0);
+        eng::log("family: the removal of child id %d is finished", id);
+    }
+}
+
+// A list that lost children (a count out of range, its keys gone, an id no store has) while
+// their stores are still in the folder: those children are put back, with the name and
+// colour their slot still holds, and the list written again.
+void rebuildFromStores(eng::UserStore& st, const std::vector<int>& onDisk, std::vector<Child> leftOut) {
+    State& s = state();
+    std::vector<int> missing;
+    for (int id : onDisk) {
+        const bool listed = std::any_of(s.children.begin(), s.children.end(), [id](const Child& c) { return c.id == id; });
+        if (!listed && readInt(st, eng::format(keys::kRemovingChildFormat, id)) != 1) missing.push_back(id);
+    }
+    if (missing.empty()) return;
+    int back = 0;
+    for (int id : missing) {
+        if (static_cast<int>(s.children.size()) >= kMaxChildren) {
+            eng::log("family: the store of child id %d stays out of the list: it holds %d children already", id, kMaxChildren);
+            continue;
+        }
+        Child c;
+        c.id = id;
+        // The slot that still names this id, else the first slot whose id was lost.
+        auto slot = std::find_if(leftOut.begin(), leftOut.end(), [id](const Child& o) { return o.id == id; });
+        if (slot == leftOut.end())
+            slot = std::find_if(leftOut.begin(), leftOut.end(), [&](const Child& o) {
+                return std::find(onDisk.begin(), onDisk.end(), o.id) == onDisk.end();
+            });
+        if (slot != leftOut.end()) {
+            c.name = slot->name;
+            c.colour = slot->colour;
+            leftOut.erase(slot);
+        }
+        if (c.name.empty()) c.name = Family::defaultName(static_cast<int>(s.children.size()));
+        s.children.push_back(c);
+        ++back;
+    }
+    if (back == 0) return;
+    if (s.children.size() > 1 && s.children[0].name.empty()) s.children[0].name = Family::defaultName(0);
+    eng::log("family: the children's list was damaged; %d children put back from their stores", back);
+    eng::UserStore::Transaction t(st);
+    st.setIntegerForKey(keys::kChildNextId, std::max(readInt(st, keys::kChildNextId), missing.back() + 1));
+    writeList(st);
+    t.commit();
+}
+
+// The list as the first store holds it; the slots left out (no sound id) come back in
+// leftOut when asked for.
+void readList(eng::UserStore& st, std::vector<Child>* leftOut = nullptr) {
     State& s = state();
     s.children.clear();
-    const int count = std::clamp(st.getIntegerForKey(keys::kChildCount), 1, kMaxChildren);
+    const int count = std::clamp(readInt(st, keys::kChildCount), 1, kMaxChildren);
     for (int slot = 1; slot <= count; ++slot) {
         Child c;
-        c.id = slot == 1 ? 1 : st.getIntegerForKey(eng::format(keys::kChildIdFormat, slot));
+        c.id = slot == 1 ? 1 : readInt(st, eng::format(keys::kChildIdFormat, slot));
         c.name = cleanName(st.getStringForKey(eng::format(keys::kChildNameFormat, slot)));
-        c.colour = std::clamp(st.getIntegerForKey(eng::format(keys::kChildColourFormat, slot)), 0, kMaxChildren - 1);
+        c.colour = std::clamp(readInt(st, eng::format(keys::kChildColourFormat, slot)), 0, kMaxChildren - 1);
         const bool duplicate = std::any_of(s.children.begin(), s.children.end(), [&](const Child& o) { return o.id == c.id; });
         if (slot > 1 && (c.id < 2 || duplicate)) {
             eng::log("family: child %d has no store of its own (id %d), left out", slot, c.id);
+            if (leftOut) leftOut->push_back(std::move(c));
             continue;
         }
         s.children.push_back(std::move(c));
     }
-    s.active = std::clamp(st.getIntegerForKey(keys::kChildActive) - 1, 0, static_cast<int>(s.children.size()) - 1);
+    s.active = std::clamp(readInt(st, keys::kChildActive) - 1, 0, static_cast<int>(s.children.size()) - 1);
+    // A count that lost slots leaves their keys behind: they may name children to put back.
+    for (int slot = count + 1; leftOut && slot <= kMaxChildren; ++slot) {
+        Child c;
+        c.id = readInt(st, eng::format(keys::kChildIdFormat, slot));
+        c.name = cleanName(st.getStringForKey(eng::format(keys::kChildNameFormat, slot)));
+        c.colour = std::clamp(readInt(st, eng::format(keys::kChildColourFormat, slot)), 0, kMaxChildren - 1);
+        if (c.id >= 2 || !c.name.empty()) leftOut->push_back(std::move(c));
+    }
 }
 
 // The whole list, written in one commit; a single child leaves nothing behind but zeros.
@@ -107,7 +202,10 @@ void Family::attach() {
     s.children.push_back(Child{});
     if (!store().isOpen()) return;
     s.base = std::filesystem::path(store().getPath()).parent_path().string();
-    readList(store());
+    std::vector<Child> leftOut;
+    readList(store(), &leftOut);
+    finishRemovals(store(), storesOnDisk());
+    rebuildFromStores(store(), storesOnDisk(), std::move(leftOut));
     if (s.active != 0) {
         const int want = s.active;
         s.active = 0;
@@ -147,15 +245,18 @@ bool Family::switchTo(int slot) {
 }
 
 bool Family::switchToNext() {
+    // A child whose store does not open is passed over, so the children after it still play.
     const int n = static_cast<int>(state().children.size());
-    return n > 1 && switchTo((state().active + 1) % n);
+    for (int k = 1; k < n; ++k)
+        if (switchTo((state().active + k) % n)) return true;
+    return false;
 }
 
 bool Family::add(const std::string& name, int colour) {
     State& s = state();
     if (s.base.empty() || static_cast<int>(s.children.size()) >= kMaxChildren) return false;
     int nextId = 2;
-    withFirstStore([&](eng::UserStore& st) { nextId = std::max(2, st.getIntegerForKey(keys::kChildNextId)); });
+    withFirstStore([&](eng::UserStore& st) { nextId = std::max(2, readInt(st, keys::kChildNextId)); });
     for (const Child& c : s.children) nextId = std::max(nextId, c.id + 1);
     // A folder left behind (an earlier child whose store could not be removed) is not reused.
     std::error_code ec;
@@ -197,10 +298,19 @@ bool Family::remove(int slot) {
     const Child gone = s.children[static_cast<size_t>(slot)];
     s.children.erase(s.children.begin() + slot);
     if (s.active > slot) --s.active;
-    // The list first: should removing the files fail, no child points at a half-removed store.
-    if (!save()) return false;
+    // The list first, with a mark in the same commit: should removing the files fail or be
+    // cut short, no child points at a half-removed store and the next launch finishes it.
+    const std::string mark = eng::format(keys::kRemovingChildFormat, gone.id);
+    const bool listed = withFirstStore([&](eng::UserStore& st) {
+        eng::UserStore::Transaction t(st);
+        st.setIntegerForKey(mark, 1);
+        writeList(st);
+        t.commit();
+    });
+    if (!listed) return false;
     const bool removed = store().removeStoreIn(folderOf(gone.id));
-    eng::log("family: child %d removed%s", slot + 1, removed ? "" : " (its store file stays)");
+    if (removed) withFirstStore([&](eng::UserStore& st) { st.setIntegerForKey(mark, 0); });
+    eng::log("family: child %d removed%s", slot + 1, removed ? "" : " (its store file stays until the next launch)");
     return true;
 }
 

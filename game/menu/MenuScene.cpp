@@ -670,11 +670,8 @@ int MenuScene::showStamps() {
     const int drills = curriculum::drillsOf(grade);
     int next = kNoNextDrill;
     for (int i = 0; i < drills; ++i) {
-        int level = SaveData::loadIntf(keys::kDrillLevelFormat, grade, i + 1);
-        if (level < 0 || level > kTopLevel) {
-            eng::log("question%d-%d holds %d, read as 0", grade, i + 1, level);
-            level = 0;
-        }
+        // A level out of range reads as 0 (SaveData checks every read): the drill is unplayed.
+        const int level = SaveData::loadIntf(keys::kDrillLevelFormat, grade, i + 1);
         if (level != 0) {
             const std::string picture = eng::format(kStampFormat, level);
             auto* stamp = eng::ImageMenuItem::create(picture, picture, [this](eng::MenuItem* s) { moveDetail(s); });
@@ -712,11 +709,7 @@ void MenuScene::pointHandAt(int next) {
 
 void MenuScene::showPlate() {
     const int oldTotalScore = SaveData::loadIntf(keys::kOldTotalScoreFormat, grade);
-    int oldTotal = SaveData::loadIntf(keys::kOldTotalFormat, grade);
-    if (oldTotal < 0 || oldTotal > kPairsPerPlate) {
-        eng::log("oldtotal%d holds %d, read as 0", grade, oldTotal);
-        oldTotal = 0;
-    }
+    const int oldTotal = SaveData::loadIntf(keys::kOldTotalFormat, grade);
     const int back = SaveData::loadInt(keys::kBack);
     const int savedStatus = SaveData::loadIntf(keys::kCatStatusFormat, grade);
     const menu::PlatePlan plan =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/base/StringFormat.h"
@@ -12,7 +13,7 @@ namespace yomineko {
 
 bool missedRecently(const review::Card& card, int today) {
     if (card.box < review::kFirstBox || card.box >= review::kLearnedBox) return false;
-    return today - card.lastMissDay < kRecentMissDays;
+    return int64_t{today} - card.lastMissDay < kRecentMissDays;
 }
 
 Mastery wordMastery(const WordEvidence& w) {

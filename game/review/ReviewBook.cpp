@@ -1,17 +1,26 @@
 #include "game/review/ReviewBook.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "game/common/Curriculum.h"
+#include "game/common/KeyRanges.h"
 
 namespace yomineko::review {
 
 using curriculum::kQuestionsPerDrill;
 
+namespace {
+// Day arithmetic in 64 bits, brought back into an int: a card read from a damaged store may
+// hold any day, and no sum of two of them may wrap.
+int toInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+} // namespace
+
 int waitDays(int box) { return box >= kFirstBox && box < kLearnedBox ? 1 << (box - kFirstBox) : 0; }
 
 Card afterMiss(Card card, int day) {
-    ++card.misses;
+    card.misses = card.misses < keys::kMostCount ? std::max(card.misses, 0) + 1 : keys::kMostCount;
     card.lastMissDay = day;
     card.box = kFirstBox;
     card.boxDay = day;
@@ -27,7 +36,7 @@ Card afterReviewClear(Card card, int day) {
 
 int dueDay(const Card& card) {
     const int wait = waitDays(card.box);
-    return wait > 0 ? card.boxDay + wait : -1;
+    return wait > 0 ? toInt(int64_t{card.boxDay} + wait) : -1;
 }
 
 bool isDue(const Card& card, int today) {
@@ -40,7 +49,7 @@ std::vector<DueWord> dueWords(const std::function<Card(int, int)>& card, int dri
     for (int d = 1; d <= drills; ++d) {
         for (int q = 1; q <= kQuestionsPerDrill; ++q) {
             const Card c = card(d, q);
-            if (isDue(c, today)) due.push_back({d, q, today - dueDay(c)});
+            if (isDue(c, today)) due.push_back({d, q, toInt(int64_t{today} - dueDay(c))});
         }
     }
     std::stable_sort(due.begin(), due.end(),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -324,8 +325,15 @@ std::string QaSession::Impl::execute(const QaCommand& cmd) {
     }
     if (name == "date" || name == "days") {
         int day = 0;
-        if (name == "date") eng::Calendar::parseDate(a[0], day);
-        else day = eng::Calendar::today() + intArg(0);
+        if (name == "date") {
+            eng::Calendar::parseDate(a[0], day);
+        } else {
+            // The same dates `date` takes: from 1970-01-01 to 9999-12-31.
+            const int64_t moved = int64_t{eng::Calendar::today()} + intArg(0);
+            if (moved < 0 || moved > eng::Calendar::dayNumber(9999, 12, 31))
+                return "days " + a[0] + ": today would leave the years 1970 to 9999";
+            day = static_cast<int>(moved);
+        }
         if (calendar) calendar->setDay(day);
         return {};
     }

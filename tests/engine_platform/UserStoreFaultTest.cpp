@@ -406,6 +406,30 @@ INSTANTIATE_TEST_SUITE_P(
                    return std::vector<std::string>{key};
                },
                true, 1},
+        // SQLite opens a file with an unknown format version read-only: every later session
+        // would lose its progress as on a read-only disk.
+        Damage{"headerFormatVersionFlipped",
+               [](const std::string& path) {
+                   std::string bytes = readBytes(path);
+                   bytes.at(18) = '\x58';
+                   writeBytes(path, bytes);
+                   return std::vector<std::string>{};
+               },
+               false, 0},
+        // Passes integrity_check, then reads every value as 0 and refuses every write.
+        Damage{"tableDefinitionChanged",
+               [](const std::string& path) {
+                   sqlite3* db = nullptr;
+                   sqlite3_open(path.c_str(), &db);
+                   sqlite3_exec(db,
+                                "PRAGMA writable_schema=1; UPDATE sqlite_schema SET "
+                                "sql=replace(sql,'kind INTEGER','kind ,NTEGER')",
+                                nullptr, nullptr, nullptr);
+                   sqlite3_close(db);
+                   EXPECT_EQ(rawCheck(path, "integrity_check"), "ok");
+                   return std::vector<std::string>{};
+               },
+               false, 0},
         Damage{"halfTheFileGone",
                [](const std::string& path) {
                    fs::resize_file(path, fs::file_size(path) / 2 + 100);
@@ -414,9 +438,9 @@ INSTANTIATE_TEST_SUITE_P(
                false, 1986}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Only integers and flags that look as this store writes them come along from a damaged
-// file: not its texts or floats, nor keys that are not clean text.
-TEST_F(StoreFaults, ADamagedFileHandsOverOnlySaneIntegerRows) {
+// Only rows that look as this store writes them come along from a damaged file (integers,
+// flags, floats, texts such as the children's names), never keys that are not clean text.
+TEST_F(StoreFaults, ADamagedFileHandsOverOnlyRowsAsTheStoreWritesThem) {
     ASSERT_TRUE(store.open(dir.path()));
     {
         Store::Transaction t(store);
@@ -425,6 +449,7 @@ TEST_F(StoreFaults, ADamagedFileHandsOverOnlySaneIntegerRows) {
         store.setBoolForKey("flag", true);
         store.setFloatForKey("float", 0.5f);
         store.setStringForKey("text", "words");
+        store.setStringForKey("name", "はな");
         store.setIntegerForKey(std::string("bad\xff\xfe", 5), 1);
         store.setIntegerForKey("ctl\x01key", 1);
         t.commit();
@@ -434,7 +459,9 @@ TEST_F(StoreFaults, ADamagedFileHandsOverOnlySaneIntegerRows) {
         // A value of the wrong type under an integer kind, as a garbled byte would leave it.
         sqlite3* db = nullptr;
         sqlite3_open(file().c_str(), &db);
-        sqlite3_exec(db, "INSERT INTO kv VALUES ('wrongtype', 0, 'x'), ('badkind', 9, 1), ('bigint', 0, 4294967296)",
+        sqlite3_exec(db,
+                     "INSERT INTO kv VALUES ('wrongtype', 0, 'x'), ('badkind', 9, 1), ('bigint', 0, 4294967296), "
+                     "('badtext', 2, CAST(X'C328' AS TEXT)), ('blobtext', 2, X'00'), ('textfloat', 1, 'x')",
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
@@ -446,9 +473,13 @@ TEST_F(StoreFaults, ADamagedFileHandsOverOnlySaneIntegerRows) {
     EXPECT_EQ(store.getIntegerForKey("int"), -7);
     EXPECT_TRUE(store.getBoolForKey("flag"));
     EXPECT_EQ(store.getIntegerForKey("pad1199"), 199);
+    EXPECT_EQ(store.getFloatForKey("float"), 0.5f);
+    EXPECT_EQ(store.getStringForKey("text"), "words");
+    EXPECT_EQ(store.getStringForKey("name"), "はな");
     std::map<std::string, Store::Value> carried;
     for (const auto& change : store.all()) carried.insert(change);
-    for (const std::string key : {"float", "text", "wrongtype", "badkind", "bigint", "ctl\x01key", "bad\xff\xfe"})
+    for (const std::string key : {"wrongtype", "badkind", "bigint", "badtext", "blobtext", "textfloat", "ctl\x01key",
+                                  "bad\xff\xfe"})
         EXPECT_EQ(carried.count(key), 0u) << key;
 }
 

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -75,7 +77,33 @@ struct MonkeyCase {
     int kanaBias;  // percent of quiz commands that tap the right kana
     int goalGrade; // the grade the monkey heads for
     int drillBias; // percent of commands in the drill menu that open the first drill without a full stamp
+    std::string start = "launch"; // how the game starts (`start menu`, ...)
+    // The presets hold values no play writes: only the keys the game writes are checked.
+    bool extremePresets = false;
 };
+
+// Values far outside every key's range, and a few just outside.
+constexpr int32_t kExtremes[] = {INT32_MIN, INT32_MIN + 1, -1000000, -1, 2, 7, 12, 99, 1000001, INT32_MAX - 1, INT32_MAX};
+
+// A store whose keys (any of the catalogue, some sound, most not) hold values no play could
+// have written: a damaged file or a bad backup. seed picks keys and values.
+std::string presetExtreme(uint32_t seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto value = [&] { return std::to_string(kExtremes[pick(0, static_cast<int>(std::size(kExtremes)) - 1)]); };
+    const int g = pick(1, kGrades), d = pick(1, kDrills), q = pick(1, kQuestions);
+    const std::string review = eng::format("review%d_%d_%d_", g, d, q);
+    const std::vector<std::string> keys = {
+        "selectedGrade", "selectedDrill", "whereFrom", "not568", "back", "guide", clearKey(g, d, q), stampKey(g, d),
+        fmt("grade%d_isclear", g), fmt("catstatus%d", g), fmt("oldTotalScore%d", g), fmt("oldtotal%d", g),
+        fmt("%disselected", 1000 + pick(0, 9)), fmt("answeredOnDay%d", 20185 - pick(0, 13)), "childCount", "childActive",
+        "childNextId", fmt("child%d_id", pick(2, 4)), fmt("child%d_colour", pick(1, 4)), review + "misses",
+        review + "lastmiss", review + "box", review + "boxday", "reviewPlay", "gentleMode"};
+    // A grade the monkey can reach, with a card that is in a box; then the damage.
+    std::string s = "set selectedGrade " + std::to_string(g) + "\nset " + review + "box 1\nset " + review + "misses 1\n";
+    for (int n = pick(4, 12); n > 0; --n) s += "set " + keys[static_cast<size_t>(pick(0, static_cast<int>(keys.size()) - 1))] + " " + value() + "\n";
+    return s;
+}
 
 // ---------------------------------------------------------------- probes
 
@@ -130,11 +158,13 @@ public:
             ASSERT_TRUE(session_->run(case_.presets)) << session_->error();
         }
         const nlohmann::json preset = session_->store();
-        for (const auto& [key, value] : preset.items())
+        for (const auto& [key, value] : preset.items()) {
             if (value.is_number_integer() && value.get<int>() == 1 && key.find("_is_clear") != std::string::npos)
                 cleared_.insert(key);
-        ASSERT_TRUE(session_->run("launch")) << session_->error();
-        check("launch");
+            if (case_.extremePresets && value.is_number_integer()) preset_[key] = value.get<int>();
+        }
+        ASSERT_TRUE(session_->run(case_.start)) << session_->error();
+        check(case_.start);
         const unsigned long end = static_cast<unsigned long>(case_.gameMinutes * 60.0 * 60.0);
         while (session_->frame() < end && !::testing::Test::HasFatalFailure()) {
             const std::string what = oneCommand();
@@ -150,7 +180,7 @@ public:
         check("the final steps");
         checkStore("end");
         resolveLines(true);
-        report();
+        if (!case_.extremePresets) report();
         if (std::getenv("YK_MONKEY_EVIDENCE")) keepEvidence();
     }
 
@@ -502,6 +532,8 @@ private:
             }
             ASSERT_TRUE(value.is_number_integer()) << key << " holds " << value.dump();
             const int v = value.get<int>();
+            // A damaged value the game has not written over is the store's, not the game's.
+            if (auto kept = preset_.find(key); kept != preset_.end() && kept->second == v) continue;
             char part[16] = {};
             auto within = [&](int lo, int hi) {
                 EXPECT_TRUE(v >= lo && v <= hi) << key << " = " << v << " after " << what;
@@ -524,6 +556,7 @@ private:
             else if (std::sscanf(key.c_str(), "child%d_i%c", &a, &tail) == 2) within(0, 1 << 30);
             else if (std::sscanf(key.c_str(), "child%d_colou%c", &a, &tail) == 2) within(0, 3);
             else if (key == "reviewPlay" || key == "gentleMode") within(0, 1);
+            else if (std::sscanf(key.c_str(), "removingChild%d", &a) == 1) within(0, 1);
             else if (std::sscanf(key.c_str(), "review%d_%d_%d_%15s", &a, &b, &c, part) == 4) {
                 const std::string p = part;
                 if (p == "box") within(0, 6);
@@ -611,6 +644,7 @@ private:
     std::unique_ptr<qa::QaSession> session_;
     std::shared_ptr<std::set<int>> gone_;
     std::set<std::string> cleared_;
+    std::map<std::string, int> preset_; // extreme presets as they were before the play
     std::vector<std::string> history_;
     std::map<std::string, int> stats_;
     std::vector<std::pair<int, unsigned long>> leaving_; // probe id, frame of the change
@@ -643,6 +677,35 @@ INSTANTIATE_TEST_SUITE_P(
                       MonkeyCase{"wideFastPlayer", 91, 1080, 1920, "ja", presetFeeding(), 7.0, 95, 1, 25},
                       MonkeyCase{"narrowWanderer", 64, 1080, 2340, "en", presetAlmostComplete(), 5.0, 30, 2, 10}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a damaged store
+
+// 1,000 short plays, each on a store with values outside their keys' ranges, started on each
+// screen that reads them, on each screen size; in batches, so ctest runs them side by side.
+constexpr int kExtremeBatches = 10, kExtremeRunsPerBatch = 100;
+
+class MonkeyOnExtremeValues : public ::testing::TestWithParam<int> {};
+
+TEST_P(MonkeyOnExtremeValues, TheGameGoesOnWholeWhateverTheStoreHolds) {
+    const struct {
+        int width, height;
+    } screens[] = {{640, 960}, {1080, 1920}, {768, 1024}, {1080, 2340}};
+    const char* starts[] = {"launch", "start main", "start menu", "start quiz"};
+    const char* languages[] = {"ja", "en"};
+    for (int i = 0; i < kExtremeRunsPerBatch && !::testing::Test::HasFailure(); ++i) {
+        const int run = GetParam() * kExtremeRunsPerBatch + i;
+        const uint32_t seed = 7000u + static_cast<uint32_t>(run);
+        const auto& screen = screens[run % 4];
+        MonkeyCase c{"extremeValues", seed, screen.width, screen.height, languages[(run / 4) % 2], presetExtreme(seed),
+                     0.1, 60, 1 + run % kGrades, 30};
+        c.start = starts[(run / 8) % 4];
+        c.extremePresets = true;
+        SCOPED_TRACE("run " + std::to_string(run) + ", seed " + std::to_string(seed) + ", " + c.start);
+        Monkey(c).play();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, MonkeyOnExtremeValues, ::testing::Range(0, kExtremeBatches));
 
 } // namespace
 } // namespace yomineko::test

@@ -488,6 +488,7 @@ TEST(Children, DeleteAllOnTheHomeScreenErasesOnlyThePlayingChild) {
             EXPECT_EQ(s->key("grade1_isclear"), kept);
             EXPECT_EQ(s->key("review1_1_2_box"), kept);
             EXPECT_EQ(s->key("review1_1_2_misses"), kept);
+            EXPECT_EQ(s->key("answeredOnDay20184"), kept * 7) << "the 14-day chart goes with the records";
         }
         ASSERT_EQ(Family::children().size(), 2u) << "the children stay";
         EXPECT_EQ(Family::children()[1].name, "Ken");

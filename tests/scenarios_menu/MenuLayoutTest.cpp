@@ -71,8 +71,12 @@ TEST_P(DamagedGrade, FallsBackToGradeOneEverywhere) {
     EXPECT_EQ(stage.menu()->getGrade(), 1);
     EXPECT_EQ(stage.menu()->getTotalPoints(), 2);
     EXPECT_EQ(stage.key("selectedGrade"), 1) << "the repaired value is stored";
-    const std::string line = "selectedGrade " + std::to_string(damaged) + " is not a grade, grade 1 saved in its place";
+    // A value out of range reads as no grade (with its own line); no grade is repaired.
+    const std::string line = "selectedGrade 0 is not a grade, grade 1 saved in its place";
     EXPECT_EQ(stage.events("log", line).size(), 1u);
+    if (damaged != 0) {
+        EXPECT_EQ(stage.events("log", "selectedGrade holds " + std::to_string(damaged) + ", read as 0").size(), 1u);
+    }
 
     ASSERT_TRUE(stage.tapNode(stage.itemIn(1002)));
     ASSERT_TRUE(stage.run("wait 2"));

@@ -239,7 +239,7 @@ TEST(StoreKill, NoAcknowledgedProgressIsLostWhereverTheGameIsKilled) {
     bool gradeReset = false, deleteAll = false;
     for (const Commit& c : reference.commits) {
         gradeReset = gradeReset || c.writes.size() == 334;
-        deleteAll = deleteAll || c.writes.size() == 2004;
+        deleteAll = deleteAll || c.writes.size() >= 2004; // and the day counts of answers
     }
     ASSERT_TRUE(gradeReset && deleteAll) << "the session reaches both resets";
     const long lastAck = reference.commits.back().at;
