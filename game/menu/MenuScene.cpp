@@ -1,7 +1,9 @@
 #include "game/menu/MenuScene.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -669,9 +671,17 @@ int MenuScene::showStamps() {
     const bool narrow = isNarrow();
     const int drills = curriculum::drillsOf(grade);
     int next = kNoNextDrill;
+    // Every drill's level in one read; a level out of range reads as 0 (SaveData checks every
+    // read): the drill is unplayed.
+    std::vector<int> levels(static_cast<size_t>(drills), 0);
+    const std::string levelPrefix = eng::format(keys::kDrillLevelPrefixFormat, grade);
+    for (const auto& [key, value] : SaveData::loadIntsWithPrefix(levelPrefix)) {
+        const std::string drill = key.substr(levelPrefix.size());
+        const int d = std::isdigit(static_cast<unsigned char>(drill.empty() ? 'x' : drill[0])) ? std::atoi(drill.c_str()) : 0;
+        if (d >= 1 && d <= drills && std::to_string(d) == drill) levels[static_cast<size_t>(d - 1)] = value;
+    }
     for (int i = 0; i < drills; ++i) {
-        // A level out of range reads as 0 (SaveData checks every read): the drill is unplayed.
-        const int level = SaveData::loadIntf(keys::kDrillLevelFormat, grade, i + 1);
+        const int level = levels[static_cast<size_t>(i)];
         if (level != 0) {
             const std::string picture = eng::format(kStampFormat, level);
             auto* stamp = eng::ImageMenuItem::create(picture, picture, [this](eng::MenuItem* s) { moveDetail(s); });
