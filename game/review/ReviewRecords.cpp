@@ -13,9 +13,6 @@
 namespace yomineko {
 
 namespace {
-// The part of a remembered-miss key format after its question: "box" of "review%d_%d_%d_box".
-const char* fieldOf(const char* format) { return std::strrchr(format, '_') + 1; }
-
 int clearedIn(int grade, int drill) {
     int cleared = 0;
     for (int q = 1; q <= curriculum::kQuestionsPerDrill; ++q)
@@ -35,6 +32,8 @@ review::Card ReviewRecords::loadCard(int g, int d, int q) {
 }
 
 std::vector<review::Card> ReviewRecords::loadCards(int g) {
+    // The part of a remembered-miss key format after its question: "box" of "review%d_%d_%d_box".
+    auto fieldOf = [](const char* format) { return std::string_view(std::strrchr(format, '_') + 1); };
     const int drills = curriculum::drillsOf(g);
     std::vector<review::Card> cards(static_cast<size_t>(drills * curriculum::kQuestionsPerDrill));
     const std::string prefix = eng::format(keys::kReviewGradePrefixFormat, g);
