@@ -2,7 +2,8 @@
 """The desktop game's memory and processor figures, in real X windows under Xvfb, each beside
 a bare SDL program that opens the same window (bench/bare/BareSdlLoop.cpp) in the same run:
 
-  1. peak resident memory over a whole play at 480x720 (title, home until the cat's eyes
+  1. peak resident memory over a whole play at 480x720 (for comparison; the game's own memory
+     is measured by desktop_heap.py) (title, home until the cat's eyes
      move, drill menu feeding the cat up to the item and grade-complete windows, a drill with
      right answers, a miss, a time-out and its result, back to the menu and home), played with
      real X input (xdotool); the bare loop redraws every frame meanwhile, and so does a second
@@ -253,8 +254,11 @@ def main():
         env = game_env(display, work)
 
         (game_mb, bare_mb, drawing_mb), shares, pictures = memory_over_the_play(build, env, work, words)
+        # No target on these: on a software GL driver most of the difference is the driver's (its
+        # context, per-draw buffers, texture copies). The game's own memory is held to
+        # bench/desktop_heap.py's figures.
         print("peak resident memory over the play at %dx%d: game %.1f MB, bare SDL loop %.1f MB, "
-              "difference %.1f MB (target <= 20)" % (PLAY_FRAME + (game_mb, bare_mb, game_mb - bare_mb)), flush=True)
+              "difference %.1f MB" % (PLAY_FRAME + (game_mb, bare_mb, game_mb - bare_mb)), flush=True)
         print("  bare SDL loop drawing a picture the game's ways: %.1f MB, the game %.1f MB above it"
               % (drawing_mb, game_mb - drawing_mb), flush=True)
         print("  at their peaks: game %.1f MB anonymous and %.1f MB file pages, bare loop %.1f MB and %.1f MB, "

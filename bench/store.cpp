@@ -3,6 +3,9 @@
 // commit is synced to the disk (a power cut loses no acknowledged answer), so 2,004 commits
 // one by one cost 2,004 syncs (about 350 ms on an ext4 VM disk, 10 ms before the syncs): the
 // game never makes them so, it commits a few times a minute and a record in one transaction.
+// On a full family store (bench/support/FamilyStore: four children, six grades played,
+// 1,800 words in boxes, a year of day counts): the delete-all <= 2 ms, the due-word count of
+// all six grades <= 0.5 ms, one grade's records (its drills' stamps and its cards) read back.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/FamilyStore.h"
 #include "engine/platform/UserStore.h"
 #include "game/common/Curriculum.h"
 #include "game/common/RecordKeys.h"
 #include "game/common/SaveData.h"
+#include "game/common/SaveKeys.h"
+#include "game/review/ReviewRecords.h"
 
 namespace {
 
@@ -101,6 +107,59 @@ void BM_ReadAbsent(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(store.getIntegerForKey("never-written"));
 }
 BENCHMARK(BM_ReadAbsent)->Unit(benchmark::kMicrosecond);
+
+// The full family, made once for the benchmarks below (its store open); the temp store of
+// the benchmarks above is closed first.
+yomineko::bench::FamilyStore& family() {
+    static yomineko::bench::FamilyStore* made = [] {
+        eng::UserStore::getInstance().close();
+        return new yomineko::bench::FamilyStore(true);
+    }();
+    return *made;
+}
+
+void BM_ResetAllGradesFullStore(benchmark::State& state) {
+    auto& f = family();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.restoreFirstStore();
+        state.ResumeTiming();
+        yomineko::SaveData::resetAllGrades();
+    }
+    f.restoreFirstStore();
+}
+BENCHMARK(BM_ResetAllGradesFullStore)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// The due words of every grade, counted as the drill menu counts them.
+void BM_DueCountSixGradesFullStore(benchmark::State& state) {
+    family();
+    size_t due = 0;
+    for (auto _ : state) {
+        due = 0;
+        for (int g = yomineko::curriculum::kFirstGrade; g <= yomineko::curriculum::kLastGrade; ++g)
+            due += yomineko::ReviewRecords::dueWords(g, yomineko::bench::FamilyStore::kToday, -1).size();
+        benchmark::DoNotOptimize(due);
+    }
+    state.counters["due_words"] = static_cast<double>(due);
+}
+BENCHMARK(BM_DueCountSixGradesFullStore)->Unit(benchmark::kMillisecond);
+
+// What the drill menu reads of one grade: its drills' stamps, the plate's keys and the due words.
+void BM_GradeRecordsFullStore(benchmark::State& state) {
+    family();
+    namespace keys = yomineko::keys;
+    using yomineko::SaveData;
+    constexpr int g = 6;
+    for (auto _ : state) {
+        int sum = 0;
+        for (int d = 1; d <= yomineko::curriculum::drillsOf(g); ++d) sum += SaveData::loadIntf(keys::kDrillLevelFormat, g, d);
+        sum += SaveData::loadIntf(keys::kCatStatusFormat, g) + SaveData::loadIntf(keys::kOldTotalFormat, g) +
+               SaveData::loadIntf(keys::kOldTotalScoreFormat, g) + SaveData::loadIntf(keys::kGradeClearFormat, g);
+        sum += static_cast<int>(yomineko::ReviewRecords::dueWords(g, yomineko::bench::FamilyStore::kToday, -1).size());
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_GradeRecordsFullStore)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <climits>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -69,6 +71,44 @@ constexpr const char* kSetup =
 
 constexpr const char* kPut = "INSERT OR REPLACE INTO kv (key, kind, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kGet = "SELECT kind, value FROM kv WHERE key = ?1";
+// Every key from ?1 (included) to ?2 (left out): the keys that start with one prefix, found
+// through the table's own key order, so the cost follows the rows there are, not the store.
+constexpr const char* kGetRange = "SELECT key, value FROM kv WHERE key >= ?1 AND key < ?2 ORDER BY key";
+constexpr const char* kRemoveRange = "DELETE FROM kv WHERE key >= ?1 AND key < ?2";
+// Many keys given one integer in one statement: the keys come as a JSON array of strings.
+constexpr const char* kPutMany = "INSERT OR REPLACE INTO kv (key, kind, value) SELECT value, 0, ?2 FROM json_each(?1)";
+
+// keys as a JSON array of strings.
+std::string jsonArrayOf(const std::vector<std::string>& keys) {
+    std::string out = "[";
+    for (const std::string& key : keys) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (const char c : key) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (u < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+        out += '"';
+    }
+    return out + "]";
+}
+
+// The first string after every string that starts with prefix ("" when there is none: the
+// prefix is empty or all 0xff bytes).
+std::string pastPrefix(std::string prefix) {
+    while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xff) prefix.pop_back();
+    if (!prefix.empty()) prefix.back() = static_cast<char>(static_cast<unsigned char>(prefix.back()) + 1);
+    return prefix;
+}
 
 int primary(int rc) { return rc & 0xff; }
 
@@ -272,6 +312,9 @@ struct UserStore::Impl {
     sqlite3* current = nullptr; // where reads and writes go: file, memory, or null (closed)
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* getRange = nullptr;
+    sqlite3_stmt* removeRange = nullptr;
+    sqlite3_stmt* putMany = nullptr;
     std::string path;
     int folderLock = -1;        // the held folder's descriptor (flock), or -1
     std::string lockedFolder;   // the folder it locks (canonical), "" when none
@@ -330,9 +373,9 @@ struct UserStore::Impl {
     bool saving() const { return current && current == file; }
 
     void finalizeStatements() {
-        if (put) sqlite3_finalize(put);
-        if (get) sqlite3_finalize(get);
-        put = get = nullptr;
+        for (sqlite3_stmt* st : {put, get, getRange, removeRange, putMany})
+            if (st) sqlite3_finalize(st);
+        put = get = getRange = removeRange = putMany = nullptr;
     }
 
     // keepAsIs: close without checkpointing, so the file stays byte for byte as it is.
@@ -375,6 +418,10 @@ struct UserStore::Impl {
         finalizeStatements();
         int rc = sqlite3_prepare_v3(db, kPut, -1, SQLITE_PREPARE_PERSISTENT, &put, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db, kGet, -1, SQLITE_PREPARE_PERSISTENT, &get, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db, kGetRange, -1, SQLITE_PREPARE_PERSISTENT, &getRange, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v3(db, kRemoveRange, -1, SQLITE_PREPARE_PERSISTENT, &removeRange, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db, kPutMany, -1, SQLITE_PREPARE_PERSISTENT, &putMany, nullptr);
         if (rc != SQLITE_OK) finalizeStatements();
         return rc;
     }
@@ -657,6 +704,138 @@ struct UserStore::Impl {
         }
     }
 
+    // Binds the range of keys starting with prefix to st's ?1 and ?2; false when no key can.
+    static bool bindPrefix(sqlite3_stmt* st, const std::string& prefix, std::string& past) {
+        past = pastPrefix(prefix);
+        if (past.empty()) return false;
+        sqlite3_bind_text(st, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, past.data(), static_cast<int>(past.size()), SQLITE_TRANSIENT);
+        return true;
+    }
+
+    // The keys starting with prefix with their values, handed to fn(key, value) in key order
+    // once all were read: every row or none.
+    template <class Fn>
+    void readPrefix(const std::string& prefix, Fn fn) {
+        std::string past;
+        std::string text;                              // the keys, one after the other
+        std::vector<std::pair<size_t, int32_t>> rows;  // each key's end in text, its value
+        for (int attempt = 0; attempt < 2 && getRange; ++attempt) {
+            text.clear();
+            rows.clear();
+            sqlite3_reset(getRange);
+            if (!bindPrefix(getRange, prefix, past)) return;
+            int rc;
+            while ((rc = sqlite3_step(getRange)) == SQLITE_ROW) {
+                const unsigned char* k = sqlite3_column_text(getRange, 0);
+                if (k) text.append(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(getRange, 0)));
+                rows.emplace_back(text.size(), sqlite3_column_int(getRange, 1));
+            }
+            sqlite3_reset(getRange);
+            if (rc == SQLITE_DONE) {
+                size_t start = 0;
+                for (const auto& [end, value] : rows) {
+                    fn(std::string_view(text.data() + start, end - start), value);
+                    start = end;
+                }
+                return;
+            }
+            // As for a single read: a failing file must not hand the game a part of the rows.
+            if (!recover(rc)) return;
+        }
+    }
+
+    // Deletes the keys starting with prefix in one statement. The observers, when there are
+    // any, are told of each deleted key (read first, in key order: RETURNING would make the
+    // delete itself several times slower).
+    bool removePrefix(const std::string& prefix, size_t& count) {
+        count = 0;
+        if (!current) {
+            if (!warnedClosed) logTagged(kTag, "store: not open, removal of %s* dropped", prefix.c_str());
+            warnedClosed = true;
+            return false;
+        }
+        std::vector<std::string> removed;
+        const bool told = writeObserver || commitObserver;
+        if (told) readPrefix(prefix, [&](std::string_view key, int32_t) { removed.emplace_back(key); });
+        std::string past;
+        int rc = SQLITE_DONE;
+        for (int attempt = 0; attempt < 2 && removeRange; ++attempt) {
+            sqlite3_reset(removeRange);
+            if (!bindPrefix(removeRange, prefix, past)) return true;
+            rc = sqlite3_step(removeRange);
+            sqlite3_reset(removeRange);
+            if (rc == SQLITE_DONE || !recover(rc)) break;
+        }
+        if (rc != SQLITE_DONE) {
+            logTagged(kTag, "store: removal of %s* failed: %s", prefix.c_str(), current ? sqlite3_errmsg(current) : "closed");
+            return false;
+        }
+        count = static_cast<size_t>(sqlite3_changes(current));
+        if (!told) {
+            if (depth == 0 && count > 0) committedToFile();
+            return true;
+        }
+        // A removed key reads 0 as a written 0 does: that is what the observers are told.
+        std::vector<Change> changes;
+        for (const std::string& key : removed) {
+            if (writeObserver) writeObserver(key, Value(int32_t{0}));
+            changes.emplace_back(key, Value(int32_t{0}));
+        }
+        if (depth > 0) {
+            pending.insert(pending.end(), changes.begin(), changes.end());
+            return true;
+        }
+        if (!changes.empty()) {
+            committedToFile();
+            if (commitObserver) commitObserver(changes);
+        }
+        return true;
+    }
+
+    // Writes value into every key of keys in one statement; the observers see each, in order.
+    bool writeMany(const std::vector<std::string>& keys, int32_t value) {
+        if (keys.empty()) return true;
+        if (!current) {
+            if (!warnedClosed) logTagged(kTag, "store: not open, write of %s and %zu more dropped", keys[0].c_str(), keys.size() - 1);
+            warnedClosed = true;
+            return false;
+        }
+        const std::string json = jsonArrayOf(keys);
+        int rc = SQLITE_DONE;
+        for (int attempt = 0; attempt < 2 && putMany; ++attempt) {
+            sqlite3_reset(putMany);
+            sqlite3_bind_text(putMany, 1, json.data(), static_cast<int>(json.size()), SQLITE_STATIC);
+            sqlite3_bind_int(putMany, 2, value);
+            rc = sqlite3_step(putMany);
+            sqlite3_reset(putMany);
+            sqlite3_clear_bindings(putMany);
+            if (rc == SQLITE_DONE || !recover(rc)) break;
+        }
+        if (rc != SQLITE_DONE) {
+            logTagged(kTag, "store: write of %s and %zu more failed: %s", keys[0].c_str(), keys.size() - 1,
+                      current ? sqlite3_errmsg(current) : "closed");
+            return false;
+        }
+        if (!writeObserver && !commitObserver) {
+            if (depth == 0) committedToFile();
+            return true;
+        }
+        std::vector<Change> changes;
+        changes.reserve(keys.size());
+        for (const std::string& key : keys) {
+            if (writeObserver) writeObserver(key, Value(value));
+            changes.emplace_back(key, Value(value));
+        }
+        if (depth > 0) {
+            pending.insert(pending.end(), changes.begin(), changes.end());
+            return true;
+        }
+        committedToFile();
+        if (commitObserver) commitObserver(changes);
+        return true;
+    }
+
     // Tells the installed sync that the file took a commit (not the copy in memory).
     void committedToFile() {
         if (current && current == file)
@@ -839,6 +1018,7 @@ void UserStore::setCommitObserver(std::function<void(const std::vector<Change>&)
 }
 
 void UserStore::setIntegerForKey(const std::string& key, int32_t v) { impl_->write(key, Value(v)); }
+void UserStore::setIntegerForKeys(const std::vector<std::string>& keys, int32_t v) { impl_->writeMany(keys, v); }
 void UserStore::setFloatForKey(const std::string& key, float v) { impl_->write(key, Value(v)); }
 void UserStore::setStringForKey(const std::string& key, const std::string& v) { impl_->write(key, Value(v)); }
 void UserStore::setBoolForKey(const std::string& key, bool v) { impl_->write(key, Value(v)); }
@@ -869,6 +1049,17 @@ bool UserStore::getBoolForKey(const std::string& key, bool def) const {
     bool out = def;
     impl_->read(key, [&](sqlite3_stmt* st) { out = sqlite3_column_int(st, 1) != 0; });
     return out;
+}
+
+void UserStore::forEachIntegerWithPrefix(const std::string& prefix,
+                                         const std::function<void(std::string_view key, int32_t value)>& fn) const {
+    impl_->readPrefix(prefix, fn);
+}
+
+size_t UserStore::removeKeysWithPrefix(const std::string& prefix) {
+    size_t count = 0;
+    impl_->removePrefix(prefix, count);
+    return count;
 }
 
 std::vector<UserStore::Change> UserStore::all() const {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -73,6 +74,9 @@ public:
     const std::string& getPath() const;
 
     void setIntegerForKey(const std::string& key, int32_t v);
+    // v into every key of keys in one statement, as that many setIntegerForKey calls would
+    // (one commit, the observers told of each key in order), without their per-key cost.
+    void setIntegerForKeys(const std::vector<std::string>& keys, int32_t v);
     void setFloatForKey(const std::string& key, float v);
     void setStringForKey(const std::string& key, const std::string& v);
     void setBoolForKey(const std::string& key, bool v);
@@ -80,6 +84,15 @@ public:
     float getFloatForKey(const std::string& key, float def = 0.f) const;
     std::string getStringForKey(const std::string& key, const std::string& def = "") const;
     bool getBoolForKey(const std::string& key, bool def = false) const;
+    // Every key that starts with prefix, with its value read as getIntegerForKey reads it,
+    // handed to fn in key order once all are read (none when the read fails): one query, whose
+    // cost follows the keys found, not the size of the store. key lives for the call only.
+    void forEachIntegerWithPrefix(const std::string& prefix,
+                                  const std::function<void(std::string_view key, int32_t value)>& fn) const;
+    // Deletes every key that starts with prefix in one statement, committed like a write (with
+    // the Transaction when one is open); each removed key reads as absent again, and the
+    // observers are told of it as a write of 0, in key order. Returns how many went.
+    size_t removeKeysWithPrefix(const std::string& prefix);
     // Writes are already durable; kept for callers that flush after saving.
     void flush() {}
     // Every key with its value, ordered by key (QA store dump).

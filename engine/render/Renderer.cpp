@@ -23,6 +23,9 @@ struct Renderer::Impl {
     std::vector<int> indices;
     size_t quads = 0, batches = 0;
     size_t lastQuads = 0, lastBatches = 0;
+    // The frame in pixels, and the pixels written so far this frame and in the last one.
+    float frameX0 = 0.f, frameY0 = 0.f, frameX1 = 0.f, frameY1 = 0.f;
+    double pixels = 0, lastPixels = 0;
     bool refusalReported = false;
 
     void flush() {
@@ -74,6 +77,44 @@ int piecesPerSide(Texture* texture, const SDL_Vertex v[4]) {
     double need = area * texels / (2.0 * kTriangleAreaTexelLimit);
     if (need <= 1.0) return 1;
     return std::min(kMaxPiecesPerSide, static_cast<int>(std::ceil(std::sqrt(need))));
+}
+
+// Area in pixels of the part of a convex quad (pixel corners in order) inside the frame
+// rectangle: the quad cut edge by edge against the rectangle, then the shoelace formula.
+double areaInFrame(const SDL_Vertex v[4], float x0, float y0, float x1, float y1) {
+    struct P {
+        float x, y;
+    };
+    P poly[12], next[12];
+    int n = 4;
+    for (int i = 0; i < 4; ++i) poly[i] = P{v[i].position.x, v[i].position.y};
+    // One side of the rectangle at a time: inside(p) >= 0 keeps p.
+    auto cut = [&](auto inside) {
+        int m = 0;
+        for (int i = 0; i < n && m < 11; ++i) {
+            const P& a = poly[i];
+            const P& b = poly[(i + 1) % n];
+            const float da = inside(a), db = inside(b);
+            if (da >= 0) next[m++] = a;
+            if ((da >= 0) != (db >= 0)) {
+                const float t = da / (da - db);
+                next[m++] = P{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            }
+        }
+        n = m;
+        std::copy(next, next + m, poly);
+    };
+    cut([x0](const P& p) { return p.x - x0; });
+    cut([x1](const P& p) { return x1 - p.x; });
+    cut([y0](const P& p) { return p.y - y0; });
+    cut([y1](const P& p) { return y1 - p.y; });
+    double area = 0;
+    for (int i = 0; i < n; ++i) {
+        const P& p = poly[i];
+        const P& q = poly[(i + 1) % n];
+        area += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    return std::fabs(area) * 0.5;
 }
 
 // The vertex a fraction t of the way from a to b: position, texture coordinate and colour alike.
@@ -154,6 +195,15 @@ void Renderer::beginFrame(SDL_Renderer* target, const View& view) {
     m.vertices.clear();
     m.indices.clear();
     m.quads = m.batches = 0;
+    m.pixels = 0;
+    {
+        const Vec2 offset = view.getFrameOffset();
+        const Size frame = view.getFrameSize();
+        m.frameX0 = offset.x;
+        m.frameY0 = offset.y;
+        m.frameX1 = offset.x + frame.width;
+        m.frameY1 = offset.y + frame.height;
+    }
     m.software = false;
     if (target) {
         SDL_RendererInfo info;
@@ -197,6 +247,7 @@ void Renderer::addQuad(Texture* texture, const QuadVertex corners[4], Blend blen
             return;
     }
     if (m.software && m.target && drawRectangle(texture, out, blend)) return;
+    m.pixels += areaInFrame(out, m.frameX0, m.frameY0, m.frameX1, m.frameY1);
     if (!m.vertices.empty() && (texture != m.batchTexture || blend != m.batchBlend)) m.flush();
     m.batchTexture = texture;
     m.batchBlend = blend;
@@ -265,6 +316,7 @@ bool Renderer::drawRectangle(Texture* texture, const SDL_Vertex v[4], Blend blen
         SDL_SetRenderDrawBlendMode(m.target, mode);
         SDL_SetRenderDrawColor(m.target, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(m.target, &dst);
+        m.pixels += areaInFrame(v, m.frameX0, m.frameY0, m.frameX1, m.frameY1);
         ++m.batches;
         ++m.quads;
         return true;
@@ -343,6 +395,16 @@ bool Renderer::drawRectangle(Texture* texture, const SDL_Vertex v[4], Blend blen
     SDL_SetTextureAlphaMod(tex, c.a);
     const SDL_FPoint centre{dst.w * 0.5f, dst.h * 0.5f};
     SDL_RenderCopyExF(m.target, tex, &src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    if (angle == 0.0) {
+        m.pixels += areaInFrame(v, m.frameX0, m.frameY0, m.frameX1, m.frameY1);
+    } else {
+        // SDL scales the picture to the copy's size, then turns it into a new picture of the
+        // turned copy's bounding box, and only then cuts that to the frame.
+        const double a = angle * (3.14159265358979323846 / 180.0);
+        const double bw = std::fabs(dst.w * std::cos(a)) + std::fabs(dst.h * std::sin(a));
+        const double bh = std::fabs(dst.w * std::sin(a)) + std::fabs(dst.h * std::cos(a));
+        m.pixels += bw * bh;
+    }
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     ++m.batches;
@@ -357,6 +419,7 @@ void Renderer::endFrame() {
     m.flush();
     m.lastQuads = m.quads;
     m.lastBatches = m.batches;
+    m.lastPixels = m.pixels;
     m.batchTexture = nullptr;
 }
 
@@ -364,6 +427,10 @@ float Renderer::getPixelScale() const { return impl_->sx > impl_->sy ? impl_->sx
 size_t Renderer::getQuadCount() const { return impl_->lastQuads; }
 size_t Renderer::getBatchCount() const { return impl_->lastBatches; }
 size_t Renderer::getFrameQuadCount() const { return impl_->quads; }
+double Renderer::getPixelsDrawn() const { return impl_->lastPixels; }
+double Renderer::getFramePixels() const {
+    return static_cast<double>(impl_->frameX1 - impl_->frameX0) * (impl_->frameY1 - impl_->frameY0);
+}
 size_t Renderer::getFrameBatchCount() const { return impl_->batches + (impl_->vertices.empty() ? 0 : 1); }
 
 } // namespace eng

@@ -53,6 +53,12 @@ public:
     // Quads and batches of the frame being drawn so far (the pending batch counts as one).
     size_t getFrameQuadCount() const;
     size_t getFrameBatchCount() const;
+    // Pixels the last frame wrote, every draw counted (overdraw = this / the frame's pixels):
+    // each quad's area on the frame, and for a copy the software renderer turns, the whole
+    // turned picture it builds first, on screen or not.
+    double getPixelsDrawn() const;
+    // Pixels of the frame itself (the view's frame size).
+    double getFramePixels() const;
 
 private:
     // Software renderer only: true when the quad was a rectangle of one colour and is drawn.

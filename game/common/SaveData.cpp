@@ -1,10 +1,12 @@
 #include "game/common/SaveData.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
-#include <cstring>
+#include <cstdint>
 
 #include "engine/base/StringFormat.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/UserStore.h"
 #include "game/common/Curriculum.h"
 #include "game/common/KeyRanges.h"
@@ -19,19 +21,30 @@ eng::UserStore& store() { return eng::UserStore::getInstance(); }
 // Every integer the game reads from the store, within its key's range.
 int32_t readInt(const std::string& key) { return keys::soundValue(key, store().getIntegerForKey(key)); }
 
-// The writes of one grade reset, in their fixed order.
+// The writes of one grade reset: 0 into every record key, in their fixed order, with one
+// statement; then its remembered misses removed with another (only questions ever missed
+// have them, and they go however many there are).
 void writeGradeReset(int g) {
-    eng::UserStore& s = store();
-    for (const std::string& key : keys::gradeRecordKeys(g)) s.setIntegerForKey(key, 0);
-    // Only questions ever missed hold review keys; the others stay absent.
-    for (int d = 1; d <= curriculum::kDrillsPerGrade; ++d) {
-        for (int q = 1; q <= curriculum::kQuestionsPerDrill; ++q) {
-            bool any = false;
-            for (const char* f : keys::kReviewFormats) any = any || readInt(eng::format(f, g, d, q)) != 0;
-            if (!any) continue;
-            for (const char* f : keys::kReviewFormats) s.setIntegerForKey(eng::format(f, g, d, q), 0);
+    store().setIntegerForKeys(keys::gradeRecordKeys(g), 0);
+    store().removeKeysWithPrefix(eng::format(keys::kReviewGradePrefixFormat, g));
+}
+
+// A key's format shape as a number: each run of digits (with a leading minus) counts as one
+// placeholder, so keys of one format share it ("review1_2_3_box" and "review1_4_10_box").
+uint64_t shapeOf(std::string_view key) {
+    uint64_t h = 1469598103934665603ull; // FNV-1a
+    auto mix = [&h](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
+    for (size_t i = 0; i < key.size();) {
+        const bool minus = key[i] == '-' && i + 1 < key.size() && std::isdigit(static_cast<unsigned char>(key[i + 1]));
+        if (minus || std::isdigit(static_cast<unsigned char>(key[i]))) {
+            i += minus ? 2 : 1;
+            while (i < key.size() && std::isdigit(static_cast<unsigned char>(key[i]))) ++i;
+            mix(0);
+        } else {
+            mix(static_cast<unsigned char>(key[i++]));
         }
     }
+    return h;
 }
 } // namespace
 
@@ -68,6 +81,29 @@ int32_t SaveData::loadIntf(const char* keyFormat, ...) {
     return readInt(key);
 }
 
+void SaveData::forEachIntWithPrefix(const std::string& prefix,
+                                    const std::function<void(std::string_view key, int32_t value)>& fn) {
+    // The range of each format, looked up once a query (a grade's cards are four formats).
+    const int today = eng::Calendar::today();
+    std::vector<std::pair<uint64_t, const keys::KeyRange*>> ranges;
+    store().forEachIntegerWithPrefix(prefix, [&](std::string_view key, int32_t value) {
+        const uint64_t shape = shapeOf(key);
+        auto at = std::find_if(ranges.begin(), ranges.end(), [shape](const auto& r) { return r.first == shape; });
+        if (at == ranges.end()) {
+            ranges.emplace_back(shape, keys::rangeOf(std::string(key)));
+            at = ranges.end() - 1;
+        }
+        if (at->second && !keys::isSound(*at->second, value, today)) value = keys::soundValue(std::string(key), value);
+        fn(key, value);
+    });
+}
+
+std::vector<std::pair<std::string, int32_t>> SaveData::loadIntsWithPrefix(const std::string& prefix) {
+    std::vector<std::pair<std::string, int32_t>> rows;
+    forEachIntWithPrefix(prefix, [&rows](std::string_view key, int32_t value) { rows.emplace_back(key, value); });
+    return rows;
+}
+
 void SaveData::countAnswerToday(int today) {
     const std::string key = eng::format(keys::kAnsweredOnDayFormat, today);
     store().setIntegerForKey(key, std::min(readInt(key) + 1, keys::kMostCount));
@@ -90,11 +126,7 @@ void SaveData::resetAllGrades() {
     eng::UserStore::Transaction t(store());
     for (int g = curriculum::kFirstGrade; g <= curriculum::kLastGrade; ++g) writeGradeReset(g);
     // The answers counted per day are records of every grade: they go with the rest.
-    for (const auto& [key, value] : store().all()) {
-        const keys::KeyRange* range = keys::rangeOf(key);
-        if (range && std::strcmp(range->format, keys::kAnsweredOnDayFormat) == 0 && value != eng::UserStore::Value(int32_t{0}))
-            store().setIntegerForKey(key, 0);
-    }
+    store().removeKeysWithPrefix(keys::kAnsweredOnDayPrefix);
     t.commit();
 }
 

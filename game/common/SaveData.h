@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace yomineko {
 
@@ -25,17 +29,24 @@ public:
     static void saveIntf(int32_t value, const char* keyFormat, ...) __attribute__((format(printf, 2, 3)));
     static int32_t loadIntf(const char* keyFormat, ...) __attribute__((format(printf, 1, 2)));
 
+    // Every integer key that starts with prefix, with its value within its key's range (as
+    // loadInt reads it), in key order: one query of the store, whatever its size.
+    static std::vector<std::pair<std::string, int32_t>> loadIntsWithPrefix(const std::string& prefix);
+    // The same handed to fn one key at a time (key lives for the call only), without copies.
+    static void forEachIntWithPrefix(const std::string& prefix,
+                                     const std::function<void(std::string_view key, int32_t value)>& fn);
+
     // One more question answered (right or wrong) on day today (a Calendar day number: the
     // play's day, so the count and the review records agree on it).
     static void countAnswerToday(int today);
 
     // Writes 0 into every record key of grade g, in the fixed order: oldtotal, oldTotalScore,
     // catstatus, grade_isclear, then per drill its level and its ten question flags (334
-    // writes), then the remembered misses of every question that has any, all in one atomic
-    // commit.
+    // writes, one statement), then removes the grade's remembered misses with one statement
+    // (the store's observers see each removed key as a write of 0), all in one atomic commit.
     static void resetGrade(int grade);
-    // resetGrade for 1..6 (2,004 writes), then 0 into every day's count of answers, all in
-    // one atomic commit.
+    // resetGrade for 1..6 (2,004 writes), then the day counts of answers removed (one
+    // statement), all in one atomic commit.
     static void resetAllGrades();
 
     // Groups the saves made while it lives into one atomic commit (nests; the outermost

@@ -37,6 +37,12 @@ inline constexpr const char* kReviewMissesFormat = "review%d_%d_%d_misses";     
 inline constexpr const char* kReviewLastMissFormat = "review%d_%d_%d_lastmiss";  // day number of the last miss
 inline constexpr const char* kReviewBoxFormat = "review%d_%d_%d_box";            // 0 never missed, 1-5 due, 6 learned
 inline constexpr const char* kReviewBoxDayFormat = "review%d_%d_%d_boxday";      // day number the box was set
+// The start every remembered-miss key of grade g shares (and no other key has).
+inline constexpr const char* kReviewGradePrefixFormat = "review%d_";                // (g)
+// The start of every drill level key of grade g.
+inline constexpr const char* kDrillLevelPrefixFormat = "question%d-";              // (g)
+// The start of every day count of answers.
+inline constexpr const char* kAnsweredOnDayPrefix = "answeredOnDay";
 inline constexpr const char* kReviewPlay = "reviewPlay";   // 1 = the next quiz plays the grade's review (consumed)
 inline constexpr const char* kGentleMode = "gentleMode";   // 1 = bells rest, no question times out
 

@@ -1,7 +1,9 @@
 #include "game/menu/MenuScene.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -22,6 +24,7 @@
 #include "game/content/LocalizedString.h"
 #include "game/family/TurnTag.h"
 #include "game/menu/PlatePlan.h"
+#include "game/menu/Sunburst.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/review/ReviewRecords.h"
 
@@ -294,7 +297,6 @@ constexpr int kPictureTag = 303, kPictureZ = 1003;
 constexpr int kCaptionTag = 304, kCaptionZ = 1003;
 constexpr int kParticleTag = 2000, kParticleZ = 1002;
 constexpr const char* kRewardSound = "Level_Completed.mp3";
-constexpr const char* kSunburst = "sunburst.png";
 constexpr float kSunburstScale = 2.0f;
 constexpr float kSunburstTurnTime = 10.f, kSunburstTurn = 360.f;
 constexpr const char* kBigItemFormat = "item%d_L.png";
@@ -624,7 +626,6 @@ void MenuScene::listAssets(eng::AssetList& assets) const {
         assets.addEffect(kEatSound);
         assets.addParticles(kEatParticles);
         assets.addEffect(kRewardSound);
-        assets.addPicture(kSunburst);
         assets.addPicture(eng::format(kBigItemFormat, next));
         assets.addPicture(kCaption);
         for (const ItemStep& step : kItemSteps)
@@ -694,9 +695,17 @@ int MenuScene::showStamps() {
     const bool narrow = isNarrow();
     const int drills = curriculum::drillsOf(grade);
     int next = kNoNextDrill;
+    // Every drill's level in one read; a level out of range reads as 0 (SaveData checks every
+    // read): the drill is unplayed.
+    std::vector<int> levels(static_cast<size_t>(drills), 0);
+    const std::string levelPrefix = eng::format(keys::kDrillLevelPrefixFormat, grade);
+    for (const auto& [key, value] : SaveData::loadIntsWithPrefix(levelPrefix)) {
+        const std::string drill = key.substr(levelPrefix.size());
+        const int d = std::isdigit(static_cast<unsigned char>(drill.empty() ? 'x' : drill[0])) ? std::atoi(drill.c_str()) : 0;
+        if (d >= 1 && d <= drills && std::to_string(d) == drill) levels[static_cast<size_t>(d - 1)] = value;
+    }
     for (int i = 0; i < drills; ++i) {
-        // A level out of range reads as 0 (SaveData checks every read): the drill is unplayed.
-        const int level = SaveData::loadIntf(keys::kDrillLevelFormat, grade, i + 1);
+        const int level = levels[static_cast<size_t>(i)];
         if (level != 0) {
             const std::string picture = eng::format(kStampFormat, level);
             auto* stamp = eng::ImageMenuItem::create(picture, picture, [this](eng::MenuItem* s) { moveDetail(s); });
@@ -933,7 +942,7 @@ void MenuScene::itemGetAnimation(float) {
     addChild(itemWindow.dim, kDimZ, kDimTag);
     audio().playEffect(kRewardSound);
 
-    auto* sunburst = eng::Sprite::create(kSunburst);
+    auto* sunburst = Sunburst::create();
     sunburst->setPosition(centre);
     sunburst->setScale(kSunburstScale);
     addChild(sunburst, kBurstZ, kBurstTag);

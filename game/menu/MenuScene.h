@@ -24,6 +24,8 @@ class Scene;
 
 namespace yomineko {
 
+class Sunburst;
+
 // The drill menu of one grade: 30 drill buttons along a path, stamps and points read back
 // from the store, the big cat with its items and plate of fish, the feeding sequence when
 // a plate fills, the speech balloon, clouds, the corner cat, back and delete buttons.
@@ -145,7 +147,7 @@ private:
     // The item window of a feeding and the grade-complete window (null while not shown).
     struct {
         eng::ColorLayer* dim = nullptr;
-        eng::Sprite* sunburst = nullptr;
+        Sunburst* sunburst = nullptr;
         eng::Sprite* picture = nullptr;
         eng::Sprite* caption = nullptr;
     } itemWindow;

@@ -1,5 +1,11 @@
 #include "game/review/ReviewRecords.h"
 
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine/base/StringFormat.h"
 #include "game/common/Curriculum.h"
 #include "game/common/SaveData.h"
 #include "game/common/SaveKeys.h"
@@ -14,6 +20,37 @@ review::Card ReviewRecords::loadCard(int g, int d, int q) {
     c.lastMissDay = SaveData::loadIntf(keys::kReviewLastMissFormat, g, d, q);
     c.boxDay = SaveData::loadIntf(keys::kReviewBoxDayFormat, g, d, q);
     return c;
+}
+
+std::vector<review::Card> ReviewRecords::loadCards(int g) {
+    // The part of a remembered-miss key format after its question: "box" of "review%d_%d_%d_box".
+    auto fieldOf = [](const char* format) { return std::string_view(std::strrchr(format, '_') + 1); };
+    const int drills = curriculum::drillsOf(g);
+    std::vector<review::Card> cards(static_cast<size_t>(drills * curriculum::kQuestionsPerDrill));
+    const std::string prefix = eng::format(keys::kReviewGradePrefixFormat, g);
+    const std::string_view box = fieldOf(keys::kReviewBoxFormat), boxDay = fieldOf(keys::kReviewBoxDayFormat);
+    const std::string_view misses = fieldOf(keys::kReviewMissesFormat), lastMiss = fieldOf(keys::kReviewLastMissFormat);
+    SaveData::forEachIntWithPrefix(prefix, [&](std::string_view key, int32_t value) {
+        // "<drill>_<question>_<field>" after the grade's prefix.
+        const char* at = key.data() + prefix.size();
+        const char* end = key.data() + key.size();
+        int d = 0, q = 0;
+        auto [afterDrill, e1] = std::from_chars(at, end, d);
+        if (e1 != std::errc() || afterDrill == end || *afterDrill != '_') return;
+        auto [afterQuestion, e2] = std::from_chars(afterDrill + 1, end, q);
+        if (e2 != std::errc() || afterQuestion == end || *afterQuestion != '_') return;
+        if (d < 1 || d > drills || q < 1 || q > curriculum::kQuestionsPerDrill) return;
+        review::Card& c = cards[static_cast<size_t>((d - 1) * curriculum::kQuestionsPerDrill + (q - 1))];
+        const std::string_view field(afterQuestion + 1, static_cast<size_t>(end - afterQuestion - 1));
+        if (field == box) c.box = value;
+        else if (field == boxDay) c.boxDay = value;
+        else if (field == misses) c.misses = value;
+        else if (field == lastMiss) c.lastMissDay = value;
+    });
+    // Never missed: the other keys do not count either (as loadCard reads them).
+    for (review::Card& c : cards)
+        if (c.box == 0) c = review::Card{};
+    return cards;
 }
 
 void ReviewRecords::saveCard(int g, int d, int q, const review::Card& c) {
@@ -46,7 +83,10 @@ bool ReviewRecords::recordClear(int g, int d, int q, bool inReview, int day) {
 }
 
 std::vector<review::DueWord> ReviewRecords::dueWords(int grade, int day, int limit) {
-    return review::dueWords([grade](int d, int q) { return loadCard(grade, d, q); }, curriculum::drillsOf(grade), day, limit);
+    const std::vector<review::Card> cards = loadCards(grade);
+    return review::dueWords(
+        [&cards](int d, int q) { return cards[static_cast<size_t>((d - 1) * curriculum::kQuestionsPerDrill + (q - 1))]; },
+        curriculum::drillsOf(grade), day, limit);
 }
 
 bool ReviewRecords::gentleMode() { return SaveData::loadInt(keys::kGentleMode) == 1; }

@@ -13,6 +13,9 @@ public:
     ReviewRecords() = delete;
 
     static review::Card loadCard(int grade, int drill, int question);
+    // Every card of the grade, read in one query of the store: drill d's question q at
+    // (d - 1) * 10 + q - 1, as loadCard would read each.
+    static std::vector<review::Card> loadCards(int grade);
     static void saveCard(int grade, int drill, int question, const review::Card& card);
 
     // A wrong fish or the last bell on question (grade, drill, question) on day.
@@ -22,7 +25,7 @@ public:
     // True when that review clear took the word past the last box: it is learned now.
     static bool recordClear(int grade, int drill, int question, bool inReview, int day);
 
-    // The grade's due words on day, most overdue first; limit < 0 gives all of them.
+    // The grade's due words on day, most overdue first; limit < 0 gives all of them. One query.
     static std::vector<review::DueWord> dueWords(int grade, int day, int limit = review::kReviewLength);
 
     static bool gentleMode();

@@ -50,7 +50,7 @@ PICTURES = (
     # drill menu, results, cat growth
     + ["back1.png", "brock.png", "nekoanime2_00.png", "hukidashi_2.png", "hand-down.png",
        "nekoanime4_0.png", "plate.png", "bar.png", "icon-reset.png", "fish1.png", "fish2.png",
-       "sunburst.png", "itemget.png"]
+       "itemget.png"]
     + series("nekoanime2_0%d.png", 1, 6) + series("num%d.png", 1, 30) + series("stamp%d.png", 1, 3)
     + series("item%d.png", 1, 11) + series("item%d_L.png", 1, 11) + series("master%d.png", 1, 6)
     + series("nekoanime4_%d.png", 1, 10)

@@ -377,3 +377,94 @@ TEST(UserStoreOpen, CreatesMissingFolders) {
 }
 
 } // namespace
+
+namespace {
+
+// Keys by prefix: the reads, the removals and the many-key writes work on exactly the keys
+// that start with the prefix (neighbours in the key order stay), land with the transaction
+// around them, and tell the observers of every key they touch.
+class UserStorePrefixTest : public UserStoreTest {
+protected:
+    std::vector<std::pair<std::string, int32_t>> withPrefix(const std::string& prefix) {
+        std::vector<std::pair<std::string, int32_t>> rows;
+        store.forEachIntegerWithPrefix(prefix, [&](std::string_view k, int32_t v) { rows.emplace_back(k, v); });
+        return rows;
+    }
+    void fill() {
+        for (const char* k : {"review1_1_1_box", "review1_2_1_box", "review10_1_1_box", "review1", "review2_1_1_box",
+                              "reviewPlay", "review1\x7f", "a", "review0_9_9_box"})
+            store.setIntegerForKey(k, 7);
+        store.setStringForKey("review1_name", "12abc");
+    }
+};
+
+TEST_F(UserStorePrefixTest, ReadsExactlyTheKeysThatStartWithThePrefixInKeyOrder) {
+    fill();
+    const std::vector<std::pair<std::string, int32_t>> grade1 = {
+        {"review1_1_1_box", 7}, {"review1_2_1_box", 7}, {"review1_name", 12}};
+    EXPECT_EQ(withPrefix("review1_"), grade1) << "a text reads as getIntegerForKey reads it";
+    EXPECT_EQ(withPrefix("review1_"), grade1);
+    EXPECT_EQ(withPrefix("review1").size(), 6u) << "review1, its _ keys, review10_..., review1\\x7f";
+    EXPECT_TRUE(withPrefix("zz").empty());
+    EXPECT_EQ(withPrefix("").size(), 0u) << "no prefix: no range";
+}
+
+TEST_F(UserStorePrefixTest, RemovesOnlyThePrefixedKeysAndTellsTheObserversOfEach) {
+    fill();
+    std::vector<std::string> seen;
+    std::vector<std::vector<eng::UserStore::Change>> commits;
+    store.setWriteObserver([&](const std::string& k, const eng::UserStore::Value& v) {
+        EXPECT_EQ(v, eng::UserStore::Value(int32_t{0}));
+        seen.push_back(k);
+    });
+    store.setCommitObserver([&](const std::vector<eng::UserStore::Change>& w) { commits.push_back(w); });
+    EXPECT_EQ(store.removeKeysWithPrefix("review1_"), 3u);
+    store.setWriteObserver(nullptr);
+    store.setCommitObserver(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"review1_1_1_box", "review1_2_1_box", "review1_name"}));
+    ASSERT_EQ(commits.size(), 1u) << "one commit, like one write";
+    EXPECT_EQ(commits[0].size(), 3u);
+    reopen();
+    EXPECT_TRUE(withPrefix("review1_").empty());
+    for (const char* kept : {"review10_1_1_box", "review1", "review2_1_1_box", "reviewPlay", "review1\x7f", "a",
+                             "review0_9_9_box"})
+        EXPECT_EQ(store.getIntegerForKey(kept), 7) << kept;
+}
+
+TEST_F(UserStorePrefixTest, RemovalsAndManyKeyWritesLandWithTheirTransaction) {
+    fill();
+    {
+        eng::UserStore::Transaction t(store);
+        store.removeKeysWithPrefix("review1_");
+        store.setIntegerForKeys({"a", "b\"quoted\\", "c"}, 5);
+        EXPECT_EQ(store.getIntegerForKey("b\"quoted\\"), 5);
+        t.abandon();
+    }
+    EXPECT_EQ(withPrefix("review1_").size(), 3u) << "abandoned: the keys are back";
+    EXPECT_EQ(store.getIntegerForKey("a"), 7);
+    EXPECT_EQ(store.getIntegerForKey("b\"quoted\\"), 0);
+    {
+        eng::UserStore::Transaction t(store);
+        store.removeKeysWithPrefix("review1_");
+        store.setIntegerForKeys({"a", "b\"quoted\\", "c"}, 5);
+        t.commit();
+    }
+    reopen();
+    EXPECT_TRUE(withPrefix("review1_").empty());
+    for (const char* k : {"a", "b\"quoted\\", "c"}) EXPECT_EQ(store.getIntegerForKey(k), 5) << k;
+}
+
+TEST_F(UserStorePrefixTest, ManyKeyWritesAreSeenAsThatManyWritesInOrder) {
+    std::vector<std::string> seen;
+    store.setWriteObserver([&](const std::string& k, const eng::UserStore::Value& v) {
+        EXPECT_EQ(v, eng::UserStore::Value(int32_t{3}));
+        seen.push_back(k);
+    });
+    const std::vector<std::string> keys = {"z", "a", "m", "line\nbreak"};
+    store.setIntegerForKeys(keys, 3);
+    store.setWriteObserver(nullptr);
+    EXPECT_EQ(seen, keys) << "in the order given, not the key order";
+    for (const std::string& k : keys) EXPECT_EQ(store.getIntegerForKey(k), 3) << k;
+}
+
+} // namespace

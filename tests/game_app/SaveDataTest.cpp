@@ -147,6 +147,40 @@ TEST_F(SaveDataTest, ResetKeepsTheOtherGradesAndTheHandOverKeys) {
     EXPECT_EQ(SaveData::loadInt(keys::kWhereFrom), 1);
 }
 
+TEST_F(SaveDataTest, ResetsTakeTheRememberedMissesAndDayCountsWithThemAndNothingElse) {
+    // Cards of grades 1, 2 and 3, and the keys beside them in the store's key order.
+    for (int g = 1; g <= 3; ++g)
+        for (const char* f : {keys::kReviewMissesFormat, keys::kReviewLastMissFormat, keys::kReviewBoxFormat,
+                              keys::kReviewBoxDayFormat})
+            SaveData::saveIntf(2, f, g, 30, 10);
+    SaveData::saveInt(keys::kReviewPlay, 1);
+    SaveData::saveInt(keys::kGentleMode, 1);
+    for (int day : {20000, 20185}) SaveData::countAnswerToday(day);
+    auto written = record([] { SaveData::resetGrade(2); });
+    ASSERT_EQ(written.size(), 334u + 4u);
+    EXPECT_EQ(std::vector<std::string>(written.begin(), written.begin() + 334), gradeRecordKeys(2))
+        << "the record keys first, in their order";
+    EXPECT_EQ(std::vector<std::string>(written.begin() + 334, written.end()),
+              (std::vector<std::string>{"review2_30_10_box", "review2_30_10_boxday", "review2_30_10_lastmiss",
+                                        "review2_30_10_misses"}))
+        << "then the grade's remembered misses";
+    EXPECT_EQ(SaveData::loadIntf(keys::kReviewBoxFormat, 2, 30, 10), 0);
+    EXPECT_EQ(SaveData::loadIntf(keys::kReviewBoxFormat, 1, 30, 10), 2);
+    EXPECT_EQ(SaveData::loadIntf(keys::kReviewBoxFormat, 3, 30, 10), 2);
+    EXPECT_EQ(SaveData::loadIntf(keys::kAnsweredOnDayFormat, 20185), 1) << "a grade's reset keeps the day counts";
+
+    SaveData::resetAllGrades();
+    store.close();
+    ASSERT_TRUE(store.open(dir.path()));
+    for (const auto& [key, value] : store.all()) {
+        EXPECT_NE(key.rfind("review1_", 0), 0u) << key;
+        EXPECT_NE(key.rfind("review3_", 0), 0u) << key;
+        EXPECT_NE(key.rfind("answeredOnDay", 0), 0u) << key;
+    }
+    EXPECT_EQ(SaveData::loadInt(keys::kReviewPlay), 1) << "not a remembered miss, though its name starts alike";
+    EXPECT_EQ(SaveData::loadInt(keys::kGentleMode), 1);
+}
+
 TEST_F(SaveDataTest, AResetCutShortByAKillErasesNothing) {
     for (int g = 1; g <= 6; ++g) fillGrade(g);
     store.close();

@@ -208,7 +208,7 @@ TEST_F(Feeding, Timeline) {
     ASSERT_NE(stage.tagged(302), nullptr);
     ASSERT_NE(stage.tagged(303), nullptr);
     ASSERT_NE(stage.tagged(304), nullptr);
-    EXPECT_EQ(stage.tagged(302)->getPictureName(), "sunburst.png");
+    EXPECT_STREQ(stage.tagged(302)->getTypeName(), "Sunburst");
     EXPECT_EQ(stage.tagged(303)->getPictureName(), "item4_L.png") << "the level just reached";
     EXPECT_EQ(stage.tagged(304)->getPictureName(), "itemget.png");
     EXPECT_EQ(stage.sounds("Level_Completed.mp3"), 1u);

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -133,11 +134,18 @@ Acks readAcks(const std::string& path) {
     return acks;
 }
 
+// Keys as the game reads them: an absent key reads 0, so a 0 and no key are the same (the
+// delete-all removes keys, which its commit lists as writes of 0).
+std::map<std::string, int> asRead(std::map<std::string, int> state) {
+    for (auto it = state.begin(); it != state.end();) it = it->second == 0 ? state.erase(it) : std::next(it);
+    return state;
+}
+
 std::map<std::string, int> stateAfter(const std::vector<Commit>& commits, size_t k) {
     std::map<std::string, int> state;
     for (size_t i = 0; i < k && i < commits.size(); ++i)
         for (const auto& [key, value] : commits[i].writes) state[key] = value;
-    return state;
+    return asRead(std::move(state));
 }
 
 // Runs this program's child test; its exit status, or 128 + the signal that ended it.
@@ -279,6 +287,7 @@ TEST(StoreKill, NoAcknowledgedProgressIsLostWhereverTheGameIsKilled) {
         std::map<std::string, int> held;
         for (const auto& [key, value] : store.all()) held[key] = std::get<int32_t>(value);
         store.close();
+        held = asRead(std::move(held));
         const bool exact = held == stateAfter(reference.commits, acked);
         const bool withInFlight = acked < reference.commits.size() && held == stateAfter(reference.commits, acked + 1);
         EXPECT_TRUE(exact || withInFlight) << what << ": the store holds " << held.size() << " keys, not the "
