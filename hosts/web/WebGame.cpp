@@ -12,9 +12,11 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserStore.h"
+#include "engine/platform/web/BrowserCalendar.h"
 #include "engine/platform/web/IdbfsStoreSync.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
@@ -60,6 +62,24 @@ EM_JS(void, yk_page_install, (), {
     document.addEventListener("visibilitychange", visibility);
     window.addEventListener("pagehide", function() { Module._yk_web_hidden(); });
     window.addEventListener("pageshow", visibility);
+    // Fingers are read here, in the page's coordinates, and scaled to canvas pixels exactly as
+    // SDL scales the mouse; SDL's own finger events come already squeezed into the renderer's
+    // viewport (and clamped to its edges), which is the game frame only while it draws.
+    var canvas = Module.canvas;
+    var touch = function(phase) {
+        return function(e) {
+            var r = canvas.getBoundingClientRect();
+            var sx = r.width > 0 ? canvas.width / r.width : 1, sy = r.height > 0 ? canvas.height / r.height : 1;
+            for (var i = 0; i < e.changedTouches.length; ++i) {
+                var t = e.changedTouches[i];
+                Module._yk_web_touch(phase, t.identifier, (t.clientX - r.left) * sx, (t.clientY - r.top) * sy);
+            }
+        };
+    };
+    canvas.addEventListener("touchstart", touch(0), {passive: true});
+    canvas.addEventListener("touchmove", touch(1), {passive: true});
+    canvas.addEventListener("touchend", touch(2), {passive: true});
+    canvas.addEventListener("touchcancel", touch(3), {passive: true});
 });
 
 EM_JS(void, yk_page_first_frame, (), {
@@ -93,12 +113,14 @@ struct WebGame::Impl {
     bool firstFrameShown = false;
     bool touchDown = false;
     bool touchIsFinger = false;
-    SDL_FingerID finger = 0;
+    int finger = 0; // the page's Touch.identifier
+    unsigned long framesDrawn = 0;
     std::array<double, 120> frameMs{};
     size_t framesTimed = 0;
 
     bool setUp();
     void handle(const SDL_Event& e);
+    void fingerEvent(FingerPhase phase, int id, float canvasX, float canvasY);
     void updateFrameSize();
     eng::Vec2 canvasToDesign(float canvasX, float canvasY) const;
     eng::Rect worldToPage(const eng::Rect& world) const;
@@ -129,6 +151,7 @@ WebGame::~WebGame() {
     emscripten_cancel_main_loop();
     eng::Texture::uploadAtOnce(nullptr);
     eng::Director::reset();
+    eng::Calendar::install(nullptr);
     eng::EmbeddedWebView::setBackendFactory(nullptr);
     eng::IframeWebViewBackend::setPageMapping(nullptr);
     HostBridge::install(nullptr);
@@ -169,6 +192,7 @@ bool WebGame::Impl::setUp() {
     }
 
     eng::FileUtils::getInstance().setResourceRoot(options.resourceDir);
+    eng::Calendar::install(std::make_unique<eng::BrowserCalendar>());
     eng::Device::setLanguageCode(options.language);
 
     if (options.storePersistent) {
@@ -217,9 +241,12 @@ void WebGame::frame() {
     Impl& im = *impl_;
     SDL_Event e;
     while (SDL_PollEvent(&e)) im.handle(e);
-    if (im.surface->followPageSize()) im.updateFrameSize();
-
     eng::Director& director = eng::Director::getInstance();
+    if (im.surface->followPageSize()) {
+        im.updateFrameSize();
+        director.requestRedraw(); // a resized canvas has lost its picture
+    }
+
     const double now = emscripten_get_now() / 1000.0;
     const double passSeconds = now - im.lastSeconds;
     im.lastSeconds = now;
@@ -228,14 +255,21 @@ void WebGame::frame() {
     director.setMeasuredFrameTime(static_cast<float>(passSeconds));
     for (int i = 0; i < steps; ++i) director.step();
 
-    im.surface->beginGameFrame();
-    director.drawFrame();
-    if (!im.firstFrameShown && director.getRunningScene()) {
-        im.firstFrameShown = true;
-        yk_page_first_frame();
+    // A frame that would look as the last one is not drawn: no GL work, and the canvas keeps
+    // showing what it shows (the browser composites the last drawn frame again).
+    if (director.isRedrawNeeded()) {
+        im.surface->beginGameFrame();
+        director.drawFrame();
+        ++im.framesDrawn;
+        if (!im.firstFrameShown && director.getRunningScene()) {
+            im.firstFrameShown = true;
+            yk_page_first_frame();
+        }
     }
     im.frameMs[im.framesTimed++ % im.frameMs.size()] = emscripten_get_now() - now * 1000.0;
 }
+
+unsigned long WebGame::framesDrawn() const { return impl_->framesDrawn; }
 
 void WebGame::frameCost(double& meanMs, double& longestMs) const {
     const Impl& im = *impl_;
@@ -260,6 +294,10 @@ void WebGame::designToPage(float x, float y, float& pageX, float& pageY) const {
     pageY = r.origin.y;
 }
 
+void WebGame::finger(FingerPhase phase, int id, float canvasX, float canvasY) {
+    impl_->fingerEvent(phase, id, canvasX, canvasY);
+}
+
 void WebGame::pageHidden() {
     Impl& im = *impl_;
     if (im.hidden) return;
@@ -277,31 +315,14 @@ void WebGame::pageShown() {
     im.lastSeconds = emscripten_get_now() / 1000.0;
     if (im.audio && im.audio->isUnlocked()) yk_audio_context_resume();
     im.app->applicationWillEnterForeground();
+    eng::Director::getInstance().requestRedraw(); // the browser may have dropped the canvas's picture
 }
 
 void WebGame::Impl::handle(const SDL_Event& e) {
     eng::TouchDispatcher* touches = eng::Director::getInstance().getTouchDispatcher();
     if (!touches || hidden) return;
-    const float cw = static_cast<float>(surface->canvasWidth());
-    const float ch = static_cast<float>(surface->canvasHeight());
+    // Fingers come from the page's own touch events (finger()); SDL's are left unread.
     switch (e.type) {
-    case SDL_FINGERDOWN:
-        if (touchDown) break; // a second finger, or a finger while the mouse is down
-        touchDown = true;
-        touchIsFinger = true;
-        finger = e.tfinger.fingerId;
-        touches->touchBegan(kTouchId, canvasToDesign(e.tfinger.x * cw, e.tfinger.y * ch));
-        break;
-    case SDL_FINGERMOTION:
-        if (touchDown && touchIsFinger && e.tfinger.fingerId == finger)
-            touches->touchMoved(kTouchId, canvasToDesign(e.tfinger.x * cw, e.tfinger.y * ch));
-        break;
-    case SDL_FINGERUP:
-        if (touchDown && touchIsFinger && e.tfinger.fingerId == finger) {
-            touchDown = false;
-            touches->touchEnded(kTouchId, canvasToDesign(e.tfinger.x * cw, e.tfinger.y * ch));
-        }
-        break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || touchDown) break;
         touchDown = true;
@@ -319,6 +340,33 @@ void WebGame::Impl::handle(const SDL_Event& e) {
         touches->touchEnded(kTouchId, canvasToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
     default: break;
+    }
+}
+
+void WebGame::Impl::fingerEvent(FingerPhase phase, int id, float canvasX, float canvasY) {
+    eng::TouchDispatcher* touches = eng::Director::getInstance().getTouchDispatcher();
+    if (!touches || hidden) return;
+    const eng::Vec2 at = canvasToDesign(canvasX, canvasY);
+    switch (phase) {
+    case FingerPhase::Began:
+        if (touchDown) return; // a second finger, or a finger while the mouse is down
+        touchDown = true;
+        touchIsFinger = true;
+        finger = id;
+        touches->touchBegan(kTouchId, at);
+        return;
+    case FingerPhase::Moved:
+        if (touchDown && touchIsFinger && id == finger) touches->touchMoved(kTouchId, at);
+        return;
+    case FingerPhase::Ended:
+        if (touchDown && touchIsFinger && id == finger) {
+            touchDown = false;
+            touches->touchEnded(kTouchId, at);
+        }
+        return;
+    case FingerPhase::Cancelled:
+        if (touchDown && touchIsFinger && id == finger) cancelTouch();
+        return;
     }
 }
 
@@ -364,6 +412,11 @@ eng::Rect WebGame::Impl::worldToPage(const eng::Rect& world) const {
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void yk_web_gesture() {
     if (auto* g = yomineko::web::WebGame::instance()) g->gesture();
+}
+EMSCRIPTEN_KEEPALIVE void yk_web_touch(int phase, int id, float canvasX, float canvasY) {
+    if (phase < 0 || phase > 3) return;
+    if (auto* g = yomineko::web::WebGame::instance())
+        g->finger(static_cast<yomineko::web::FingerPhase>(phase), id, canvasX, canvasY);
 }
 EMSCRIPTEN_KEEPALIVE void yk_web_hidden() {
     if (auto* g = yomineko::web::WebGame::instance()) g->pageHidden();

@@ -40,6 +40,8 @@ EM_JS(void, yk_page_install_qa, (), {
             var p = Module._yk_qa_frame_cost();
             return {mean: HEAPF64[p >> 3], longest: HEAPF64[(p >> 3) + 1]};
         },
+        // Frames drawn since the start: a still screen draws none.
+        framesDrawn: function() { return Module._yk_qa_frames_drawn(); },
         designToPage: function(x, y) {
             var p = Module._yk_qa_design_to_page(x, y);
             return {x: HEAPF32[p >> 2], y: HEAPF32[(p >> 2) + 1]};
@@ -95,6 +97,10 @@ EMSCRIPTEN_KEEPALIVE const double* yk_qa_frame_cost() {
     figures[0] = figures[1] = 0.0;
     if (auto* game = yomineko::web::WebGame::instance()) game->frameCost(figures[0], figures[1]);
     return figures;
+}
+EMSCRIPTEN_KEEPALIVE double yk_qa_frames_drawn() {
+    auto* game = yomineko::web::WebGame::instance();
+    return game ? static_cast<double>(game->framesDrawn()) : 0.0;
 }
 EMSCRIPTEN_KEEPALIVE const char* yk_qa_store() {
     static std::string text;
