@@ -41,6 +41,12 @@ constexpr const char* kViewName = "yomineko-web";
 constexpr int kTouchId = 0;
 // Steps made up at most in one frame after a stall; the rest of the lag is dropped.
 constexpr int kMaxCatchUpSteps = 8;
+// A screen that drew nothing for this many passes rests: the loop leaves the browser's frame
+// callback (which alone keeps the page making frames) for a timer, and comes back at the first
+// frame that draws again or the first input. Resting passes make the same fixed steps.
+constexpr int kStillPassesBeforeRest = 30;
+constexpr int kRestPassMs = 100;
+static_assert(kRestPassMs * 60 <= kMaxCatchUpSteps * 1000, "a resting pass makes up all its steps");
 
 WebGame* game = nullptr;
 
@@ -82,6 +88,15 @@ EM_JS(void, yk_page_install, (), {
     canvas.addEventListener("touchcancel", touch(3), {passive: true});
 });
 
+// Any input, or a resized page, ends the rest at once (not at the next resting pass).
+EM_JS(void, yk_page_install_wake, (), {
+    var wake = function() { Module._yk_web_wake(); };
+    ["pointerdown", "mousedown", "touchstart", "keydown", "wheel"].forEach(function(type) {
+        window.addEventListener(type, wake, {capture: true, passive: true});
+    });
+    window.addEventListener("resize", wake);
+});
+
 EM_JS(void, yk_page_first_frame, (), {
     if (typeof performance !== "undefined" && performance.mark) performance.mark("yk-first-frame");
     if (Module.ykFirstFrame) Module.ykFirstFrame();
@@ -111,6 +126,8 @@ struct WebGame::Impl {
     double lastSeconds = 0.0;
     bool hidden = false;
     bool firstFrameShown = false;
+    int stillPasses = 0;
+    bool resting = false;
     bool touchDown = false;
     bool touchIsFinger = false;
     int finger = 0; // the page's Touch.identifier
@@ -126,6 +143,8 @@ struct WebGame::Impl {
     eng::Rect worldToPage(const eng::Rect& world) const;
     void cancelTouch();
     void launchWithDownloadedPictures();
+    void rest();
+    void wake();
 };
 
 void WebGame::Impl::launchWithDownloadedPictures() {
@@ -175,6 +194,7 @@ bool WebGame::start(const WebOptions& options) {
         return false;
     }
     yk_page_install();
+    yk_page_install_wake();
     emscripten_set_main_loop([] { if (game) game->frame(); }, 0, 0);
     return true;
 }
@@ -265,11 +285,38 @@ void WebGame::frame() {
             im.firstFrameShown = true;
             yk_page_first_frame();
         }
+        im.stillPasses = 0;
+        if (im.resting) im.wake();
+    } else if (!im.resting && ++im.stillPasses >= kStillPassesBeforeRest) {
+        im.rest();
     }
     im.frameMs[im.framesTimed++ % im.frameMs.size()] = emscripten_get_now() - now * 1000.0;
 }
 
 unsigned long WebGame::framesDrawn() const { return impl_->framesDrawn; }
+
+void WebGame::Impl::rest() {
+    resting = true;
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kRestPassMs);
+}
+
+void WebGame::Impl::wake() {
+    resting = false;
+    stillPasses = 0;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
+void WebGame::wakeUp() {
+    Impl& im = *impl_;
+    if (!im.resting) return;
+    im.wake();
+    // The resting pass already waiting on its timer is dropped: the loop starts again from
+    // the next frame callback.
+    emscripten_pause_main_loop();
+    emscripten_resume_main_loop();
+}
+
+bool WebGame::isResting() const { return impl_->resting; }
 
 void WebGame::frameCost(double& meanMs, double& longestMs) const {
     const Impl& im = *impl_;
@@ -417,6 +464,9 @@ EMSCRIPTEN_KEEPALIVE void yk_web_touch(int phase, int id, float canvasX, float c
     if (phase < 0 || phase > 3) return;
     if (auto* g = yomineko::web::WebGame::instance())
         g->finger(static_cast<yomineko::web::FingerPhase>(phase), id, canvasX, canvasY);
+}
+EMSCRIPTEN_KEEPALIVE void yk_web_wake() {
+    if (auto* g = yomineko::web::WebGame::instance()) g->wakeUp();
 }
 EMSCRIPTEN_KEEPALIVE void yk_web_hidden() {
     if (auto* g = yomineko::web::WebGame::instance()) g->pageHidden();

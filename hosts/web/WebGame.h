@@ -17,8 +17,8 @@ struct WebOptions {
 // A finger's event as the page reports it (the numbers are the page's, see WebGame.cpp).
 enum class FingerPhase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
 
-// The game in a browser tab: the browser drives the frame loop (requestAnimationFrame), the
-// game advances in fixed 1/60 s steps; touches and the mouse are the one touch; the page
+// The game in a browser tab: the browser drives the frame loop (requestAnimationFrame, or a
+// slower timer while nothing on screen changes), the game advances in fixed 1/60 s steps; touches and the mouse are the one touch; the page
 // being hidden is the background event; sound starts at the first tap.
 class WebGame {
 public:
@@ -31,6 +31,10 @@ public:
     void frame();
     // Frames drawn since the start (passes of the loop on a still screen draw none).
     unsigned long framesDrawn() const;
+    // Input came (or the page changed size): a resting loop goes back to the browser's
+    // frame callback at once. Resting: nothing drawn for a while, passes on a timer.
+    void wakeUp();
+    bool isResting() const;
     // From the page's own gesture handlers (touchend, mousedown, keydown).
     void gesture();
     // Milliseconds the last frames took inside the game (steps and drawing, not the

@@ -45,6 +45,28 @@ test.after(async () => {
   rmSync(profile, { recursive: true, force: true });
 });
 
+test("a still home screen draws nothing, and the first touch after it is taken at once", async (t) => {
+  const page = await L.phonePage(browser, L.TABLET);
+  t.after(() => page.close().catch(() => {}));
+  await L.openGame(page, server.url);
+  await L.waitForScene(page, "MainScene");
+  await noCover(page);
+  await L.sleep(1500);
+  const drawn = () => page.evaluate(() => Module.ykQa.framesDrawn());
+  const before = await drawn();
+  await L.sleep(2000);
+  assert.equal(await drawn(), before, "no frame drawn on the still screen");
+  const button = L.buttonsWithPicture(await L.tree(page), "menu2.png");
+  const c = L.centre(button[0].node);
+  const p = await page.evaluate((x, y) => Module.ykQa.designToPage(x, y), c.x, c.y);
+  await page.touchscreen.touchStart(p.x, p.y);
+  await L.sleep(60);
+  assert.ok(await drawn() > before, "the pressed button is drawn within a few frames");
+  await page.touchscreen.touchEnd();
+  await L.waitForScene(page, "MenuScene", 10000);
+  assert.equal((await L.store(page)).selectedGrade, 2);
+});
+
 for (const screen of SCREENS) {
   test(`${screen.name} ${screen.width}x${screen.height} at ${screen.deviceScaleFactor}: touches land on the grade and the fish`,
     { timeout: 300000 }, async (t) => {
