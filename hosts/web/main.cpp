@@ -5,9 +5,11 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/base/Log.h"
+#include "hosts/web/ReleaseConsoleLogSink.h"
 #include "hosts/web/WebGame.h"
 #include "hosts/web/WebTreeDump.h"
 
@@ -64,6 +66,8 @@ int main() {
     options.language = option("language");
     options.qa = option("qa") == "1";
     options.pictures = option("pictures");
+    // The console keeps the play's answers and the ad hooks to itself unless asked (?debug=1).
+    if (option("debug") != "1" && !options.qa) eng::Log::addSink(std::make_shared<yomineko::web::ReleaseConsoleLogSink>());
     if (!yomineko::web::WebGame::start(options)) {
         eng::logTagged("web", "the game could not start");
         EM_ASM({ if (Module.ykFailed) Module.ykFailed("start"); });

@@ -11,6 +11,12 @@
   var language = params.get("lang") || navigator.language || "";
   var japanese = /^ja\b/i.test(language);
   var LOCK = "yomineko-game";
+  // With the QA hooks the page's errors are kept for tests whose driver cannot hear them.
+  if (params.get("qa") === "1") {
+    var errors = window.ykPageErrors = [];
+    window.addEventListener("error", function (e) { errors.push(String(e.message || e)); });
+    window.addEventListener("unhandledrejection", function (e) { errors.push("unhandled: " + e.reason); });
+  }
 
   // The picture set the game will choose for this screen, by its rule: the game's frame on
   // the canvas (the whole canvas up to 3:4, else a centred 2:3 rectangle) shows more than
@@ -222,7 +228,7 @@
     window.Module = {
       canvas: canvas,
       ykOptions: { storage: storage, language: language, qa: params.get("qa") === "1" ? "1" : "",
-                   pictures: pictures },
+                   debug: params.get("debug") === "1" ? "1" : "", pictures: pictures },
       wasmBinary: files[0],
       // Each data package asks for its bytes once; they are handed over and let go.
       getPreloadedPackage: function (name) {
