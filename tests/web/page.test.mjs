@@ -63,9 +63,10 @@ test("the manifest names the app and its icons from the game's art", async (t) =
   assert.equal(manifest.short_name, "よみねこ");
   assert.ok(["fullscreen", "standalone"].includes(manifest.display));
   assert.equal(manifest.orientation, "portrait");
-  for (const size of [192, 512]) {
-    const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}`);
-    assert.ok(icon, `icon ${size}`);
+  assert.equal(manifest.id, "jp.orvik.yomineko", "an installed app keeps its identity when the start page moves");
+  for (const [size, purpose] of [[192, "any"], [512, "any"], [192, "maskable"], [512, "maskable"]]) {
+    const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}` && i.purpose === purpose);
+    assert.ok(icon, `icon ${size} ${purpose}`);
     const dims = await page.evaluate((src) => new Promise((resolve) => {
       const img = new Image();
       img.onload = () => resolve([img.naturalWidth, img.naturalHeight]);
