@@ -4,7 +4,9 @@
 // the in-app page as a real frame over the canvas.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
 import * as L from "./lib.mjs";
 
 let server;
@@ -268,4 +270,33 @@ test("a cleared question survives a reload made right after it", async (t) => {
   await page.reload({ waitUntil: "load" });
   await L.waitForGame(page);
   assert.equal((await L.store(page))[key], 1);
+});
+
+test("the loading counter counts the bytes the network carried, not the unpacked ones", async (t) => {
+  const work = mkdtempSync(path.join(tmpdir(), "yk-served-"));
+  const log = path.join(work, "served.log");
+  const own = await L.startServer(log);
+  const ownProfile = L.newProfile();
+  const ownBrowser = await L.launchBrowser(ownProfile);
+  t.after(async () => {
+    await ownBrowser.close().catch(() => {});
+    await own.stop();
+    rmSync(ownProfile, { recursive: true, force: true });
+    rmSync(work, { recursive: true, force: true });
+  });
+  const page = await L.phonePage(ownBrowser, L.PHONE);
+  await page.setCacheEnabled(false);
+  await page.goto(own.url + "?qa=1&lang=en", { waitUntil: "load" });
+  await L.waitForGame(page);
+  const shown = await page.evaluate(() => document.querySelector("#loading .bytes").textContent);
+  const m = /^([\d.]+) MB of ([\d.]+) MB$/.exec(shown);
+  assert.ok(m, `the counter's text: ${shown}`);
+  assert.equal(m[1], m[2], "all of it counted");
+  const files = ["yomineko.wasm", "yomineko-base.data", "yomineko-4x.data", "yomineko-base.js", "yomineko-4x.js", "yomineko.js"];
+  const served = readFileSync(log, "utf8").trim().split("\n").map((l) => l.split(" "))
+    .filter(([method, url, status]) => method === "GET" && status === "200" && files.includes(url.replace(/^\//, "")));
+  const sent = served.reduce((sum, r) => sum + Number(r[3]), 0);
+  const unpacked = await page.evaluate((f) => f.reduce((sum, n) => sum + (window.ykSite.sizes[n] || 0), 0), files);
+  assert.ok(sent < unpacked * 0.9, `the server compressed (${sent} of ${unpacked} bytes)`);
+  assert.ok(Math.abs(Number(m[2]) * 1e6 - sent) <= 0.06e6, `counter ${m[2]} MB, the network carried ${(sent / 1e6).toFixed(2)} MB`);
 });

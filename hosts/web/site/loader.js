@@ -146,6 +146,17 @@
     });
   }
 
+  // The bytes that actually cross the network: a compressed response's Content-Length
+  // replaces the file's unpacked size in the total, and its unpacked bytes count in the
+  // same proportion as they arrive (the browser unpacks them before the page sees them).
+  function transferShare(name, response) {
+    var size = site.sizes[name] || 0;
+    var sent = Number(response.headers.get("Content-Length"));
+    if (!response.headers.get("Content-Encoding") || !(sent > 0) || !(size > 0)) return 1;
+    total += sent - size;
+    return sent / size;
+  }
+
   // The file's bytes, counted into the loading bar as they arrive. On a visit that no
   // service worker serves yet, the bytes also go into this version's cache, so that the
   // worker need not download them a second time.
@@ -153,17 +164,24 @@
     return fetch(name).then(function (response) {
       if (!response.ok) throw new Error(name + ": HTTP " + response.status);
       var type = response.headers.get("Content-Type") || "application/octet-stream";
+      var share = transferShare(name, response);
+      var counted = 0;
+      var count = function (n) {
+        var now = Math.round((length + n) * share);
+        progress(now - counted);
+        counted = now;
+      };
+      var length = 0;
       var read;
       if (response.body && response.body.getReader) {
         var reader = response.body.getReader();
         var chunks = [];
-        var length = 0;
         var pump = function () {
           return reader.read().then(function (r) {
             if (r.done) return;
             chunks.push(r.value);
+            count(r.value.length);
             length += r.value.length;
-            progress(r.value.length);
             return pump();
           });
         };
@@ -174,7 +192,7 @@
           return bytes.buffer;
         });
       } else {
-        read = response.arrayBuffer().then(function (b) { progress(b.byteLength); return b; });
+        read = response.arrayBuffer().then(function (b) { count(b.byteLength); return b; });
       }
       return read.then(function (buffer) {
         if (window.caches && navigator.serviceWorker && !navigator.serviceWorker.controller) {
@@ -192,7 +210,15 @@
       var s = document.createElement("script");
       s.src = name;
       s.async = false;
-      s.onload = function () { progress(site.sizes[name] || 0); resolve(); };
+      s.onload = function () {
+        // As for the downloads: the bytes the network carried, where the browser tells them.
+        var size = site.sizes[name] || 0;
+        var entry = window.performance && performance.getEntriesByName ? performance.getEntriesByName(s.src).pop() : null;
+        var sent = entry && entry.encodedBodySize;
+        if (sent > 0) total += sent - size;
+        progress(sent > 0 ? sent : size);
+        resolve();
+      };
       s.onerror = function () { reject(new Error(name + " did not load")); };
       document.body.appendChild(s);
     });
