@@ -17,6 +17,9 @@ public:
     virtual void showInterAd(bool show) = 0;
     // False when the host cannot open addresses.
     virtual bool openUri(const std::string& uri) = 0;
+    // One short line for parents about this device (whether progress is kept here, how to
+    // install the game), in the player's language; empty when the host has none to say.
+    virtual std::string deviceNote() { return ""; }
 
     // The bridge in use; never null (a silent one until a host installs its own).
     static HostBridge& get();

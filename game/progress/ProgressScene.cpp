@@ -11,6 +11,7 @@
 #include "game/common/SaveKeys.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/ChildrenLayer.h"
+#include "game/family/DeviceNote.h"
 #include "game/family/Family.h"
 #include "game/review/ReviewRecords.h"
 
@@ -41,6 +42,7 @@ constexpr float kBarsBottom = 34.f, kBarsTop = 78.f, kBarWidth = 0.6f; // of a d
 constexpr float kDayLabelY = 27.f, kDayFontSize = 6.f, kValueFontSize = 6.f;
 constexpr eng::Color4B kBarColour{110, 170, 230, 255}, kAxisColour{200, 185, 170, 255};
 constexpr float kTotalsY = 11.f, kTotalsFontSize = 8.f;
+constexpr float kDeviceNoteY = 19.5f;             // the host's line about this device
 
 // Tile colours by mastery (background, text).
 struct TileLook {
@@ -317,6 +319,10 @@ void ProgressScene::buildTotals(eng::Node* page) {
     totals->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + kTotalsY);
     totals->setName("totals");
     page->addChild(totals);
+    if (auto* note = makeDeviceNote(room)) {
+        note->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + kDeviceNoteY);
+        page->addChild(note);
+    }
 }
 
 int ProgressScene::tileAt(const eng::Vec2& p) const {

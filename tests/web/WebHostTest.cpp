@@ -194,4 +194,35 @@ TEST(ReleaseConsoleTest, KeepsTheAnswersAndTheAdHooksOutOfTheConsoleAndEverythin
         EXPECT_EQ(ReleaseConsoleLogSink::isHidden(eng::LogLine{c.tag, c.text}), c.hidden) << c.tag << " " << c.text;
 }
 
+TEST(WebHostBridgeTest, TellsParentsWhetherProgressIsKeptAndHowToInstall) {
+    using State = WebHostBridge::DeviceState;
+    using Storage = State::Storage;
+    using Install = State::Install;
+    const std::string kept = "Progress is kept on this device";
+    const std::string mayClear = "The browser may clear progress: ";
+    struct Case {
+        Storage storage;
+        Install install;
+        std::string note;
+    };
+    const Case cases[] = {
+        {Storage::Unknown, Install::Prompt, ""},
+        {Storage::Kept, Install::None, kept},
+        {Storage::Kept, Install::Installed, kept},
+        {Storage::Kept, Install::Prompt, kept + " (install: the browser's menu)"},
+        {Storage::Kept, Install::HomeScreen, kept + " (install: Share > Add to Home Screen)"},
+        {Storage::MayClear, Install::None, mayClear + "install the game or make a backup"},
+        {Storage::MayClear, Install::Installed, mayClear + "install the game or make a backup"},
+        {Storage::MayClear, Install::Prompt, mayClear + "install the game (the browser's menu) or make a backup"},
+        {Storage::MayClear, Install::HomeScreen, mayClear + "Share > Add to Home Screen, or make a backup"},
+    };
+    for (const Case& c : cases) {
+        State state;
+        state.storage = c.storage;
+        state.install = c.install;
+        EXPECT_EQ(WebHostBridge::noteFor(state), c.note)
+            << static_cast<int>(c.storage) << " " << static_cast<int>(c.install);
+    }
+}
+
 } // namespace

@@ -300,3 +300,29 @@ test("the loading counter counts the bytes the network carried, not the unpacked
   assert.ok(sent < unpacked * 0.9, `the server compressed (${sent} of ${unpacked} bytes)`);
   assert.ok(Math.abs(Number(m[2]) * 1e6 - sent) <= 0.06e6, `counter ${m[2]} MB, the network carried ${(sent / 1e6).toFixed(2)} MB`);
 });
+
+test("behind the parents' door the page says whether progress is kept and how to install", async (t) => {
+  const page = await L.phonePage(browser, L.PHONE);
+  t.after(() => page.close().catch(() => {}));
+  await L.openGame(page, server.url, "&lang=en");
+  await toHome(page);
+  // The browser offers to install (Chromium fires this only for a site it judges installable).
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeinstallprompt")));
+  await page.waitForFunction(() => window.ykDevice.storage !== "", { timeout: 10000 });
+  const storage = await page.evaluate(() => window.ykDevice.storage);
+  const door = L.nodes(await L.tree(page)).find((e) => e.visible && e.node.type === "ParentsDoor");
+  const c = L.centre(door.node);
+  const p = await page.evaluate((x, y) => Module.ykQa.designToPage(x, y), c.x, c.y);
+  await page.touchscreen.touchStart(p.x, p.y);
+  await L.sleep(2600);
+  await page.touchscreen.touchEnd();
+  await L.waitForScene(page, "ProgressScene");
+  const want = storage === "kept" ? "Progress is kept on this device (install: the browser's menu)"
+    : "The browser may clear progress: install the game (the browser's menu) or make a backup";
+  const note = L.labels(await L.tree(page)).find((l) => l.text === want);
+  assert.ok(note, `the parents' screen says "${want}" (storage ${storage})`);
+  const t2 = await L.tree(page);
+  const [ox, oy] = t2.visibleOrigin;
+  const [vw] = t2.visibleSize;
+  assert.ok(note.bounds[0] >= ox && note.bounds[2] <= ox + vw && note.bounds[1] >= oy, `inside the screen: ${note.bounds}`);
+});

@@ -224,11 +224,49 @@
     });
   }
 
+  // What the parents' screen says about this device (the game reads window.ykDevice):
+  // storage "kept" or "may-clear" (browsers evict best-effort storage, Safari after 7 days
+  // unvisited), and install "prompt" (the browser offers it), "home-screen" (an iPad or
+  // iPhone, where only Share > Add to Home Screen installs), "installed" or "".
+  // Persistence is asked for after the first frame and again at the moments browsers grant
+  // it: once installed, and at the page's first gesture (user activation; only once, since
+  // Firefox asks the user each time).
+  var device = window.ykDevice = { storage: "", install: "" };
+  var askedOnGesture = false;
+  function askToKeep() {
+    if (device.storage === "kept") return;
+    if (!navigator.storage || !navigator.storage.persist) { device.storage = "may-clear"; return; }
+    var already = navigator.storage.persisted ? navigator.storage.persisted() : Promise.resolve(false);
+    already.then(function (kept) { return kept || navigator.storage.persist(); }).then(function (kept) {
+      device.storage = kept ? "kept" : "may-clear";
+    }).catch(function () { device.storage = "may-clear"; });
+  }
+  function installedNow() {
+    return (window.matchMedia && (matchMedia("(display-mode: standalone)").matches ||
+      matchMedia("(display-mode: fullscreen)").matches)) || navigator.standalone === true;
+  }
+  var apple = /iPad|iPhone|iPod/.test(navigator.userAgent) ||
+    (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1);
+  device.install = installedNow() ? "installed" : apple ? "home-screen" : "";
+  window.addEventListener("beforeinstallprompt", function () {
+    if (device.install !== "installed") device.install = "prompt";
+  });
+  function watchDevice() {
+    window.addEventListener("appinstalled", function () {
+      device.install = "installed";
+      askToKeep();
+    });
+    window.addEventListener("pointerup", function () {
+      if (askedOnGesture) return;
+      askedOnGesture = true;
+      askToKeep();
+    }, { capture: true, passive: true });
+    askToKeep();
+  }
+
   function afterFirstFrame() {
     loading.hidden = true;
-    if (navigator.storage && navigator.storage.persist) {
-      navigator.storage.persist().catch(function () {});
-    }
+    watchDevice();
     if ("serviceWorker" in navigator) {
       navigator.serviceWorker.register("sw.js").catch(function (e) {
         console.warn("offline play unavailable: " + e);
