@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -16,6 +17,10 @@ constexpr const char* kTag = "web";
 constexpr const char* kCanvas = "#canvas";
 // A canvas larger than this on either side is drawn at a lower ratio (GPU texture limits).
 constexpr int kMaxCanvasPixels = 8192;
+// The bars: this many of the frame's outermost pixel columns, drawn out (smoothly) across
+// each bar, at this brightness of 255, so the playable column stands out from them.
+constexpr int kBarSourceColumns = 2;
+constexpr Uint8 kBarBrightness = 190;
 
 struct PageSize {
     int width = 1, height = 1;
@@ -82,6 +87,7 @@ CanvasSurface* CanvasSurface::create(const std::string& title) {
 }
 
 CanvasSurface::~CanvasSurface() {
+    dropFramePicture();
     if (renderer_) {
         eng::Texture::forgetRenderer(renderer_);
         SDL_DestroyRenderer(renderer_);
@@ -98,16 +104,51 @@ bool CanvasSurface::followPageSize() {
     canvasWidth_ = size.width;
     canvasHeight_ = size.height;
     frame_ = gameFrame(size.width, size.height);
+    dropFramePicture();
     return true;
 }
 
+void CanvasSurface::dropFramePicture() {
+    if (framePicture_) SDL_DestroyTexture(framePicture_);
+    framePicture_ = nullptr;
+    drawingToPicture_ = false;
+}
+
 void CanvasSurface::beginGameFrame() {
-    // SDL resets the viewport when the output size changes, so it is set every frame.
-    SDL_Rect r{frame_.x, frame_.y, frame_.width, frame_.height};
+    const bool bars = frame_.x > 0 || frame_.y > 0;
+    if (bars && !framePicture_ && SDL_RenderTargetSupported(renderer_)) {
+        framePicture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, frame_.width,
+                                          frame_.height);
+        if (!framePicture_) eng::logTagged(kTag, "the bars stay black: %s", SDL_GetError());
+        else SDL_SetTextureScaleMode(framePicture_, SDL_ScaleModeLinear);
+    }
+    drawingToPicture_ = bars && framePicture_ && SDL_SetRenderTarget(renderer_, framePicture_) == 0;
+    // SDL resets the viewport when the output size or the target changes: set every frame.
+    SDL_Rect r{drawingToPicture_ ? 0 : frame_.x, drawingToPicture_ ? 0 : frame_.y, frame_.width, frame_.height};
     SDL_RenderSetViewport(renderer_, &r);
 }
 
-void CanvasSurface::present() { SDL_RenderPresent(renderer_); }
+void CanvasSurface::present() {
+    if (drawingToPicture_) {
+        drawingToPicture_ = false;
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        const int fw = frame_.width, fh = frame_.height, strip = std::min(kBarSourceColumns, fw);
+        SDL_SetTextureColorMod(framePicture_, kBarBrightness, kBarBrightness, kBarBrightness);
+        if (frame_.x > 0) {
+            const SDL_Rect from{0, 0, strip, fh}, left{0, frame_.y, frame_.x, fh};
+            const SDL_Rect fromRight{fw - strip, 0, strip, fh};
+            const SDL_Rect right{frame_.x + fw, frame_.y, canvasWidth_ - frame_.x - fw, fh};
+            SDL_RenderCopy(renderer_, framePicture_, &from, &left);
+            SDL_RenderCopy(renderer_, framePicture_, &fromRight, &right);
+        }
+        SDL_SetTextureColorMod(framePicture_, 255, 255, 255);
+        const SDL_Rect at{frame_.x, frame_.y, fw, fh};
+        SDL_RenderCopy(renderer_, framePicture_, nullptr, &at);
+    }
+    SDL_RenderPresent(renderer_);
+}
 
 bool CanvasSurface::savePNG(const std::string& path) {
     eng::logTagged(kTag, "no screenshots in the browser (%s): use the browser's own", path.c_str());

@@ -5,13 +5,17 @@
 #include "engine/render/RenderSurface.h"
 #include "hosts/web/GameFrame.h"
 
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace yomineko::web {
 
 // The page's <canvas> as the game's drawing surface. Its backing store follows the canvas's
 // CSS size times the device pixel ratio (checked every frame: resizes, rotations and zoom
-// all land here); the game draws into the gameFrame() part of it, the rest stays black.
+// all land here); the game draws into the gameFrame() part of it. Where that leaves bars
+// (landscape, desktop windows), the game draws into a picture of the frame's size first, and
+// the bars show the frame's outer edges drawn out to the canvas's sides, dimmed: the sky,
+// hill or sea of the scene reach the screen's edges, the playable area stays as it is.
 class CanvasSurface : public eng::RenderSurface {
 public:
     static CanvasSurface* create(const std::string& title);
@@ -22,7 +26,8 @@ public:
     // Brings the backing store to the canvas's current CSS size x pixel ratio; true when
     // the pixel size changed.
     bool followPageSize();
-    // Draw calls that follow land in the game's frame.
+    // Draw calls that follow land in the game's frame (present() puts it and the bars on
+    // the canvas).
     void beginGameFrame();
 
     SDL_Renderer* getSDLRenderer() override { return renderer_; }
@@ -46,6 +51,9 @@ private:
     int canvasWidth_ = 0, canvasHeight_ = 0;
     double pixelRatio_ = 1.0;
     PixelRect frame_;
+    SDL_Texture* framePicture_ = nullptr; // while the frame leaves bars; frame-sized
+    bool drawingToPicture_ = false;
+    void dropFramePicture();
 };
 
 } // namespace yomineko::web
