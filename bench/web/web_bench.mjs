@@ -4,16 +4,17 @@
 // and repeat visits, also at 4x CPU throttling), frames a second in the quiz (phone and
 // tablet) with the game's own work per frame, and the wasm heap over a whole drill played
 // to its result and back to the drill menu; and a still home screen beside a blank page
-// (WebGL draw calls a second and the main thread's busy share over 10 s). Headless Chromium draws WebGL in software
+// (WebGL draw calls a second and the main thread's busy share over 10 s); and a first visit
+// on a phone's weak signal (1.6 Mbit/s, 150 ms). Headless Chromium draws WebGL in software
 // (SwiftShader): at ratio 3 its fill rate, not the game, can hold the frame rate down.
-// Usage: node web_bench.mjs [load|quiz|idle]...  (none: all; YK_WEB_BUILD, YK_SOURCE_DIR as for the browser tests)
+// Usage: node web_bench.mjs [load|quiz|idle|slow]...  (none: all; YK_WEB_BUILD, YK_SOURCE_DIR as for the browser tests)
 import { mkdtempSync, readFileSync, rmSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import * as L from "./lib.mjs";
 
 const TARGETS = { wasmGzipMB: 1.5, firstVisitMB: 8, firstFrameMs: 1000, firstFrameThrottledMs: 2500, quizFps: 60,
-  heapMB: 64, idleDrawCalls: 0, idleBusyShare: 0.01 };
+  heapMB: 64, idleDrawCalls: 0, idleBusyShare: 0.01, slowTitleS: 10, slowHomeS: 20, slowTitleMB: 2 };
 
 function readLog(file) {
   if (!existsSync(file)) return [];
@@ -118,6 +119,42 @@ async function stillFigures(page) {
   return { drawCallsPerSecond: (c1 - c0) / seconds, busyShare: (b1 - b0) / seconds, framesDrawnPerSecond: (f1 - f0) / seconds };
 }
 
+// A first visit on a phone's weak signal (CDP throttling: 1.6 Mbit/s down, 150 ms latency):
+// the title's first frame, the home screen taking touches (the cover gone), and the bytes
+// that arrived before the title's first frame.
+const SLOW = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8, offline: false };
+async function slowFirstVisit(url) {
+  const profile = L.newProfile();
+  const browser = await L.launchBrowser(profile);
+  try {
+    const page = await L.phonePage(browser, L.PHONE);
+    const cdp = await page.createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", SLOW);
+    let bytes = 0;
+    let beforeTitle = -1;
+    cdp.on("Network.dataReceived", (e) => { bytes += e.encodedDataLength; });
+    await page.exposeFunction("ykBenchTitle", () => { beforeTitle = bytes; });
+    await page.evaluateOnNewDocument(() => {
+      const seen = setInterval(() => {
+        if (performance.getEntriesByName("yk-first-frame").length) { clearInterval(seen); window.ykBenchTitle(); }
+      }, 20);
+    });
+    const start = Date.now();
+    await page.goto(`${url}?qa=1`, { waitUntil: "load", timeout: 120000 });
+    await L.waitForGame(page, 120000);
+    const titleMs = await firstFrameMs(page);
+    await L.waitForScene(page, "MainScene", 120000);
+    await page.waitForFunction(() => !JSON.stringify(Module.ykQa.tree().root).includes('"CoverLayer"'),
+      { timeout: 120000, polling: 100 });
+    const homeMs = Date.now() - start;
+    return { titleMs, homeMs, bytesBeforeTitle: beforeTitle };
+  } finally {
+    await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 // A blank page and the still home screen (the cover gone, nothing touched), same browser.
 async function idleScreens(url) {
   const profile = L.newProfile();
@@ -145,7 +182,7 @@ async function idleScreens(url) {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 // Parts measured: every one, or those named on the command line.
-const PARTS = ["load", "quiz", "idle"];
+const PARTS = ["load", "quiz", "idle", "slow"];
 const asked = process.argv.slice(2);
 for (const a of asked) if (!PARTS.includes(a)) throw new Error(`usage: web_bench.mjs [${PARTS.join("|")}]...`);
 const measures = (part) => asked.length === 0 || asked.includes(part);
@@ -186,6 +223,7 @@ try {
 
   if (measures("quiz")) await quizAndMemory();
   if (measures("idle")) results.idle = await idleScreens(server.url);
+  if (measures("slow")) results.slow = await slowFirstVisit(server.url);
 } finally {
   await server.stop();
   rmSync(work, { recursive: true, force: true });
@@ -275,6 +313,15 @@ if (measures("idle")) {
     ["  frames drawn a second", `${home.framesDrawnPerSecond.toFixed(1)}`, "", true],
     ["  main thread busy", `${pct(home.busyShare)} (blank page ${pct(blank.busyShare)})`,
       `<= ${pct(TARGETS.idleBusyShare)}`, home.busyShare <= TARGETS.idleBusyShare]);
+}
+if (measures("slow")) {
+  const { titleMs, homeMs, bytesBeforeTitle } = results.slow;
+  rows.push(
+    ["1.6 Mbit/s 150 ms: title's first frame", `${(titleMs / 1000).toFixed(1)} s`, `<= ${TARGETS.slowTitleS} s`,
+      titleMs <= TARGETS.slowTitleS * 1000],
+    ["  home taking touches", `${(homeMs / 1000).toFixed(1)} s`, `<= ${TARGETS.slowHomeS} s`, homeMs <= TARGETS.slowHomeS * 1000],
+    ["  bytes before the title's first frame", `${mb(bytesBeforeTitle).toFixed(2)} MB`, `<= ${TARGETS.slowTitleMB} MB`,
+      bytesBeforeTitle >= 0 && mb(bytesBeforeTitle) <= TARGETS.slowTitleMB]);
 }
 for (const [what, got, want, ok] of rows) console.log(`${ok ? "ok  " : "MISS"} ${what.padEnd(42)} ${got.padEnd(36)} ${want}`);
 console.log(JSON.stringify(results));
