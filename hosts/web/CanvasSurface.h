@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/render/RenderSurface.h"
 #include "hosts/web/GameFrame.h"
@@ -14,8 +15,8 @@ namespace yomineko::web {
 // CSS size times the device pixel ratio (checked every frame: resizes, rotations and zoom
 // all land here); the game draws into the gameFrame() part of it. Where that leaves bars
 // (landscape, desktop windows), the game draws into a picture of the frame's size first, and
-// the bars show the frame's outer edges drawn out to the canvas's sides, dimmed: the sky,
-// hill or sea of the scene reach the screen's edges, the playable area stays as it is.
+// the bars show a soft, dimmed, mirrored copy of the frame beside them: the sky, hill or sea
+// of the scene run on to the screen's edges; the playable area stays as it is.
 class CanvasSurface : public eng::RenderSurface {
 public:
     static CanvasSurface* create(const std::string& title);
@@ -52,8 +53,11 @@ private:
     double pixelRatio_ = 1.0;
     PixelRect frame_;
     SDL_Texture* framePicture_ = nullptr; // while the frame leaves bars; frame-sized
+    std::vector<SDL_Texture*> barBlur_;   // the frame halved again and again, for the bars
     bool drawingToPicture_ = false;
     void dropFramePicture();
+    void makeBarBlur();
+    void drawBars();
 };
 
 } // namespace yomineko::web

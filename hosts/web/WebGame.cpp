@@ -363,6 +363,7 @@ void WebGame::pageShown() {
     if (im.audio && im.audio->isUnlocked()) yk_audio_context_resume();
     im.app->applicationWillEnterForeground();
     eng::Director::getInstance().requestRedraw(); // the browser may have dropped the canvas's picture
+    wakeUp();
 }
 
 void WebGame::Impl::handle(const SDL_Event& e) {

@@ -1,10 +1,8 @@
 #include "hosts/web/WebHostBridge.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "engine/base/Log.h"
-#include "game/content/LocalizedString.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -35,8 +33,7 @@ EM_JS(int, yk_open_tab, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
     return 1;
 });
-// window.ykDevice packed: storage (0 unknown, 1 kept, 2 may clear) + 10 x install (0 none,
-// 1 the browser offers it, 2 the home screen only, 3 installed).
+// window.ykDevice packed as unpackDeviceState reads it.
 EM_JS(int, yk_device_state, (), {
     var d = window.ykDevice || {};
     var storage = {"kept": 1, "may-clear": 2}[d.storage] || 0;
@@ -47,20 +44,6 @@ EM_JS(int, yk_device_state, (), {
 int yk_open_tab(const char*) { return 0; }
 int yk_device_state() { return 0; }
 #endif
-
-struct NoteText {
-    const char* key;
-    const char* fallback;
-};
-// By storage kept / at risk, then install: none or done, the browser's prompt, the home screen.
-constexpr NoteText kNotes[2][3] = {
-    {{"deviceKept", "Progress is kept on this device"},
-     {"deviceKeptInstallPrompt", "Progress is kept on this device (install: the browser's menu)"},
-     {"deviceKeptHomeScreen", "Progress is kept on this device (install: Share > Add to Home Screen)"}},
-    {{"deviceMayClear", "The browser may clear progress: install the game or make a backup"},
-     {"deviceMayClearInstallPrompt", "The browser may clear progress: install the game (the browser's menu) or make a backup"},
-     {"deviceMayClearHomeScreen", "The browser may clear progress: Share > Add to Home Screen, or make a backup"}},
-};
 
 } // namespace
 
@@ -116,21 +99,15 @@ bool WebHostBridge::openUri(const std::string& uri) {
     return yk_open_tab(address->c_str()) != 0;
 }
 
-std::string WebHostBridge::deviceNote() {
-    const int packed = yk_device_state();
-    DeviceState state;
-    state.storage = static_cast<DeviceState::Storage>(std::clamp(packed % 10, 0, 2));
-    state.install = static_cast<DeviceState::Install>(std::clamp(packed / 10, 0, 3));
-    return noteFor(state);
-}
+HostBridge::DeviceState WebHostBridge::deviceState() { return unpackDeviceState(yk_device_state()); }
 
-std::string WebHostBridge::noteFor(const DeviceState& state) {
-    using Storage = DeviceState::Storage;
-    using Install = DeviceState::Install;
-    if (state.storage == Storage::Unknown) return "";
-    const int install = state.install == Install::Prompt ? 1 : state.install == Install::HomeScreen ? 2 : 0;
-    const NoteText& note = kNotes[state.storage == Storage::Kept ? 0 : 1][install];
-    return LocalizedString(note.key, note.fallback);
+HostBridge::DeviceState WebHostBridge::unpackDeviceState(int packed) {
+    DeviceState state;
+    const int storage = packed % 10, install = packed / 10;
+    if (packed < 0 || storage > 2 || install > 3) return state;
+    state.storage = static_cast<DeviceState::Storage>(storage);
+    state.install = static_cast<DeviceState::Install>(install);
+    return state;
 }
 
 } // namespace yomineko::web

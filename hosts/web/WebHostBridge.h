@@ -20,17 +20,11 @@ public:
     void showInterAd(bool show) override;
     // Opens tabAddress(uri) in a new tab; false (logged) when there is none.
     bool openUri(const std::string& uri) override;
-    // From the page's window.ykDevice (site/loader.js): noteFor(its state).
-    std::string deviceNote() override;
-
-    // What the page found out about keeping progress and installing the game.
-    struct DeviceState {
-        enum class Storage { Unknown, Kept, MayClear } storage = Storage::Unknown;
-        enum class Install { None, Prompt, HomeScreen, Installed } install = Install::None;
-    };
-    // The parents' line for a state: storage kept or at risk, with how to install where it
-    // helps; empty while the storage state is not known yet.
-    static std::string noteFor(const DeviceState& state);
+    // From the page's window.ykDevice (site/loader.js).
+    DeviceState deviceState() override;
+    // The page's state packed as storage (0 unknown, 1 kept, 2 may clear) + 10 x install (0
+    // none, 1 the browser offers it, 2 the home screen only, 3 installed); out of range: unknown.
+    static DeviceState unpackDeviceState(int packed);
 
     // What a browser can open for an address the game hands out: http and https as they are,
     // a Play store link ("market://details?id=...") as the store's web page; nothing for any

@@ -194,34 +194,26 @@ TEST(ReleaseConsoleTest, KeepsTheAnswersAndTheAdHooksOutOfTheConsoleAndEverythin
         EXPECT_EQ(ReleaseConsoleLogSink::isHidden(eng::LogLine{c.tag, c.text}), c.hidden) << c.tag << " " << c.text;
 }
 
-TEST(WebHostBridgeTest, TellsParentsWhetherProgressIsKeptAndHowToInstall) {
+TEST(WebHostBridgeTest, ReadsThePagesDeviceStateAndTakesNothingOutOfRangeForAState) {
     using State = WebHostBridge::DeviceState;
     using Storage = State::Storage;
     using Install = State::Install;
-    const std::string kept = "Progress is kept on this device";
-    const std::string mayClear = "The browser may clear progress: ";
     struct Case {
+        int packed;
         Storage storage;
         Install install;
-        std::string note;
     };
     const Case cases[] = {
-        {Storage::Unknown, Install::Prompt, ""},
-        {Storage::Kept, Install::None, kept},
-        {Storage::Kept, Install::Installed, kept},
-        {Storage::Kept, Install::Prompt, kept + " (install: the browser's menu)"},
-        {Storage::Kept, Install::HomeScreen, kept + " (install: Share > Add to Home Screen)"},
-        {Storage::MayClear, Install::None, mayClear + "install the game or make a backup"},
-        {Storage::MayClear, Install::Installed, mayClear + "install the game or make a backup"},
-        {Storage::MayClear, Install::Prompt, mayClear + "install the game (the browser's menu) or make a backup"},
-        {Storage::MayClear, Install::HomeScreen, mayClear + "Share > Add to Home Screen, or make a backup"},
+        {0, Storage::Unknown, Install::None},   {1, Storage::Kept, Install::None},
+        {2, Storage::MayClear, Install::None},  {12, Storage::MayClear, Install::Prompt},
+        {21, Storage::Kept, Install::HomeScreen}, {31, Storage::Kept, Install::Installed},
+        {3, Storage::Unknown, Install::None},   {42, Storage::Unknown, Install::None},
+        {-1, Storage::Unknown, Install::None},
     };
     for (const Case& c : cases) {
-        State state;
-        state.storage = c.storage;
-        state.install = c.install;
-        EXPECT_EQ(WebHostBridge::noteFor(state), c.note)
-            << static_cast<int>(c.storage) << " " << static_cast<int>(c.install);
+        const State s = WebHostBridge::unpackDeviceState(c.packed);
+        EXPECT_EQ(s.storage, c.storage) << c.packed;
+        EXPECT_EQ(s.install, c.install) << c.packed;
     }
 }
 
