@@ -25,6 +25,9 @@ constexpr int kMaxCanvasPixels = 8192;
 constexpr int kBarBlurHeight = 16;
 constexpr int kBarBlurLevels = 8;
 constexpr Uint8 kBarBrightness = 200;
+// The soft picture is made again every this many drawn frames only (a blur that trails the
+// scene by a few frames cannot be seen); the bars are drawn from it every frame.
+constexpr unsigned kBarBlurEvery = 6;
 
 struct PageSize {
     int width = 1, height = 1;
@@ -117,8 +120,13 @@ void CanvasSurface::dropFramePicture() {
     framePicture_ = nullptr;
     for (SDL_Texture* t : barBlur_) SDL_DestroyTexture(t);
     barBlur_.clear();
+    barFrames_ = 0;
     drawingToPicture_ = false;
 }
+
+bool CanvasSurface::barsTrail() const { return frame_.x > 0 && !barBlur_.empty() && barFrames_ % kBarBlurEvery != 1; }
+
+void CanvasSurface::refreshBars() { barFrames_ = 0; }
 
 void CanvasSurface::makeBarBlur() {
     int w = frame_.width, h = frame_.height;
@@ -136,11 +144,14 @@ void CanvasSurface::makeBarBlur() {
 void CanvasSurface::drawBars() {
     if (frame_.x <= 0 || barBlur_.empty()) return;
     SDL_Texture* from = framePicture_;
-    for (SDL_Texture* to : barBlur_) {
-        SDL_SetRenderTarget(renderer_, to);
-        SDL_RenderCopy(renderer_, from, nullptr, nullptr);
-        from = to;
+    if (barFrames_++ % kBarBlurEvery == 0) {
+        for (SDL_Texture* to : barBlur_) {
+            SDL_SetRenderTarget(renderer_, to);
+            SDL_RenderCopy(renderer_, from, nullptr, nullptr);
+            from = to;
+        }
     }
+    from = barBlur_.back();
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -31,6 +31,11 @@ public:
     // the canvas).
     void beginGameFrame();
 
+    // True when the bars show an earlier frame than the last drawn one (their soft picture
+    // is made every few frames); refreshBars() has the next drawn frame make it anew.
+    bool barsTrail() const;
+    void refreshBars();
+
     SDL_Renderer* getSDLRenderer() override { return renderer_; }
     // The game frame's size (what the view lays the design area over).
     int getPixelWidth() const override { return frame_.width; }
@@ -54,6 +59,7 @@ private:
     PixelRect frame_;
     SDL_Texture* framePicture_ = nullptr; // while the frame leaves bars; frame-sized
     std::vector<SDL_Texture*> barBlur_;   // the frame halved again and again, for the bars
+    unsigned barFrames_ = 0;               // drawn frames since the soft picture was made
     bool drawingToPicture_ = false;
     void dropFramePicture();
     void makeBarBlur();

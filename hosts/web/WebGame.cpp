@@ -288,7 +288,14 @@ void WebGame::frame() {
         im.stillPasses = 0;
         if (im.resting) im.wake();
     } else if (!im.resting && ++im.stillPasses >= kStillPassesBeforeRest) {
-        im.rest();
+        if (im.surface->barsTrail()) {
+            // The still screen's bars are brought up to date with one more frame first.
+            im.surface->refreshBars();
+            director.requestRedraw();
+            im.stillPasses = 0;
+        } else {
+            im.rest();
+        }
     }
     im.frameMs[im.framesTimed++ % im.frameMs.size()] = emscripten_get_now() - now * 1000.0;
 }
