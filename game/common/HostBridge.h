@@ -17,6 +17,14 @@ public:
     virtual void showInterAd(bool show) = 0;
     // False when the host cannot open addresses.
     virtual bool openUri(const std::string& uri) = 0;
+    // What the host knows of this device for the parents' screen: whether progress is kept
+    // here for good or the browser may clear it, and how the game installs. The default
+    // (Unknown) says nothing.
+    struct DeviceState {
+        enum class Storage { Unknown, Kept, MayClear } storage = Storage::Unknown;
+        enum class Install { None, Prompt, HomeScreen, Installed } install = Install::None;
+    };
+    virtual DeviceState deviceState() { return {}; }
 
     // The bridge in use; never null (a silent one until a host installs its own).
     static HostBridge& get();

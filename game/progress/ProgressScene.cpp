@@ -14,6 +14,7 @@
 #include "game/content/LocalizedString.h"
 #include "game/family/ChildrenLayer.h"
 #include "game/family/BackupLayer.h"
+#include "game/family/DeviceNote.h"
 #include "game/family/Family.h"
 #include "game/progress/MasteryLook.h"
 #include "game/review/ReviewRecords.h"
@@ -423,8 +424,17 @@ void ProgressScene::buildTotals(eng::Node* page) {
     auto* totals = uiLabel(lines, kTotalsFontSize);
     totals->setHorizontalAlignment(eng::TextHAlignment::Center);
     const float lineHeight = totals->getContentSize().height / static_cast<float>(count);
-    chartLift_ = lineHeight * static_cast<float>(count - 1);
-    totals->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + kTotalsY + chartLift_ / 2);
+    // Under the totals, the host's line about this device (the browser: whether it keeps the
+    // progress); the totals and everything above move up by its height.
+    const float cx = visibleOrigin.x + visibleSize.width / 2;
+    float noteHeight = 0.f;
+    if (auto* note = makeDeviceNote(room)) {
+        noteHeight = note->getContentSize().height;
+        note->setPosition(cx, visibleOrigin.y + kTotalsY + (noteHeight - lineHeight) / 2);
+        page->addChild(note);
+    }
+    chartLift_ = lineHeight * static_cast<float>(count - 1) + noteHeight;
+    totals->setPosition(cx, visibleOrigin.y + kTotalsY + noteHeight + lineHeight * static_cast<float>(count - 1) / 2);
     totals->setName("totals");
     page->addChild(totals);
 }

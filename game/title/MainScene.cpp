@@ -1,5 +1,6 @@
 #include "game/title/MainScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Engine.h"
@@ -63,6 +64,9 @@ constexpr eng::Color4B kGentleWordBack(255, 255, 255, 220);
 constexpr float kGentleWordPadding = 3.f;
 constexpr const char* kBrandButton = "icon-orvik.png";
 constexpr float kBrandRight = 5.f, kBrandRise = 30.f;
+// Lowered where the grades reach down to it (tablets): this gap under the lower grade row,
+// yet never closer to the bottom edge than kBrandRight.
+constexpr float kBrandUnderGrades = 10.f;
 
 // ---- overlays ----
 constexpr int kCoverTag = 1000, kCoverZ = 1000;
@@ -145,6 +149,7 @@ void MainScene::makeInterface() {
     scheduleUpdate();
 
     const float cell = vw * kGridWidth / kColumns;
+    float gradesBottom = oy + vh;
     auto* measure = eng::Sprite::create(eng::format(kGradeButtonFormat, 1));
     const float s = Pemko::ScaleMeasure(eng::Size(cell, cell), measure->getContentSize()).width;
     for (int g = curriculum::kFirstGrade; g <= curriculum::kLastGrade; ++g) {
@@ -156,6 +161,7 @@ void MainScene::makeInterface() {
         const float w = button->getContentSize().width * s, h = button->getContentSize().height * s;
         const eng::Vec2 at(ox + vw * kGridLeft + w / 2 + (i % kColumns) * cell, oy + vh * kGridTop - (i / kColumns) * h);
         button->setPosition(at);
+        gradesBottom = std::min(gradesBottom, at.y - h / 2);
         button->setTag(g);
         addButton(this, button, kButtonZ, g);
 
@@ -180,7 +186,9 @@ void MainScene::makeInterface() {
 
     auto* brand = eng::ImageMenuItem::create(kBrandButton, kBrandButton, [this](eng::MenuItem* item) { openWeb(item); });
     const eng::Size bs = brand->getContentSize();
-    brand->setPosition(ox + vw - bs.width / 2 - kBrandRight, oy + bs.height / 2 + kBrandRise - classOffset / 4);
+    const float brandY = std::min(oy + bs.height / 2 + kBrandRise - classOffset / 4,
+                                  gradesBottom - kBrandUnderGrades - bs.height / 2);
+    brand->setPosition(ox + vw - bs.width / 2 - kBrandRight, std::max(brandY, oy + bs.height / 2 + kBrandRight));
     addButton(this, brand, kButtonZ);
 
     addHomeButtons(this, visibleOrigin, visibleSize, brand->getPositionY(), kButtonZ);

@@ -12,10 +12,12 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/TouchDispatcher.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileExchange.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserStore.h"
+#include "engine/platform/web/BrowserCalendar.h"
 #include "engine/platform/web/IdbfsStoreSync.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
@@ -41,6 +43,12 @@ constexpr const char* kViewName = "yomineko-web";
 constexpr int kTouchId = 0;
 // Steps made up at most in one frame after a stall; the rest of the lag is dropped.
 constexpr int kMaxCatchUpSteps = 8;
+// A screen that drew nothing for this many passes rests: the loop leaves the browser's frame
+// callback (which alone keeps the page making frames) for a timer, and comes back at the first
+// frame that draws again or the first input. Resting passes make the same fixed steps.
+constexpr int kStillPassesBeforeRest = 30;
+constexpr int kRestPassMs = 100;
+static_assert(kRestPassMs * 60 <= kMaxCatchUpSteps * 1000, "a resting pass makes up all its steps");
 
 WebGame* game = nullptr;
 
@@ -62,6 +70,33 @@ EM_JS(void, yk_page_install, (), {
     document.addEventListener("visibilitychange", visibility);
     window.addEventListener("pagehide", function() { Module._yk_web_hidden(); });
     window.addEventListener("pageshow", visibility);
+    // Fingers are read here, in the page's coordinates, and scaled to canvas pixels exactly as
+    // SDL scales the mouse; SDL's own finger events come already squeezed into the renderer's
+    // viewport (and clamped to its edges), which is the game frame only while it draws.
+    var canvas = Module.canvas;
+    var touch = function(phase) {
+        return function(e) {
+            var r = canvas.getBoundingClientRect();
+            var sx = r.width > 0 ? canvas.width / r.width : 1, sy = r.height > 0 ? canvas.height / r.height : 1;
+            for (var i = 0; i < e.changedTouches.length; ++i) {
+                var t = e.changedTouches[i];
+                Module._yk_web_touch(phase, t.identifier, (t.clientX - r.left) * sx, (t.clientY - r.top) * sy);
+            }
+        };
+    };
+    canvas.addEventListener("touchstart", touch(0), {passive: true});
+    canvas.addEventListener("touchmove", touch(1), {passive: true});
+    canvas.addEventListener("touchend", touch(2), {passive: true});
+    canvas.addEventListener("touchcancel", touch(3), {passive: true});
+});
+
+// Any input, or a resized page, ends the rest at once (not at the next resting pass).
+EM_JS(void, yk_page_install_wake, (), {
+    var wake = function() { Module._yk_web_wake(); };
+    ["pointerdown", "mousedown", "touchstart", "keydown", "wheel"].forEach(function(type) {
+        window.addEventListener(type, wake, {capture: true, passive: true});
+    });
+    window.addEventListener("resize", wake);
 });
 
 EM_JS(void, yk_page_first_frame, (), {
@@ -93,19 +128,25 @@ struct WebGame::Impl {
     double lastSeconds = 0.0;
     bool hidden = false;
     bool firstFrameShown = false;
+    int stillPasses = 0;
+    bool resting = false;
     bool touchDown = false;
     bool touchIsFinger = false;
-    SDL_FingerID finger = 0;
+    int finger = 0; // the page's Touch.identifier
+    unsigned long framesDrawn = 0;
     std::array<double, 120> frameMs{};
     size_t framesTimed = 0;
 
     bool setUp();
     void handle(const SDL_Event& e);
+    void fingerEvent(FingerPhase phase, int id, float canvasX, float canvasY);
     void updateFrameSize();
     eng::Vec2 canvasToDesign(float canvasX, float canvasY) const;
     eng::Rect worldToPage(const eng::Rect& world) const;
     void cancelTouch();
     void launchWithDownloadedPictures();
+    void rest();
+    void wake();
 };
 
 void WebGame::Impl::launchWithDownloadedPictures() {
@@ -131,6 +172,7 @@ WebGame::~WebGame() {
     emscripten_cancel_main_loop();
     eng::Texture::uploadAtOnce(nullptr);
     eng::Director::reset();
+    eng::Calendar::install(nullptr);
     eng::EmbeddedWebView::setBackendFactory(nullptr);
     eng::IframeWebViewBackend::setPageMapping(nullptr);
     HostBridge::install(nullptr);
@@ -154,6 +196,7 @@ bool WebGame::start(const WebOptions& options) {
         return false;
     }
     yk_page_install();
+    yk_page_install_wake();
     emscripten_set_main_loop([] { if (game) game->frame(); }, 0, 0);
     return true;
 }
@@ -171,6 +214,7 @@ bool WebGame::Impl::setUp() {
     }
 
     eng::FileUtils::getInstance().setResourceRoot(options.resourceDir);
+    eng::Calendar::install(std::make_unique<eng::BrowserCalendar>());
     eng::Device::setLanguageCode(options.language);
 
     if (options.storePersistent) {
@@ -221,9 +265,12 @@ void WebGame::frame() {
     Impl& im = *impl_;
     SDL_Event e;
     while (SDL_PollEvent(&e)) im.handle(e);
-    if (im.surface->followPageSize()) im.updateFrameSize();
-
     eng::Director& director = eng::Director::getInstance();
+    if (im.surface->followPageSize()) {
+        im.updateFrameSize();
+        director.requestRedraw(); // a resized canvas has lost its picture
+    }
+
     const double now = emscripten_get_now() / 1000.0;
     const double passSeconds = now - im.lastSeconds;
     im.lastSeconds = now;
@@ -232,14 +279,55 @@ void WebGame::frame() {
     director.setMeasuredFrameTime(static_cast<float>(passSeconds));
     for (int i = 0; i < steps; ++i) director.step();
 
-    im.surface->beginGameFrame();
-    director.drawFrame();
-    if (!im.firstFrameShown && director.getRunningScene()) {
-        im.firstFrameShown = true;
-        yk_page_first_frame();
+    // A frame that would look as the last one is not drawn: no GL work, and the canvas keeps
+    // showing what it shows (the browser composites the last drawn frame again).
+    if (director.isRedrawNeeded()) {
+        im.surface->beginGameFrame();
+        director.drawFrame();
+        ++im.framesDrawn;
+        if (!im.firstFrameShown && director.getRunningScene()) {
+            im.firstFrameShown = true;
+            yk_page_first_frame();
+        }
+        im.stillPasses = 0;
+        if (im.resting) im.wake();
+    } else if (!im.resting && ++im.stillPasses >= kStillPassesBeforeRest) {
+        if (im.surface->barsTrail()) {
+            // The still screen's bars are brought up to date with one more frame first.
+            im.surface->refreshBars();
+            director.requestRedraw();
+            im.stillPasses = 0;
+        } else {
+            im.rest();
+        }
     }
     im.frameMs[im.framesTimed++ % im.frameMs.size()] = emscripten_get_now() - now * 1000.0;
 }
+
+unsigned long WebGame::framesDrawn() const { return impl_->framesDrawn; }
+
+void WebGame::Impl::rest() {
+    resting = true;
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kRestPassMs);
+}
+
+void WebGame::Impl::wake() {
+    resting = false;
+    stillPasses = 0;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
+void WebGame::wakeUp() {
+    Impl& im = *impl_;
+    if (!im.resting) return;
+    im.wake();
+    // The resting pass already waiting on its timer is dropped: the loop starts again from
+    // the next frame callback.
+    emscripten_pause_main_loop();
+    emscripten_resume_main_loop();
+}
+
+bool WebGame::isResting() const { return impl_->resting; }
 
 void WebGame::frameCost(double& meanMs, double& longestMs) const {
     const Impl& im = *impl_;
@@ -264,6 +352,10 @@ void WebGame::designToPage(float x, float y, float& pageX, float& pageY) const {
     pageY = r.origin.y;
 }
 
+void WebGame::finger(FingerPhase phase, int id, float canvasX, float canvasY) {
+    impl_->fingerEvent(phase, id, canvasX, canvasY);
+}
+
 void WebGame::pageHidden() {
     Impl& im = *impl_;
     if (im.hidden) return;
@@ -281,31 +373,15 @@ void WebGame::pageShown() {
     im.lastSeconds = emscripten_get_now() / 1000.0;
     if (im.audio && im.audio->isUnlocked()) yk_audio_context_resume();
     im.app->applicationWillEnterForeground();
+    eng::Director::getInstance().requestRedraw(); // the browser may have dropped the canvas's picture
+    wakeUp();
 }
 
 void WebGame::Impl::handle(const SDL_Event& e) {
     eng::TouchDispatcher* touches = eng::Director::getInstance().getTouchDispatcher();
     if (!touches || hidden) return;
-    const float cw = static_cast<float>(surface->canvasWidth());
-    const float ch = static_cast<float>(surface->canvasHeight());
+    // Fingers come from the page's own touch events (finger()); SDL's are left unread.
     switch (e.type) {
-    case SDL_FINGERDOWN:
-        if (touchDown) break; // a second finger, or a finger while the mouse is down
-        touchDown = true;
-        touchIsFinger = true;
-        finger = e.tfinger.fingerId;
-        touches->touchBegan(kTouchId, canvasToDesign(e.tfinger.x * cw, e.tfinger.y * ch));
-        break;
-    case SDL_FINGERMOTION:
-        if (touchDown && touchIsFinger && e.tfinger.fingerId == finger)
-            touches->touchMoved(kTouchId, canvasToDesign(e.tfinger.x * cw, e.tfinger.y * ch));
-        break;
-    case SDL_FINGERUP:
-        if (touchDown && touchIsFinger && e.tfinger.fingerId == finger) {
-            touchDown = false;
-            touches->touchEnded(kTouchId, canvasToDesign(e.tfinger.x * cw, e.tfinger.y * ch));
-        }
-        break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || touchDown) break;
         touchDown = true;
@@ -323,6 +399,33 @@ void WebGame::Impl::handle(const SDL_Event& e) {
         touches->touchEnded(kTouchId, canvasToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
     default: break;
+    }
+}
+
+void WebGame::Impl::fingerEvent(FingerPhase phase, int id, float canvasX, float canvasY) {
+    eng::TouchDispatcher* touches = eng::Director::getInstance().getTouchDispatcher();
+    if (!touches || hidden) return;
+    const eng::Vec2 at = canvasToDesign(canvasX, canvasY);
+    switch (phase) {
+    case FingerPhase::Began:
+        if (touchDown) return; // a second finger, or a finger while the mouse is down
+        touchDown = true;
+        touchIsFinger = true;
+        finger = id;
+        touches->touchBegan(kTouchId, at);
+        return;
+    case FingerPhase::Moved:
+        if (touchDown && touchIsFinger && id == finger) touches->touchMoved(kTouchId, at);
+        return;
+    case FingerPhase::Ended:
+        if (touchDown && touchIsFinger && id == finger) {
+            touchDown = false;
+            touches->touchEnded(kTouchId, at);
+        }
+        return;
+    case FingerPhase::Cancelled:
+        if (touchDown && touchIsFinger && id == finger) cancelTouch();
+        return;
     }
 }
 
@@ -368,6 +471,14 @@ eng::Rect WebGame::Impl::worldToPage(const eng::Rect& world) const {
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void yk_web_gesture() {
     if (auto* g = yomineko::web::WebGame::instance()) g->gesture();
+}
+EMSCRIPTEN_KEEPALIVE void yk_web_touch(int phase, int id, float canvasX, float canvasY) {
+    if (phase < 0 || phase > 3) return;
+    if (auto* g = yomineko::web::WebGame::instance())
+        g->finger(static_cast<yomineko::web::FingerPhase>(phase), id, canvasX, canvasY);
+}
+EMSCRIPTEN_KEEPALIVE void yk_web_wake() {
+    if (auto* g = yomineko::web::WebGame::instance()) g->wakeUp();
 }
 EMSCRIPTEN_KEEPALIVE void yk_web_hidden() {
     if (auto* g = yomineko::web::WebGame::instance()) g->pageHidden();

@@ -14,8 +14,11 @@ struct WebOptions {
     std::string pictures;              // the picture set the page downloaded: "2x", "4x" or ""
 };
 
-// The game in a browser tab: the browser drives the frame loop (requestAnimationFrame), the
-// game advances in fixed 1/60 s steps; touches and the mouse are the one touch; the page
+// A finger's event as the page reports it (the numbers are the page's, see WebGame.cpp).
+enum class FingerPhase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
+
+// The game in a browser tab: the browser drives the frame loop (requestAnimationFrame, or a
+// slower timer while nothing on screen changes), the game advances in fixed 1/60 s steps; touches and the mouse are the one touch; the page
 // being hidden is the background event; sound starts at the first tap.
 class WebGame {
 public:
@@ -26,11 +29,20 @@ public:
 
     // One pass of the browser's frame loop.
     void frame();
+    // Frames drawn since the start (passes of the loop on a still screen draw none).
+    unsigned long framesDrawn() const;
+    // Input came (or the page changed size): a resting loop goes back to the browser's
+    // frame callback at once. Resting: nothing drawn for a while, passes on a timer.
+    void wakeUp();
+    bool isResting() const;
     // From the page's own gesture handlers (touchend, mousedown, keydown).
     void gesture();
     // Milliseconds the last frames took inside the game (steps and drawing, not the
     // browser's compositing): the mean and the longest of up to the last 120.
     void frameCost(double& meanMs, double& longestMs) const;
+    // A finger from the page's touch events, at canvas pixels from the canvas's top-left
+    // (the mouse's units); id is the page's Touch.identifier.
+    void finger(FingerPhase phase, int id, float canvasX, float canvasY);
     // A design point as CSS pixels of the page (x, y from the viewport's top-left).
     void designToPage(float x, float y, float& pageX, float& pageY) const;
     // Page hidden / shown.

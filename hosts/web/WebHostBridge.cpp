@@ -33,8 +33,16 @@ EM_JS(int, yk_open_tab, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
     return 1;
 });
+// window.ykDevice packed as unpackDeviceState reads it.
+EM_JS(int, yk_device_state, (), {
+    var d = window.ykDevice || {};
+    var storage = {"kept": 1, "may-clear": 2}[d.storage] || 0;
+    var install = {"prompt": 1, "home-screen": 2, "installed": 3}[d.install] || 0;
+    return storage + 10 * install;
+});
 #else
 int yk_open_tab(const char*) { return 0; }
+int yk_device_state() { return 0; }
 #endif
 
 } // namespace
@@ -89,6 +97,17 @@ bool WebHostBridge::openUri(const std::string& uri) {
     }
     eng::logTagged(kTag, "openUri(%s) -> new tab %s", uri.c_str(), address->c_str());
     return yk_open_tab(address->c_str()) != 0;
+}
+
+HostBridge::DeviceState WebHostBridge::deviceState() { return unpackDeviceState(yk_device_state()); }
+
+HostBridge::DeviceState WebHostBridge::unpackDeviceState(int packed) {
+    DeviceState state;
+    const int storage = packed % 10, install = packed / 10;
+    if (packed < 0 || storage > 2 || install > 3) return state;
+    state.storage = static_cast<DeviceState::Storage>(storage);
+    state.install = static_cast<DeviceState::Install>(install);
+    return state;
 }
 
 } // namespace yomineko::web

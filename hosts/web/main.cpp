@@ -5,9 +5,11 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/base/Log.h"
+#include "hosts/web/ReleaseConsoleLogSink.h"
 #include "hosts/web/WebGame.h"
 #include "hosts/web/WebTreeDump.h"
 
@@ -40,6 +42,8 @@ EM_JS(void, yk_page_install_qa, (), {
             var p = Module._yk_qa_frame_cost();
             return {mean: HEAPF64[p >> 3], longest: HEAPF64[(p >> 3) + 1]};
         },
+        // Frames drawn since the start: a still screen draws none.
+        framesDrawn: function() { return Module._yk_qa_frames_drawn(); },
         designToPage: function(x, y) {
             var p = Module._yk_qa_design_to_page(x, y);
             return {x: HEAPF32[p >> 2], y: HEAPF32[(p >> 2) + 1]};
@@ -62,6 +66,8 @@ int main() {
     options.language = option("language");
     options.qa = option("qa") == "1";
     options.pictures = option("pictures");
+    // The console keeps the play's answers and the ad hooks to itself unless asked (?debug=1).
+    if (option("debug") != "1" && !options.qa) eng::Log::addSink(std::make_shared<yomineko::web::ReleaseConsoleLogSink>());
     if (!yomineko::web::WebGame::start(options)) {
         eng::logTagged("web", "the game could not start");
         EM_ASM({ if (Module.ykFailed) Module.ykFailed("start"); });
@@ -95,6 +101,10 @@ EMSCRIPTEN_KEEPALIVE const double* yk_qa_frame_cost() {
     figures[0] = figures[1] = 0.0;
     if (auto* game = yomineko::web::WebGame::instance()) game->frameCost(figures[0], figures[1]);
     return figures;
+}
+EMSCRIPTEN_KEEPALIVE double yk_qa_frames_drawn() {
+    auto* game = yomineko::web::WebGame::instance();
+    return game ? static_cast<double>(game->framesDrawn()) : 0.0;
 }
 EMSCRIPTEN_KEEPALIVE const char* yk_qa_store() {
     static std::string text;

@@ -1,4 +1,5 @@
-// The colour rule of the progress picture, the chart's days, the grid and child names.
+// The colour rule of the progress picture, the chart's days, the grid, child names and the
+// parents' line about the device.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "engine/platform/Calendar.h"
 #include "game/family/ChildName.h"
+#include "game/family/DeviceNote.h"
 #include "game/progress/GradeKanji.h"
 #include "game/progress/ProgressRules.h"
 #include "game/review/ReviewBook.h"
@@ -139,6 +141,36 @@ TEST(ChildName, KeepsWholeValidPrintableCharactersUpToTheLimit) {
     EXPECT_EQ(eraseLastChar("はな"), "は");
     EXPECT_EQ(eraseLastChar("a"), "");
     EXPECT_EQ(eraseLastChar(""), "");
+}
+
+TEST(DeviceNote, SaysWhetherProgressIsKeptAndHowToInstall) {
+    using State = HostBridge::DeviceState;
+    using Storage = State::Storage;
+    using Install = State::Install;
+    const std::string kept = "Progress is kept on this device";
+    const std::string mayClear = "The browser may clear progress: ";
+    struct Case {
+        Storage storage;
+        Install install;
+        std::string note;
+    };
+    const Case cases[] = {
+        {Storage::Unknown, Install::Prompt, ""},
+        {Storage::Kept, Install::None, kept},
+        {Storage::Kept, Install::Installed, kept},
+        {Storage::Kept, Install::Prompt, kept + " (install: the browser's menu)"},
+        {Storage::Kept, Install::HomeScreen, kept + " (install: Share > Add to Home Screen)"},
+        {Storage::MayClear, Install::None, mayClear + "install the game or make a backup"},
+        {Storage::MayClear, Install::Installed, mayClear + "install the game or make a backup"},
+        {Storage::MayClear, Install::Prompt, mayClear + "install the game (the browser's menu) or make a backup"},
+        {Storage::MayClear, Install::HomeScreen, mayClear + "Share > Add to Home Screen, or make a backup"},
+    };
+    for (const Case& c : cases) {
+        State state;
+        state.storage = c.storage;
+        state.install = c.install;
+        EXPECT_EQ(deviceNoteText(state), c.note) << static_cast<int>(c.storage) << " " << static_cast<int>(c.install);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The web host's parts that need no browser: where the game stands on the canvas, which
-// addresses may open a tab, and sound held back until the first tap.
+// addresses may open a tab, sound held back until the first tap, and what a release console
+// leaves out.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "engine/audio/recording/RecordingAudioEngine.h"
 #include "hosts/web/FirstTapAudioEngine.h"
 #include "hosts/web/GameFrame.h"
+#include "hosts/web/ReleaseConsoleLogSink.h"
 #include "hosts/web/WebHostBridge.h"
 
 namespace {
@@ -15,6 +17,7 @@ namespace {
 using yomineko::web::FirstTapAudioEngine;
 using yomineko::web::gameFrame;
 using yomineko::web::PixelRect;
+using yomineko::web::ReleaseConsoleLogSink;
 using yomineko::web::WebHostBridge;
 
 struct FrameCase {
@@ -162,6 +165,56 @@ TEST(FirstTapNoDevice, WithoutARealEngineTheGameStaysMuted) {
     audio.playBackgroundMusic("bgm_1.mp3", true);
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
     EXPECT_NE(audio.playEffect("bubble.mp3", false, 1.f, 0.f, 1.f), 0u);
+}
+
+TEST(ReleaseConsoleTest, KeepsTheAnswersAndTheAdHooksOutOfTheConsoleAndEverythingElseIn) {
+    const std::string app = eng::Log::appTag();
+    struct Case {
+        std::string tag, text;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {app, "text:目,め,めだか,...", true},
+        {app, "text1:目", true},
+        {app, "text2:め", true},
+        {app, "text4:目をあける。", true},
+        {"host", "showAd(on)", true},
+        {"host", "showCenterAd(off)", true},
+        {"host", "showInterAd(on)", true},
+        {app, "textures: 12 loaded", false},
+        {app, "text", false},
+        {app, "cuNum 3", false},
+        {app, "question not playable: grade 1 drill 2 question 3 (q23: no reading), passed over", false},
+        {"host", "openUri(https://example.com) -> new tab https://example.com", false},
+        {"host", "show the store: Ad(s) none", false},
+        {"web", "text:not the quiz's", false},
+        {"web", "storage is blocked: progress lasts only while this page is open", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReleaseConsoleLogSink::isHidden(eng::LogLine{c.tag, c.text}), c.hidden) << c.tag << " " << c.text;
+}
+
+TEST(WebHostBridgeTest, ReadsThePagesDeviceStateAndTakesNothingOutOfRangeForAState) {
+    using State = WebHostBridge::DeviceState;
+    using Storage = State::Storage;
+    using Install = State::Install;
+    struct Case {
+        int packed;
+        Storage storage;
+        Install install;
+    };
+    const Case cases[] = {
+        {0, Storage::Unknown, Install::None},   {1, Storage::Kept, Install::None},
+        {2, Storage::MayClear, Install::None},  {12, Storage::MayClear, Install::Prompt},
+        {21, Storage::Kept, Install::HomeScreen}, {31, Storage::Kept, Install::Installed},
+        {3, Storage::Unknown, Install::None},   {42, Storage::Unknown, Install::None},
+        {-1, Storage::Unknown, Install::None},
+    };
+    for (const Case& c : cases) {
+        const State s = WebHostBridge::unpackDeviceState(c.packed);
+        EXPECT_EQ(s.storage, c.storage) << c.packed;
+        EXPECT_EQ(s.install, c.install) << c.packed;
+    }
 }
 
 } // namespace

@@ -70,6 +70,20 @@ export async function launchBrowser(profile) {
   });
 }
 
+// Debian's Firefox ESR, headless, driven over WebDriver BiDi by the same puppeteer-core.
+export const FIREFOX = process.env.YK_FIREFOX || "/usr/bin/firefox-esr";
+export async function launchFirefox(profile) {
+  return puppeteer.launch({
+    browser: "firefox",
+    executablePath: FIREFOX,
+    headless: true,
+    userDataDir: profile,
+    // Touch events as on a touch screen (the desktop build turns them on only with one).
+    extraPrefsFirefox: { "dom.w3c_touch_events.enabled": 1 },
+    protocolTimeout: 120000,
+  });
+}
+
 export async function phonePage(browser, device) {
   const page = await browser.newPage();
   await setDevice(page, device, "portrait");
@@ -169,12 +183,18 @@ export async function tapDesign(page, point) {
   await page.touchscreen.tap(p.x, p.y);
 }
 
-export async function tapPicture(page, picture, timeout = 20000) {
+// A click of the mouse at a point of the design area (a desktop browser).
+export async function clickDesign(page, point) {
+  const p = await page.evaluate((x, y) => Module.ykQa.designToPage(x, y), point.x, point.y);
+  await page.mouse.click(p.x, p.y);
+}
+
+export async function tapPicture(page, picture, timeout = 20000, tap = tapDesign) {
   const until = Date.now() + timeout;
   for (;;) {
     const found = buttonsWithPicture(await tree(page), picture);
     if (found.length > 0) {
-      await tapDesign(page, centre(found[found.length - 1].node));
+      await tap(page, centre(found[found.length - 1].node));
       return;
     }
     if (Date.now() > until) throw new Error(`no visible button ${picture}`);
@@ -211,10 +231,10 @@ export async function waitForFish(page, character, timeout = 15000) {
 }
 
 // Taps the fish of the reading's characters in order, each where it is at that moment.
-export async function answerRight(page, reading) {
+export async function answerRight(page, reading, tap = tapDesign) {
   for (const ch of reading) {
     const fish = await waitForFish(page, ch);
-    await tapDesign(page, centre(fish));
+    await tap(page, centre(fish));
     await sleep(350);
   }
 }

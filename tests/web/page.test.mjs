@@ -4,7 +4,9 @@
 // the in-app page as a real frame over the canvas.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
 import * as L from "./lib.mjs";
 
 let server;
@@ -63,9 +65,10 @@ test("the manifest names the app and its icons from the game's art", async (t) =
   assert.equal(manifest.short_name, "よみねこ");
   assert.ok(["fullscreen", "standalone"].includes(manifest.display));
   assert.equal(manifest.orientation, "portrait");
-  for (const size of [192, 512]) {
-    const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}`);
-    assert.ok(icon, `icon ${size}`);
+  assert.equal(manifest.id, "jp.orvik.yomineko", "an installed app keeps its identity when the start page moves");
+  for (const [size, purpose] of [[192, "any"], [512, "any"], [192, "maskable"], [512, "maskable"]]) {
+    const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}` && i.purpose === purpose);
+    assert.ok(icon, `icon ${size} ${purpose}`);
     const dims = await page.evaluate((src) => new Promise((resolve) => {
       const img = new Image();
       img.onload = () => resolve([img.naturalWidth, img.naturalHeight]);
@@ -267,4 +270,59 @@ test("a cleared question survives a reload made right after it", async (t) => {
   await page.reload({ waitUntil: "load" });
   await L.waitForGame(page);
   assert.equal((await L.store(page))[key], 1);
+});
+
+test("the loading counter counts the bytes the network carried, not the unpacked ones", async (t) => {
+  const work = mkdtempSync(path.join(tmpdir(), "yk-served-"));
+  const log = path.join(work, "served.log");
+  const own = await L.startServer(log);
+  const ownProfile = L.newProfile();
+  const ownBrowser = await L.launchBrowser(ownProfile);
+  t.after(async () => {
+    await ownBrowser.close().catch(() => {});
+    await own.stop();
+    rmSync(ownProfile, { recursive: true, force: true });
+    rmSync(work, { recursive: true, force: true });
+  });
+  const page = await L.phonePage(ownBrowser, L.PHONE);
+  await page.setCacheEnabled(false);
+  await page.goto(own.url + "?qa=1&lang=en", { waitUntil: "load" });
+  await L.waitForGame(page);
+  const shown = await page.evaluate(() => document.querySelector("#loading .bytes").textContent);
+  const m = /^([\d.]+) MB of ([\d.]+) MB$/.exec(shown);
+  assert.ok(m, `the counter's text: ${shown}`);
+  assert.equal(m[1], m[2], "all of it counted");
+  const files = ["yomineko.wasm", "yomineko-base.data", "yomineko-4x.data", "yomineko-base.js", "yomineko-4x.js", "yomineko.js"];
+  const served = readFileSync(log, "utf8").trim().split("\n").map((l) => l.split(" "))
+    .filter(([method, url, status]) => method === "GET" && status === "200" && files.includes(url.replace(/^\//, "")));
+  const sent = served.reduce((sum, r) => sum + Number(r[3]), 0);
+  const unpacked = await page.evaluate((f) => f.reduce((sum, n) => sum + (window.ykSite.sizes[n] || 0), 0), files);
+  assert.ok(sent < unpacked * 0.9, `the server compressed (${sent} of ${unpacked} bytes)`);
+  assert.ok(Math.abs(Number(m[2]) * 1e6 - sent) <= 0.06e6, `counter ${m[2]} MB, the network carried ${(sent / 1e6).toFixed(2)} MB`);
+});
+
+test("behind the parents' door the page says whether progress is kept and how to install", async (t) => {
+  const page = await L.phonePage(browser, L.PHONE);
+  t.after(() => page.close().catch(() => {}));
+  await L.openGame(page, server.url, "&lang=en");
+  await toHome(page);
+  // The browser offers to install (Chromium fires this only for a site it judges installable).
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeinstallprompt")));
+  await page.waitForFunction(() => window.ykDevice.storage !== "", { timeout: 10000 });
+  const storage = await page.evaluate(() => window.ykDevice.storage);
+  const door = L.nodes(await L.tree(page)).find((e) => e.visible && e.node.type === "ParentsDoor");
+  const c = L.centre(door.node);
+  const p = await page.evaluate((x, y) => Module.ykQa.designToPage(x, y), c.x, c.y);
+  await page.touchscreen.touchStart(p.x, p.y);
+  await L.sleep(2600);
+  await page.touchscreen.touchEnd();
+  await L.waitForScene(page, "ProgressScene");
+  const want = storage === "kept" ? "Progress is kept on this device (install: the browser's menu)"
+    : "The browser may clear progress: install the game (the browser's menu) or make a backup";
+  const note = L.labels(await L.tree(page)).find((l) => l.text === want);
+  assert.ok(note, `the parents' screen says "${want}" (storage ${storage})`);
+  const t2 = await L.tree(page);
+  const [ox, oy] = t2.visibleOrigin;
+  const [vw] = t2.visibleSize;
+  assert.ok(note.bounds[0] >= ox && note.bounds[2] <= ox + vw && note.bounds[1] >= oy, `inside the screen: ${note.bounds}`);
 });

@@ -11,6 +11,12 @@
   var language = params.get("lang") || navigator.language || "";
   var japanese = /^ja\b/i.test(language);
   var LOCK = "yomineko-game";
+  // With the QA hooks the page's errors are kept for tests whose driver cannot hear them.
+  if (params.get("qa") === "1") {
+    var errors = window.ykPageErrors = [];
+    window.addEventListener("error", function (e) { errors.push(String(e.message || e)); });
+    window.addEventListener("unhandledrejection", function (e) { errors.push("unhandled: " + e.reason); });
+  }
 
   // The picture set the game will choose for this screen, by its rule: the game's frame on
   // the canvas (the whole canvas up to 3:4, else a centred 2:3 rectangle) shows more than
@@ -140,6 +146,17 @@
     });
   }
 
+  // The bytes that actually cross the network: a compressed response's Content-Length
+  // replaces the file's unpacked size in the total, and its unpacked bytes count in the
+  // same proportion as they arrive (the browser unpacks them before the page sees them).
+  function transferShare(name, response) {
+    var size = site.sizes[name] || 0;
+    var sent = Number(response.headers.get("Content-Length"));
+    if (!response.headers.get("Content-Encoding") || !(sent > 0) || !(size > 0)) return 1;
+    total += sent - size;
+    return sent / size;
+  }
+
   // The file's bytes, counted into the loading bar as they arrive. On a visit that no
   // service worker serves yet, the bytes also go into this version's cache, so that the
   // worker need not download them a second time.
@@ -147,17 +164,24 @@
     return fetch(name).then(function (response) {
       if (!response.ok) throw new Error(name + ": HTTP " + response.status);
       var type = response.headers.get("Content-Type") || "application/octet-stream";
+      var share = transferShare(name, response);
+      var counted = 0;
+      var count = function (n) {
+        var now = Math.round((length + n) * share);
+        progress(now - counted);
+        counted = now;
+      };
+      var length = 0;
       var read;
       if (response.body && response.body.getReader) {
         var reader = response.body.getReader();
         var chunks = [];
-        var length = 0;
         var pump = function () {
           return reader.read().then(function (r) {
             if (r.done) return;
             chunks.push(r.value);
+            count(r.value.length);
             length += r.value.length;
-            progress(r.value.length);
             return pump();
           });
         };
@@ -168,7 +192,7 @@
           return bytes.buffer;
         });
       } else {
-        read = response.arrayBuffer().then(function (b) { progress(b.byteLength); return b; });
+        read = response.arrayBuffer().then(function (b) { count(b.byteLength); return b; });
       }
       return read.then(function (buffer) {
         if (window.caches && navigator.serviceWorker && !navigator.serviceWorker.controller) {
@@ -186,17 +210,63 @@
       var s = document.createElement("script");
       s.src = name;
       s.async = false;
-      s.onload = function () { progress(site.sizes[name] || 0); resolve(); };
+      s.onload = function () {
+        // As for the downloads: the bytes the network carried, where the browser tells them.
+        var size = site.sizes[name] || 0;
+        var entry = window.performance && performance.getEntriesByName ? performance.getEntriesByName(s.src).pop() : null;
+        var sent = entry && entry.encodedBodySize;
+        if (sent > 0) total += sent - size;
+        progress(sent > 0 ? sent : size);
+        resolve();
+      };
       s.onerror = function () { reject(new Error(name + " did not load")); };
       document.body.appendChild(s);
     });
   }
 
+  // What the parents' screen says about this device (the game reads window.ykDevice):
+  // storage "kept" or "may-clear" (browsers evict best-effort storage, Safari after 7 days
+  // unvisited), and install "prompt" (the browser offers it), "home-screen" (an iPad or
+  // iPhone, where only Share > Add to Home Screen installs), "installed" or "".
+  // Persistence is asked for after the first frame and again at the moments browsers grant
+  // it: once installed, and at the page's first gesture (user activation; only once, since
+  // Firefox asks the user each time).
+  var device = window.ykDevice = { storage: "", install: "" };
+  var askedOnGesture = false;
+  function askToKeep() {
+    if (device.storage === "kept") return;
+    if (!navigator.storage || !navigator.storage.persist) { device.storage = "may-clear"; return; }
+    var already = navigator.storage.persisted ? navigator.storage.persisted() : Promise.resolve(false);
+    already.then(function (kept) { return kept || navigator.storage.persist(); }).then(function (kept) {
+      device.storage = kept ? "kept" : "may-clear";
+    }).catch(function () { device.storage = "may-clear"; });
+  }
+  function installedNow() {
+    return (window.matchMedia && (matchMedia("(display-mode: standalone)").matches ||
+      matchMedia("(display-mode: fullscreen)").matches)) || navigator.standalone === true;
+  }
+  var apple = /iPad|iPhone|iPod/.test(navigator.userAgent) ||
+    (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1);
+  device.install = installedNow() ? "installed" : apple ? "home-screen" : "";
+  window.addEventListener("beforeinstallprompt", function () {
+    if (device.install !== "installed") device.install = "prompt";
+  });
+  function watchDevice() {
+    window.addEventListener("appinstalled", function () {
+      device.install = "installed";
+      askToKeep();
+    });
+    window.addEventListener("pointerup", function () {
+      if (askedOnGesture) return;
+      askedOnGesture = true;
+      askToKeep();
+    }, { capture: true, passive: true });
+    askToKeep();
+  }
+
   function afterFirstFrame() {
     loading.hidden = true;
-    if (navigator.storage && navigator.storage.persist) {
-      navigator.storage.persist().catch(function () {});
-    }
+    watchDevice();
     if ("serviceWorker" in navigator) {
       navigator.serviceWorker.register("sw.js").catch(function (e) {
         console.warn("offline play unavailable: " + e);
@@ -222,7 +292,7 @@
     window.Module = {
       canvas: canvas,
       ykOptions: { storage: storage, language: language, qa: params.get("qa") === "1" ? "1" : "",
-                   pictures: pictures },
+                   debug: params.get("debug") === "1" ? "1" : "", pictures: pictures },
       wasmBinary: files[0],
       // Each data package asks for its bytes once; they are handed over and let go.
       getPreloadedPackage: function (name) {

@@ -23,7 +23,8 @@ import sys
 
 # The page's own files, from hosts/web/site; *.in are templates.
 PAGE_FILES = ["index.html.in", "loader.js", "style.css", "sw.js.in", "manifest.webmanifest.in"]
-# Icon sizes in the site (icons/icon-<size>.png) and the home-screen icon for iOS.
+# Icon sizes in the site (icons/icon-<size>.png, icons/maskable-<size>.png) and the
+# home-screen icon for iOS.
 ICON_SIZES = [192, 512]
 APPLE_ICON_SIZE = 180
 THEME_COLOR = "#ffd98a"
@@ -72,11 +73,12 @@ def main(argv=None):
         with open(path, "rb") as f:
             site[os.path.basename(path)] = f.read()
     site["icons/cat.svg"] = loading_cat(args.art_tools, args.cat_table, args.cat_item)
-    def icon(size):
-        with open(os.path.join(args.icons, str(size), "yomineko.png"), "rb") as f:
+    def icon(size, name="yomineko"):
+        with open(os.path.join(args.icons, str(size), name + ".png"), "rb") as f:
             return f.read()
     for size in ICON_SIZES:
         site["icons/icon-%d.png" % size] = icon(size)
+        site["icons/maskable-%d.png" % size] = icon(size, "yomineko-maskable")
     site["icons/apple-touch-icon.png"] = icon(APPLE_ICON_SIZE)
 
     templates = {}
