@@ -93,8 +93,9 @@ test("the game's day is the browser's local date, and a new day is seen", { time
   await page.touchscreen.touchEnd();
   await L.waitForScene(page, "ProgressScene");
   await L.sleep(600);
-  // The chart's bars are tagged with their place among the 14 days, today last.
+  // The chart's bars (the progress picture's navy, which the legend's untagged swatch of
+  // "learned" wears too) are tagged with their place among the 14 days, today last.
   const bars = L.nodes(await L.tree(page)).filter((e) => e.visible && e.node.type === "ColorLayer" &&
-    e.node.color.join() === "110,170,230").map((e) => e.node.tag).sort((a, b) => a - b);
+    e.node.color.join() === "35,70,130" && e.node.tag >= 0).map((e) => e.node.tag).sort((a, b) => a - b);
   assert.deepEqual(bars, [12, 13], "bars for yesterday and today");
 });
