@@ -17,6 +17,7 @@
 #include "game/family/Family.h"
 #include "hosts/headless/QaSession.h"
 #include "tests/support/FaultyDisk.h"
+#include "tests/support/QaSessions.h"
 #include "tests/support/TestSupport.h"
 
 namespace yomineko::test {
@@ -24,15 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<qa::QaSession> session(const std::string& dataDir) {
-    qa::QaOptions o;
-    o.frameWidth = 640;
-    o.frameHeight = 960;
-    o.dataDir = dataDir;
-    o.resourceDir = YK_RESOURCE_DIR;
-    o.language = "ja";
-    return std::make_unique<qa::QaSession>(o);
-}
+std::unique_ptr<qa::QaSession> session(const std::string& dataDir) { return builtTreeSession(dataDir); }
 
 // Three children, each with a drill stamp of its own (the stamp is the slot + 1), the first
 // child playing; the session is left open.

@@ -18,6 +18,7 @@
 #include "engine/platform/UserStore.h"
 #include "game/family/Family.h"
 #include "hosts/headless/QaSession.h"
+#include "tests/support/QaSessions.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -27,15 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<qa::QaSession> session(const std::string& dataDir) {
-    qa::QaOptions o;
-    o.frameWidth = 640;
-    o.frameHeight = 960;
-    o.dataDir = dataDir;
-    o.resourceDir = YK_RESOURCE_DIR;
-    o.language = "ja";
-    return std::make_unique<qa::QaSession>(o);
-}
+std::unique_ptr<qa::QaSession> session(const std::string& dataDir) { return builtTreeSession(dataDir); }
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

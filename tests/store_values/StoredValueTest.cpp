@@ -16,6 +16,7 @@
 #include "game/progress/ProgressScene.h"
 #include "game/review/ReviewRecords.h"
 #include "hosts/headless/QaSession.h"
+#include "tests/support/QaSessions.h"
 #include "tests/support/TestSupport.h"
 
 namespace yomineko::test {
@@ -23,15 +24,7 @@ namespace {
 
 constexpr int kToday = 20185; // the QA driver's day (2025-04-07)
 
-std::unique_ptr<qa::QaSession> session(const std::string& dataDir = "") {
-    qa::QaOptions o;
-    o.frameWidth = 640;
-    o.frameHeight = 960;
-    o.dataDir = dataDir;
-    o.resourceDir = YK_RESOURCE_DIR;
-    o.language = "ja";
-    return std::make_unique<qa::QaSession>(o);
-}
+std::unique_ptr<qa::QaSession> session(const std::string& dataDir = "") { return builtTreeSession(dataDir); }
 
 // ---------------------------------------------------------------- the ranges
 
