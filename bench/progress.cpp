@@ -2,9 +2,12 @@
 // on the software renderer: BM_ProgressOpen builds the picture on the largest grade (grade 4,
 // 202 kanji) and draws its first frame; BM_ProgressTabSwitch taps from another grade's tab to
 // the largest grade's, with the frame that shows it. Both on a phone (640 x 960) and a tall
-// phone (1080 x 1920). Target: <= 8 ms each, within one frame.
+// phone (1080 x 1920). Target: <= 8 ms each, within one frame. The counters split the time
+// (ms): building the picture (create / show), the director's step, the drawing; redraw is a
+// frame of the picture drawn again unchanged.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -56,10 +59,18 @@ void onFamilyStore(benchmark::State& state, Body body) {
 void BM_ProgressOpen(benchmark::State& state) {
     onFamilyStore(state, [](benchmark::State& st, qa::QaSession&) {
         eng::Director& director = eng::Director::getInstance();
+        double a = 0, b = 0, c = 0;
         for (auto _ : st) {
+            auto t0 = std::chrono::steady_clock::now();
             director.replaceScene(yomineko::ProgressScene::createScene(kLargestGrade));
+            auto t1 = std::chrono::steady_clock::now();
             director.step();
+            auto t2 = std::chrono::steady_clock::now();
             director.drawFrame();
+            auto t3 = std::chrono::steady_clock::now();
+            a += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            b += std::chrono::duration<double, std::milli>(t2 - t1).count();
+            c += std::chrono::duration<double, std::milli>(t3 - t2).count();
             st.PauseTiming();
             const bool shown = pictureOf(director.getRunningScene()) != nullptr;
             for (int i = 0; i < 3; ++i) director.step();
@@ -69,6 +80,9 @@ void BM_ProgressOpen(benchmark::State& state) {
                 break;
             }
         }
+        st.counters["create"] = a / st.iterations();
+        st.counters["step"] = b / st.iterations();
+        st.counters["draw"] = c / st.iterations();
     });
 }
 BENCHMARK(BM_ProgressOpen)->ArgNames({"w", "h"})->Args({640, 960})->Args({1080, 1920})->Iterations(60)
@@ -85,19 +99,50 @@ void BM_ProgressTabSwitch(benchmark::State& state) {
             return;
         }
         director.drawFrame();
+        double a = 0, b = 0, c = 0;
+        const bool firstVisit = st.range(2) != 0;
         for (auto _ : st) {
+            if (firstVisit) {
+                // A picture just opened on the other grade: nothing of the largest built yet.
+                st.PauseTiming();
+                director.replaceScene(yomineko::ProgressScene::createScene(kOtherGrade));
+                for (int i = 0; i < 3; ++i) director.step();
+                director.drawFrame();
+                picture = pictureOf(director.getRunningScene());
+                st.ResumeTiming();
+                if (!picture) {
+                    st.SkipWithError("the progress picture did not open");
+                    break;
+                }
+            }
+            auto t0 = std::chrono::steady_clock::now();
             picture->showGrade(kLargestGrade);
+            auto t1 = std::chrono::steady_clock::now();
             director.step();
+            auto t2 = std::chrono::steady_clock::now();
             director.drawFrame();
+            auto t3 = std::chrono::steady_clock::now();
+            a += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            b += std::chrono::duration<double, std::milli>(t2 - t1).count();
+            c += std::chrono::duration<double, std::milli>(t3 - t2).count();
             st.PauseTiming();
             picture->showGrade(kOtherGrade);
             director.step();
             director.drawFrame();
             st.ResumeTiming();
         }
+        {
+            auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < 20; ++i) director.drawFrame();
+            st.counters["redraw"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 20;
+        }
+        st.counters["show"] = a / st.iterations();
+        st.counters["step"] = b / st.iterations();
+        st.counters["draw"] = c / st.iterations();
     });
 }
-BENCHMARK(BM_ProgressTabSwitch)->ArgNames({"w", "h"})->Args({640, 960})->Args({1080, 1920})->Iterations(60)
+BENCHMARK(BM_ProgressTabSwitch)->ArgNames({"w", "h", "first"})->ArgsProduct({{640}, {960}, {0, 1}})
+    ->ArgsProduct({{1080}, {1920}, {0, 1}})->Iterations(60)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
