@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -758,6 +760,18 @@ TEST(ProgressPicture, Screenshots) {
             ASSERT_TRUE(s->run("frames 1\nscreenshot " + (out / (name + ".png")).string())) << s->error();
             auto* picture = layerOf<ProgressScene>(*s);
             ASSERT_NE(picture, nullptr);
+            // Turned on and back, away to another grade and back: the same picture, drawn
+            // from the labels kept.
+            picture->showTilePage(1);
+            picture->showTilePage(0);
+            picture->showGrade(3);
+            picture->showGrade(2);
+            ASSERT_TRUE(s->run("frames 1\nscreenshot " + (out / (name + "-again.png")).string())) << s->error();
+            const auto bytes = [](const fs::path& f) {
+                std::ifstream in(f, std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            };
+            EXPECT_EQ(bytes(out / (name + ".png")), bytes(out / (name + "-again.png"))) << name << ": shown again";
             picture->showDetail(0);
             ASSERT_TRUE(s->run("frames 1\nscreenshot " + (out / (name + "-detail.png")).string()));
         }
