@@ -17,6 +17,7 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/Calendar.h"
+#include "engine/render/Texture.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/ChildrenLayer.h"
 #include "game/family/Family.h"
@@ -264,6 +265,39 @@ TEST(ProgressPicture, TilesShownAgainWearTheirKanjiAndTheirStateNow) {
     expectPage("the store changed, the grade shown again");
     ASSERT_TRUE(s->run("tap-text ▶\nframes 1")) << s->error();
     expectPage("the next page after the change");
+}
+
+// Paging through every grade keeps the labels of a few pages, not of every kanji seen: the
+// picture's memory after all pages is about what it was after the first two.
+TEST(ProgressPicture, PagingThroughEveryGradeKeepsTheLabelsOfAFewPagesOnly) {
+    auto s = session("", {1080, 1920});
+    ASSERT_TRUE(s->startScene([] { return ProgressScene::createScene(1); }));
+    auto* picture = layerOf<ProgressScene>(*s);
+    ASSERT_NE(picture, nullptr);
+    yktest::TempDir shots;
+    int drawn = 0;
+    const auto draw = [&] {
+        ASSERT_TRUE(s->run("frames 1\nscreenshot " + shots.path() + "/" + std::to_string(drawn++) + ".png"));
+    };
+    const auto inUse = [] {
+        const eng::Texture::Memory m = eng::Texture::memoryInUse();
+        return m.pixels + m.copies;
+    };
+    draw();
+    picture->showTilePage(1);
+    draw();
+    const size_t twoPages = inUse();
+    for (int g = 1; g <= 6; ++g) {
+        picture->showGrade(g);
+        for (int p = 0; p < picture->tilePages(); ++p) {
+            picture->showTilePage(p);
+            draw();
+        }
+    }
+    picture->showGrade(1);
+    picture->showTilePage(1);
+    draw();
+    EXPECT_LT(inUse(), twoPages + twoPages / 4) << "after " << drawn << " pages";
 }
 
 // A miss stays a miss until the review has taken the word through its boxes, however long ago.
