@@ -130,8 +130,29 @@ void BM_ResetAllGradesFullStore(benchmark::State& state) {
 }
 BENCHMARK(BM_ResetAllGradesFullStore)->Unit(benchmark::kMillisecond)->Iterations(60);
 
-// The due words of every grade, counted as the drill menu counts them.
+// The due words of every grade, counted as the drill menu counts them: changed:0 on a store
+// unchanged since the last count, changed:1 with a key written before each count (untimed),
+// so that every grade's cards are read again; BM_DueWordsSixGradesFullStore lists them.
 void BM_DueCountSixGradesFullStore(benchmark::State& state) {
+    family();
+    const bool changed = state.range(0) != 0;
+    int due = 0, v = 0;
+    for (auto _ : state) {
+        if (changed) {
+            state.PauseTiming();
+            eng::UserStore::getInstance().setIntegerForKey("selectedDrill", ++v % 30);
+            state.ResumeTiming();
+        }
+        due = 0;
+        for (int g = yomineko::curriculum::kFirstGrade; g <= yomineko::curriculum::kLastGrade; ++g)
+            due += yomineko::ReviewRecords::dueCount(g, yomineko::bench::FamilyStore::kToday);
+        benchmark::DoNotOptimize(due);
+    }
+    state.counters["due_words"] = static_cast<double>(due);
+}
+BENCHMARK(BM_DueCountSixGradesFullStore)->ArgName("changed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DueWordsSixGradesFullStore(benchmark::State& state) {
     family();
     size_t due = 0;
     for (auto _ : state) {
@@ -142,7 +163,7 @@ void BM_DueCountSixGradesFullStore(benchmark::State& state) {
     }
     state.counters["due_words"] = static_cast<double>(due);
 }
-BENCHMARK(BM_DueCountSixGradesFullStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueWordsSixGradesFullStore)->Unit(benchmark::kMillisecond);
 
 // What the drill menu reads of one grade: its drills' stamps, the plate's keys and the due words.
 void BM_GradeRecordsFullStore(benchmark::State& state) {
@@ -155,7 +176,7 @@ void BM_GradeRecordsFullStore(benchmark::State& state) {
         for (int d = 1; d <= yomineko::curriculum::drillsOf(g); ++d) sum += SaveData::loadIntf(keys::kDrillLevelFormat, g, d);
         sum += SaveData::loadIntf(keys::kCatStatusFormat, g) + SaveData::loadIntf(keys::kOldTotalFormat, g) +
                SaveData::loadIntf(keys::kOldTotalScoreFormat, g) + SaveData::loadIntf(keys::kGradeClearFormat, g);
-        sum += static_cast<int>(yomineko::ReviewRecords::dueWords(g, yomineko::bench::FamilyStore::kToday, -1).size());
+        sum += yomineko::ReviewRecords::dueCount(g, yomineko::bench::FamilyStore::kToday);
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -76,7 +76,7 @@ constexpr const char* kGet = "SELECT kind, value FROM kv WHERE key = ?1";
 constexpr const char* kGetRange = "SELECT key, value FROM kv WHERE key >= ?1 AND key < ?2 ORDER BY key";
 constexpr const char* kRemoveRange = "DELETE FROM kv WHERE key >= ?1 AND key < ?2";
 // Many keys given one integer in one statement: the keys come as a JSON array of strings.
-constexpr const char* kPutMany = "INSERT OR REPLACE INTO kv (key, kind, value) SELECT value, 0, ?2 FROM json_each(?1)";
+constexpr const char* kPutMany = "INSERT INTO kv (key, kind, value) SELECT value, 0, ?2 FROM json_each(?1) WHERE true ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 
 // keys as a JSON array of strings.
 std::string jsonArrayOf(const std::vector<std::string>& keys) {
@@ -310,6 +310,7 @@ struct UserStore::Impl {
     sqlite3* file = nullptr;    // the progress file; kept while not saving, for its lock
     sqlite3* memory = nullptr;  // the session's copy while not saving
     sqlite3* current = nullptr; // where reads and writes go: file, memory, or null (closed)
+    uint64_t changes = 0;       // getChangeCount()
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* getRange = nullptr;
@@ -992,6 +993,7 @@ void UserStore::close() {
 
 void UserStore::closeStore() {
     Impl& im = *impl_;
+    ++im.changes;
     if (im.current && im.depth > 0) {
         // Scopes still open: keep what they wrote rather than lose it with the connection.
         while (im.depth > 1) {
@@ -1002,6 +1004,8 @@ void UserStore::closeStore() {
     }
     im.shut();
 }
+
+uint64_t UserStore::getChangeCount() const { return impl_->changes; }
 
 bool UserStore::isOpen() const { return impl_->current != nullptr; }
 bool UserStore::isSaving() const { return impl_->saving(); }
@@ -1017,11 +1021,26 @@ void UserStore::setCommitObserver(std::function<void(const std::vector<Change>&)
     impl_->commitObserver = std::move(observer);
 }
 
-void UserStore::setIntegerForKey(const std::string& key, int32_t v) { impl_->write(key, Value(v)); }
-void UserStore::setIntegerForKeys(const std::vector<std::string>& keys, int32_t v) { impl_->writeMany(keys, v); }
-void UserStore::setFloatForKey(const std::string& key, float v) { impl_->write(key, Value(v)); }
-void UserStore::setStringForKey(const std::string& key, const std::string& v) { impl_->write(key, Value(v)); }
-void UserStore::setBoolForKey(const std::string& key, bool v) { impl_->write(key, Value(v)); }
+void UserStore::setIntegerForKey(const std::string& key, int32_t v) {
+    ++impl_->changes;
+    impl_->write(key, Value(v));
+}
+void UserStore::setIntegerForKeys(const std::vector<std::string>& keys, int32_t v) {
+    ++impl_->changes;
+    impl_->writeMany(keys, v);
+}
+void UserStore::setFloatForKey(const std::string& key, float v) {
+    ++impl_->changes;
+    impl_->write(key, Value(v));
+}
+void UserStore::setStringForKey(const std::string& key, const std::string& v) {
+    ++impl_->changes;
+    impl_->write(key, Value(v));
+}
+void UserStore::setBoolForKey(const std::string& key, bool v) {
+    ++impl_->changes;
+    impl_->write(key, Value(v));
+}
 
 int32_t UserStore::getIntegerForKey(const std::string& key, int32_t def) const {
     int32_t out = def;
@@ -1058,6 +1077,7 @@ void UserStore::forEachIntegerWithPrefix(const std::string& prefix,
 
 size_t UserStore::removeKeysWithPrefix(const std::string& prefix) {
     size_t count = 0;
+    ++impl_->changes;
     impl_->removePrefix(prefix, count);
     return count;
 }
@@ -1105,12 +1125,14 @@ UserStore::Transaction::~Transaction() {
 void UserStore::Transaction::commit() {
     if (done_) return;
     done_ = true;
+    ++store_.impl_->changes;
     store_.impl_->commitScope();
 }
 
 void UserStore::Transaction::abandon() {
     if (done_) return;
     done_ = true;
+    ++store_.impl_->changes;
     store_.impl_->abandonScope();
 }
 

@@ -95,6 +95,10 @@ public:
     size_t removeKeysWithPrefix(const std::string& prefix);
     // Writes are already durable; kept for callers that flush after saving.
     void flush() {}
+    // Changes whenever what a key reads as may have changed (a write, a removal, a commit or
+    // a rollback, another file opened or the store closed): a reader may keep what it worked
+    // out from the store for as long as this stays the same. Main thread only.
+    uint64_t getChangeCount() const;
     // Every key with its value, ordered by key (QA store dump).
     std::vector<Change> all() const;
     // Called after every write that reached the store, in order (tests, the QA event log);

@@ -37,6 +37,8 @@ inline constexpr const char* kReviewMissesFormat = "review%d_%d_%d_misses";     
 inline constexpr const char* kReviewLastMissFormat = "review%d_%d_%d_lastmiss";  // day number of the last miss
 inline constexpr const char* kReviewBoxFormat = "review%d_%d_%d_box";            // 0 never missed, 1-5 due, 6 learned
 inline constexpr const char* kReviewBoxDayFormat = "review%d_%d_%d_boxday";      // day number the box was set
+// The start of every cleared flag of grade g.
+inline constexpr const char* kQuestionClearPrefixFormat = "question%d_";             // (g)
 // The start every remembered-miss key of grade g shares (and no other key has).
 inline constexpr const char* kReviewGradePrefixFormat = "review%d_";                // (g)
 // The start of every drill level key of grade g.

@@ -24,6 +24,11 @@ std::array<Table, kLastLevel>& tables() {
     return levels;
 }
 
+unsigned& generation() {
+    static unsigned g = 0;
+    return g;
+}
+
 // Files already said to be no UTF-8, said once each until the tables are read again.
 std::set<std::string>& saidNotUtf8() {
     static auto* said = new std::set<std::string>();
@@ -41,6 +46,7 @@ const char* DataString(const char* key, int level, const char* fallback) {
         const std::string name = eng::format(kFileFormat, level);
         std::string text = eng::FileUtils::getInstance().getStringFromFile(name);
         if (text.empty()) return fallback;
+        ++generation();
         entryfile::parseInto(text, table);
         // Text that is not UTF-8 would show as nothing or as garbage: its entries are left out.
         const size_t bad = eng::firstInvalidUtf8(text);
@@ -71,6 +77,9 @@ std::string trimData(const std::string& text, const char* characters) { return e
 void resetDataStringTables() {
     for (Table& t : tables()) t.clear();
     saidNotUtf8().clear();
+    ++generation();
 }
+
+unsigned dataStringGeneration() { return generation(); }
 
 } // namespace yomineko

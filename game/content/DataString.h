@@ -15,5 +15,8 @@ std::string trimData(const std::string& text, const char* characters);
 
 // Empties the loaded table(s) so a test can load again; values returned earlier die with them.
 void resetDataStringTables();
+// Changes whenever a table is read or emptied: what was worked out from the tables under one
+// generation stays right while it lasts.
+unsigned dataStringGeneration();
 
 } // namespace yomineko

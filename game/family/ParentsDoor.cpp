@@ -25,6 +25,8 @@ constexpr int kNoteTag = 1;
 constexpr const char* kHoldSchedule = "parentsDoorHold";
 } // namespace
 
+void ParentsDoor::listAssetsAhead(eng::AssetList& assets) { assets.addPicture(kPicture); }
+
 ParentsDoor* ParentsDoor::create(std::function<void()> onOpen) {
     auto* door = new ParentsDoor();
     if (!door->initDoor(std::move(onOpen))) {

@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 
 namespace eng {
+class AssetList;
 class Sprite;
 class Touch;
 } // namespace eng
@@ -20,6 +21,8 @@ public:
     static constexpr float kHoldSeconds = 2.f;
     // onOpen runs once per completed hold.
     static ParentsDoor* create(std::function<void()> onOpen);
+    // Its picture, for a screen before the one it stands on to load ahead.
+    static void listAssetsAhead(eng::AssetList& assets);
     const char* getTypeName() const override { return "ParentsDoor"; }
 
 protected:

@@ -493,7 +493,7 @@ void MenuScene::makeInterface() {
 }
 
 void MenuScene::makeReviewButton() {
-    const int due = static_cast<int>(ReviewRecords::dueWords(grade, eng::Calendar::today(), -1).size());
+    const int due = ReviewRecords::dueCount(grade, eng::Calendar::today());
     auto* review = eng::ImageMenuItem::create(kReviewButton, kReviewButton, [this](eng::MenuItem* s) { openReview(s); });
     const eng::Size size = review->getContentSize();
     const float groundTop = groundSprite ? groundSprite->getPositionY() + groundSprite->getContentSize().height / 2.f

@@ -1,5 +1,6 @@
 #include "game/progress/GradeKanji.h"
 
+#include <map>
 #include <set>
 
 #include "engine/base/Log.h"
@@ -49,6 +50,7 @@ std::vector<GradeWord> wordsOf(int grade) {
         }
     return words;
 }
+GradeContent readGradeContent(int grade);
 } // namespace
 
 std::vector<std::string> kanjiOf(const std::string& text) {
@@ -67,6 +69,22 @@ std::vector<std::string> kanjiOf(const std::string& text) {
 }
 
 GradeContent gradeContent(int grade) {
+    // Worked out once from the question files as read (the parents open the picture often).
+    struct Known {
+        unsigned generation;
+        GradeContent content;
+    };
+    static std::map<int, Known> known;
+    auto at = known.find(grade);
+    if (at != known.end() && at->second.generation == dataStringGeneration()) return at->second.content;
+    GradeContent content = readGradeContent(grade);
+    // An empty one (no such grade, no file) is read and said again next time.
+    if (!content.words.empty()) known[grade] = Known{dataStringGeneration(), content};
+    return content;
+}
+
+namespace {
+GradeContent readGradeContent(int grade) {
     GradeContent content;
     if (!curriculum::isGrade(grade)) {
         eng::log("progress: no grade %d", grade);
@@ -92,5 +110,6 @@ GradeContent gradeContent(int grade) {
     }
     return content;
 }
+} // namespace
 
 } // namespace yomineko

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 #include "engine/Engine.h"
 #include "engine/platform/Calendar.h"
@@ -94,15 +96,16 @@ eng::LabelMenuItem* pillButton(const std::string& s, float size, const eng::Colo
 // The state's mark in the top-right corner of a tile (or swatch) of side size.
 // The state's mark in the tile's top-right corner, beside its kanji; a swatch with no kanji
 // (centred) carries it in its middle.
-void addMark(eng::Node* tile, Mastery m, float size, float fontSize, bool centred = false) {
+eng::Label* addMark(eng::Node* tile, Mastery m, float size, float fontSize, bool centred = false) {
     const MasteryLook& look = lookOf(m);
-    if (!*look.mark) return;
+    if (!*look.mark) return nullptr;
     auto* mark = eng::Label::createWithTTF(look.mark, kKanjiFont, fontSize);
     mark->setTextColor(look.text);
     mark->setAnchorPoint(centred ? eng::Vec2(0.5f, 0.5f) : eng::Vec2(1, 1));
     mark->setPosition(centred ? eng::Vec2(size / 2, size / 2) : eng::Vec2(size - 1, size));
     mark->setName("mark");
     tile->addChild(mark);
+    return mark;
 }
 
 } // namespace
@@ -191,11 +194,25 @@ void ProgressScene::readStore() {
     answered_.clear();
     std::vector<bool> finished(kDrills + 1, false);
     for (int d = 1; d <= kDrills; ++d) finished[static_cast<size_t>(d)] = SaveData::loadIntf(keys::kDrillLevelFormat, grade_, d) > 0;
+    // The grade's cleared flags and cards in one query each, not a few reads a word.
+    const int drills = curriculum::drillsOf(grade_);
+    auto slotOf = [](int d, int q) { return static_cast<size_t>((d - 1) * kQuestions + (q - 1)); };
+    std::vector<bool> cleared(static_cast<size_t>(drills * kQuestions), false);
+    const std::string clearPrefix = eng::format(keys::kQuestionClearPrefixFormat, grade_);
+    SaveData::forEachIntWithPrefix(clearPrefix, [&](std::string_view key, int32_t value) {
+        int d = 0, q = 0;
+        char tail[16] = {};
+        if (std::sscanf(std::string(key.substr(clearPrefix.size())).c_str(), "%d_%d_%15s", &d, &q, tail) != 3) return;
+        if (d < 1 || d > drills || q < 1 || q > kQuestions || std::string_view(tail) != "is_clear") return;
+        cleared[slotOf(d, q)] = value == 1;
+    });
+    const std::vector<review::Card> cards = ReviewRecords::loadCards(grade_);
     for (const GradeWord& w : content_.words) {
         WordEvidence e;
-        e.cleared = SaveData::loadIntf(keys::kQuestionClearFormat, grade_, w.drill, w.question) == 1;
-        e.drillFinished = finished[static_cast<size_t>(w.drill)];
-        e.reviewBox = ReviewRecords::loadCard(grade_, w.drill, w.question).box;
+        const bool known = w.drill >= 1 && w.drill <= drills && w.question >= 1 && w.question <= kQuestions;
+        e.cleared = known && cleared[slotOf(w.drill, w.question)];
+        e.drillFinished = known && finished[static_cast<size_t>(w.drill)];
+        e.reviewBox = known ? cards[slotOf(w.drill, w.question)].box : 0;
         words_.push_back(wordMastery(e));
     }
     for (const GradeKanji& k : content_.kanji) {
@@ -274,16 +291,43 @@ void ProgressScene::buildTiles(eng::Node* grid, int first, int end) {
         tile->setPosition(kTileGap / 2, kTileGap / 2);
         tile->setName("tileFace");
         item->addChild(tile);
-        auto* kanji =
-            eng::Label::createWithTTF(content_.kanji[static_cast<size_t>(k)].kanji, kKanjiFont, side * kTileFont);
+        // The tile's labels as laid out and rasterised when the page was shown before.
+        TileLabels& labels = tileLabels_[{grade_, k}];
+        if (labels.kanji && labels.kanjiSize == side * kTileFont) {
+            labels.kanji->removeFromParent(false);
+        } else {
+            auto* made = eng::Label::createWithTTF(content_.kanji[static_cast<size_t>(k)].kanji, kKanjiFont,
+                                                   side * kTileFont);
+            made->setName("tileKanji");
+            labels.kanji = made;
+            labels.kanjiSize = side * kTileFont;
+            labels.markMade = false;
+        }
+        auto* kanji = static_cast<eng::Label*>(labels.kanji.get());
         kanji->setTextColor(look.text);
         kanji->setPosition(side * kTileKanjiX, side * kTileKanjiY);
-        kanji->setName("tileKanji");
         tile->addChild(kanji);
-        addMark(tile, state, side, std::max(side * kTileMark, parents::kSmallestText));
+        if (!labels.markMade || labels.markOf != state) {
+            labels.markMade = true;
+            labels.markOf = state;
+            labels.mark = addMark(tile, state, side, std::max(side * kTileMark, parents::kSmallestText));
+        } else if (labels.mark && !labels.mark->getParent()) {
+            tile->addChild(labels.mark.get());
+        } else if (labels.mark && labels.mark->getParent() != tile) {
+            labels.mark->removeFromParent(false);
+            tile->addChild(labels.mark.get());
+        }
         tiles->addChild(item);
     }
     grid->addChild(tiles);
+    keptPages_.push_back({grade_, first, end});
+    if (keptPages_.size() > kKeptPages) keptPages_.erase(keptPages_.begin());
+    for (auto it = tileLabels_.begin(); it != tileLabels_.end();) {
+        const auto [g, k] = it->first;
+        const bool kept = std::any_of(keptPages_.begin(), keptPages_.end(),
+                                      [&](const ShownPage& p) { return p.grade == g && k >= p.first && k < p.end; });
+        it = kept ? std::next(it) : tileLabels_.erase(it);
+    }
 }
 
 void ProgressScene::buildPager(eng::Node* grid, int first, int end) {

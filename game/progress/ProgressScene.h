@@ -1,9 +1,12 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "game/progress/GradeKanji.h"
 #include "game/progress/ProgressRules.h"
@@ -77,6 +80,21 @@ private:
     std::vector<Mastery> words_;   // per word of content_
     std::vector<Mastery> tiles_;   // per kanji of content_
     std::vector<int> answered_;    // per chart day, oldest first
+    // The tiles' labels once laid out and rasterised, by grade and kanji index, of the last
+    // kKeptPages pages shown (a page turned back, a tab shown again draws them at once; their
+    // rasters are all the picture keeps, whatever the number of pages seen).
+    struct TileLabels {
+        eng::RefPtr<eng::Node> kanji, mark; // mark: none for a state without one
+        float kanjiSize = 0.f;
+        bool markMade = false;
+        Mastery markOf = Mastery::NotMet;
+    };
+    static constexpr size_t kKeptPages = 2;
+    std::map<std::pair<int, int>, TileLabels> tileLabels_;
+    struct ShownPage {
+        int grade, first, end;
+    };
+    std::vector<ShownPage> keptPages_; // oldest first
     int today_ = 0;
     // Grid of the grade shown: its cells, the top-left corner of the first (world points),
     // the middle of the row under it where the pager stands, the page of tiles shown.

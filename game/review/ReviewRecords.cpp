@@ -1,11 +1,16 @@
 #include "game/review/ReviewRecords.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <map>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "engine/base/StringFormat.h"
+#include "engine/platform/Calendar.h"
+#include "engine/platform/UserStore.h"
 #include "game/common/Curriculum.h"
 #include "game/common/SaveData.h"
 #include "game/common/SaveKeys.h"
@@ -87,6 +92,32 @@ std::vector<review::DueWord> ReviewRecords::dueWords(int grade, int day, int lim
     return review::dueWords(
         [&cards](int d, int q) { return cards[static_cast<size_t>((d - 1) * curriculum::kQuestionsPerDrill + (q - 1))]; },
         curriculum::drillsOf(grade), day, limit);
+}
+
+int ReviewRecords::dueCount(int grade, int day) {
+    // Per grade: the due day of every card in a box, sorted, as read at a change count of the
+    // store on a calendar day (the day bounds what a stored day may be).
+    struct Known {
+        uint64_t changes = 0;
+        int today = 0;
+        bool read = false;
+        std::vector<int> dueDays;
+    };
+    static std::map<int, Known> known;
+    if (!curriculum::isGrade(grade)) return 0;
+    const eng::UserStore& store = eng::UserStore::getInstance();
+    const int today = eng::Calendar::today();
+    Known& k = known[grade];
+    if (!k.read || k.changes != store.getChangeCount() || k.today != today) {
+        k.dueDays.clear();
+        for (const review::Card& c : loadCards(grade))
+            if (review::dueDay(c) >= 0) k.dueDays.push_back(review::dueDay(c));
+        std::sort(k.dueDays.begin(), k.dueDays.end());
+        k.changes = store.getChangeCount();
+        k.today = today;
+        k.read = true;
+    }
+    return static_cast<int>(std::upper_bound(k.dueDays.begin(), k.dueDays.end(), day) - k.dueDays.begin());
 }
 
 bool ReviewRecords::gentleMode() { return SaveData::loadInt(keys::kGentleMode) == 1; }

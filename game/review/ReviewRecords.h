@@ -28,6 +28,9 @@ public:
     // The grade's due words on day, most overdue first; limit < 0 gives all of them. One query.
     static std::vector<review::DueWord> dueWords(int grade, int day, int limit = review::kReviewLength);
 
+    // How many words of the grade are due on day, as dueWords(grade, day, -1) would list.
+    // The grade's due days are read again only when the store changed since the last count.
+    static int dueCount(int grade, int day);
     static bool gentleMode();
     static void setGentleMode(bool on);
 };

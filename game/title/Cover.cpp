@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/common/NativeLauncher.h"
 #include "game/common/Routes.h"
+#include "game/title/MainScene.h"
 
 namespace yomineko {
 
@@ -30,6 +31,11 @@ bool Cover::init() {
     runAction(eng::Sequence::create(eng::DelayTime::create(kTitleSeconds),
                                     eng::CallFunc::create([this] { goStage(); })));
     return true;
+}
+
+void Cover::listAssets(eng::AssetList& assets) const {
+    assets.addPicture(kCoverPicture);
+    MainScene::listAssetsAhead(assets);
 }
 
 void Cover::goStage() {

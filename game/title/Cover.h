@@ -3,8 +3,9 @@
 #include "engine/scene/Layer.h"
 
 namespace eng {
+class AssetList;
 class Scene;
-}
+} // namespace eng
 
 namespace yomineko {
 
@@ -18,6 +19,8 @@ public:
 
     // Runs 2 s after creation: replaces the title with the home screen at once.
     void goStage();
+    // The title's picture, and the home screen's, loaded while the title stands.
+    void listAssets(eng::AssetList& assets) const override;
 
 protected:
     Cover() = default;

@@ -22,6 +22,7 @@
 #include "game/family/HomeButtons.h"
 #include "game/overlays/ModalLayer.h"
 #include "game/overlays/WebView.h"
+#include "game/family/ParentsDoor.h"
 #include "game/review/ReviewRecords.h"
 #include "game/title/CoverLayer.h"
 #include "game/title/InfoAddress.h"
@@ -229,6 +230,17 @@ void MainScene::listAssets(eng::AssetList& assets) const {
     assets.addEffect(kGradeSound);
     ModalLayer::listAssetsOfOpening(assets);
     WebView::listAssetsOfOpening(assets);
+}
+
+void MainScene::listAssetsAhead(eng::AssetList& assets) {
+    assets.addPicture(kBackground);
+    assets.addPicture(kCat);
+    assets.addPictures(kGradeButtonFormat, curriculum::kFirstGrade, curriculum::kLastGrade);
+    assets.addPicture(kResetButton);
+    assets.addPicture(kGentleOff);
+    assets.addPicture(kBrandButton);
+    assets.addPictures(kEyeFrameFormat, 1, kEyeFrames);
+    ParentsDoor::listAssetsAhead(assets);
 }
 
 void MainScene::coverHide(float) {

@@ -38,6 +38,9 @@ public:
     void update(float dt) override;
     // The eyes' frames and sounds, the grade button's sound, the dialog and the info page.
     void listAssets(eng::AssetList& assets) const override;
+    // The pictures the home screen shows in its first frames, for the title before it to
+    // load while it stands: the home then comes without a frame spent on reading them.
+    static void listAssetsAhead(eng::AssetList& assets);
     // Grade button or stamp: saves the grade (the sender's tag) and fades to the drill menu.
     void openMenu(eng::MenuItem* sender);
     // Delete-records button: asks through the dialog.

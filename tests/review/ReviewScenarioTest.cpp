@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "QuizStage.h"
 #include "engine/platform/Calendar.h"
+#include "engine/platform/UserStore.h"
+#include "game/common/SaveData.h"
+#include "game/review/ReviewRecords.h"
+#include "tests/support/TestSupport.h"
 #include "game/content/LocalizedString.h"
 #include "hosts/headless/QaSession.h"
 
@@ -307,6 +312,52 @@ TEST(ReviewDays, DeletingRecordsForgetsTheMisses) {
     ASSERT_TRUE(days.run("tap-picture btn_back.png; wait 1; wait 6; tap-picture icon-reset.png; wait 1; "
                          "tap-picture util/btn_yes_ja.png; wait 1"));
     for (const char* part : {"misses", "lastmiss", "box", "boxday"}) EXPECT_EQ(days.stage.key(card(2, 6, 7, part)), 0);
+}
+
+// The due count the drill menu shows is kept between counts: every way the store can change
+// under it is seen by the next count, each case after a count of the store as it was.
+TEST(ReviewDays, TheDueCountFollowsEveryChangeOfTheStore) {
+    yktest::TempDir other;
+    Days days("set selectedGrade 1; set selectedDrill 1\n" + cardPreset(1, 3, 4, 1, kMonday - 1));
+    ASSERT_TRUE(days.stage.ok);
+    eng::UserStore& store = eng::UserStore::getInstance();
+    const std::string here = store.getPath().substr(0, store.getPath().rfind('/'));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int want;
+    } cases[] = {
+        {"as preset", [] {}, 1},
+        {"a card saved", [] { ReviewRecords::recordMiss(1, 5, 6, kMonday - 3); }, 2},
+        {"a card saved in a batch thrown away",
+         [] {
+             SaveData::Batch thrownAway;
+             ReviewRecords::recordMiss(1, 7, 8, kMonday - 1);
+         },
+         2},
+        {"a card saved and counted in a batch thrown away",
+         [] {
+             SaveData::Batch thrownAway;
+             ReviewRecords::recordMiss(1, 7, 8, kMonday - 1);
+             EXPECT_EQ(ReviewRecords::dueCount(1, kMonday), 3);
+         },
+         2},
+        {"a word cleared in a review: box 2, due in two days",
+         [] { ReviewRecords::recordClear(1, 5, 6, true, kMonday); }, 1},
+        {"a card's day written as a backup writes it, no box yet",
+         [&] { store.setIntegerForKey(card(1, 9, 9, "boxday"), kMonday - 2); }, 1},
+        {"then its box", [&] { store.setIntegerForKey(card(1, 9, 9, "box"), 1); }, 2},
+        {"another child's store", [&] { ASSERT_TRUE(store.open(other.path())); }, 0},
+        {"back to this one", [&] { ASSERT_TRUE(store.open(here)); }, 2},
+        {"the grade's records deleted", [] { SaveData::resetGrade(1); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReviewRecords::dueCount(1, kMonday);
+        c.change();
+        EXPECT_EQ(ReviewRecords::dueCount(1, kMonday), c.want);
+        EXPECT_EQ(ReviewRecords::dueCount(1, kMonday), static_cast<int>(ReviewRecords::dueWords(1, kMonday, -1).size()));
+    }
 }
 
 TEST(GentleMode, TheBellsRestAndNoQuestionTimesOut) {

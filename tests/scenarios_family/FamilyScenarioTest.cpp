@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,9 +17,11 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/Calendar.h"
+#include "engine/render/Texture.h"
 #include "game/content/LocalizedString.h"
 #include "game/family/ChildrenLayer.h"
 #include "game/family/Family.h"
+#include "game/progress/MasteryLook.h"
 #include "game/progress/ProgressScene.h"
 #include "hosts/headless/QaSession.h"
 #include "tests/support/TestSupport.h"
@@ -195,6 +199,105 @@ TEST(ProgressPicture, TileColoursFollowPreparedStores) {
             if (l["size"][0] == 12 && l["size"][1] == 12 && l["color"] == tile["color"]) matched = true;
         EXPECT_TRUE(matched) << "the tile's colour is a legend colour";
     }
+}
+
+// The tiles of a page shown again (a grade tab, a page turned back) keep the labels they were
+// drawn with: each tile still shows its own kanji once, and the colours and the one mark of
+// the state the store gives it now, also after the store changed while the picture was open.
+TEST(ProgressPicture, TilesShownAgainWearTheirKanjiAndTheirStateNow) {
+    auto s = session();
+    ASSERT_TRUE(s->startScene([] { return ProgressScene::createScene(2); }));
+    ASSERT_TRUE(s->run("frames 1")) << s->error();
+    auto* picture = layerOf<ProgressScene>(*s);
+    ASSERT_NE(picture, nullptr);
+    const GradeContent content = picture->content();
+    const auto expectPage = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        std::vector<eng::Node*> tiles;
+        const std::function<void(eng::Node*)> collectTiles = [&](eng::Node* n) {
+            if (n->getName() == "tile") tiles.push_back(n);
+            for (eng::Node* c : n->getChildren()) collectTiles(c);
+        };
+        collectTiles(picture);
+        ASSERT_EQ(static_cast<int>(tiles.size()),
+                  std::min(picture->tilesPerPage(),
+                           static_cast<int>(content.kanji.size()) - picture->tilePage() * picture->tilesPerPage()));
+        for (eng::Node* tile : tiles) {
+            const int k = tile->getTag();
+            ASSERT_EQ(tile->getChildren().size(), 1u);
+            eng::Node* face = tile->getChildren().front();
+            const MasteryLook& look = masteryLook(picture->tiles()[static_cast<size_t>(k)]);
+            EXPECT_EQ(face->getColor(), eng::Color3B(look.back.r, look.back.g, look.back.b)) << k;
+            std::vector<eng::Label*> kanji, marks;
+            for (eng::Node* c : face->getChildren()) {
+                auto* l = dynamic_cast<eng::Label*>(c);
+                ASSERT_NE(l, nullptr);
+                (l->getName() == "tileKanji" ? kanji : marks).push_back(l);
+            }
+            ASSERT_EQ(kanji.size(), 1u) << k;
+            EXPECT_EQ(kanji[0]->getString(), content.kanji[static_cast<size_t>(k)].kanji);
+            EXPECT_EQ(kanji[0]->getTextColor(), look.text) << k;
+            ASSERT_EQ(marks.size(), *look.mark ? 1u : 0u) << k;
+            if (!marks.empty()) {
+                EXPECT_EQ(marks[0]->getString(), look.mark) << k;
+                EXPECT_EQ(marks[0]->getTextColor(), look.text) << k;
+            }
+        }
+    };
+    expectPage("first shown");
+    ASSERT_TRUE(s->run("tap-text ▶\nframes 1\ntap-text ◀\nframes 1")) << s->error();
+    expectPage("turned on and back");
+    // Every word of the first two drills missed today, those of drills 3-5 read right.
+    std::string script;
+    for (int d = 1; d <= 5; ++d)
+        for (int q = 1; q <= 10; ++q) {
+            const std::string card = setKey("review%d_%d_%d_", 2, d, q);
+            if (d <= 2) script += "set " + card + "box 1\nset " + card + "misses 1\nset " + card + "boxday 20185\n";
+            else script += "set " + setKey("question%d_%d_%d_is_clear", 2, d, q) + " 1\n";
+        }
+    ASSERT_TRUE(s->run(script)) << s->error();
+    picture->showGrade(3);
+    ASSERT_TRUE(s->run("frames 1")) << s->error();
+    picture->showGrade(2);
+    ASSERT_TRUE(s->run("frames 1")) << s->error();
+    ASSERT_NE(std::count(picture->tiles().begin(), picture->tiles().end(), Mastery::Missed), 0);
+    ASSERT_NE(std::count(picture->tiles().begin(), picture->tiles().end(), Mastery::ReadRight), 0);
+    expectPage("the store changed, the grade shown again");
+    ASSERT_TRUE(s->run("tap-text ▶\nframes 1")) << s->error();
+    expectPage("the next page after the change");
+}
+
+// Paging through every grade keeps the labels of a few pages, not of every kanji seen: the
+// picture's memory after all pages is about what it was after the first two.
+TEST(ProgressPicture, PagingThroughEveryGradeKeepsTheLabelsOfAFewPagesOnly) {
+    auto s = session("", {1080, 1920});
+    ASSERT_TRUE(s->startScene([] { return ProgressScene::createScene(1); }));
+    auto* picture = layerOf<ProgressScene>(*s);
+    ASSERT_NE(picture, nullptr);
+    yktest::TempDir shots;
+    int drawn = 0;
+    const auto draw = [&] {
+        ASSERT_TRUE(s->run("frames 1\nscreenshot " + shots.path() + "/" + std::to_string(drawn++) + ".png"));
+    };
+    const auto inUse = [] {
+        const eng::Texture::Memory m = eng::Texture::memoryInUse();
+        return m.pixels + m.copies;
+    };
+    draw();
+    picture->showTilePage(1);
+    draw();
+    const size_t twoPages = inUse();
+    for (int g = 1; g <= 6; ++g) {
+        picture->showGrade(g);
+        for (int p = 0; p < picture->tilePages(); ++p) {
+            picture->showTilePage(p);
+            draw();
+        }
+    }
+    picture->showGrade(1);
+    picture->showTilePage(1);
+    draw();
+    EXPECT_LT(inUse(), twoPages + twoPages / 4) << "after " << drawn << " pages";
 }
 
 // A miss stays a miss until the review has taken the word through its boxes, however long ago.
@@ -691,6 +794,18 @@ TEST(ProgressPicture, Screenshots) {
             ASSERT_TRUE(s->run("frames 1\nscreenshot " + (out / (name + ".png")).string())) << s->error();
             auto* picture = layerOf<ProgressScene>(*s);
             ASSERT_NE(picture, nullptr);
+            // Turned on and back, away to another grade and back: the same picture, drawn
+            // from the labels kept.
+            picture->showTilePage(1);
+            picture->showTilePage(0);
+            picture->showGrade(3);
+            picture->showGrade(2);
+            ASSERT_TRUE(s->run("frames 1\nscreenshot " + (out / (name + "-again.png")).string())) << s->error();
+            const auto bytes = [](const fs::path& f) {
+                std::ifstream in(f, std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            };
+            EXPECT_EQ(bytes(out / (name + ".png")), bytes(out / (name + "-again.png"))) << name << ": shown again";
             picture->showDetail(0);
             ASSERT_TRUE(s->run("frames 1\nscreenshot " + (out / (name + "-detail.png")).string()));
         }

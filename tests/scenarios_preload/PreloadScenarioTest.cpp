@@ -8,13 +8,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
 #include "engine/core/ScenePreloader.h"
+#include "engine/render/RenderSurface.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/quiz/DetailScene.h"
 #include "hosts/common/SceneStarter.h"
@@ -133,6 +138,36 @@ TEST_P(Preloading, AWholePlayReadsNoFileInTheMiddleOfAScene) {
     EXPECT_FALSE(cachedPicture("back1.png"));
     EXPECT_FALSE(cachedPicture("back2.png"));
     EXPECT_TRUE(cachedPicture("top.png"));
+}
+
+// The title loads the home screen's pictures while it stands: every picture the home shows
+// at once is on the renderer before the home's first frame, which then uploads nothing.
+TEST_P(Preloading, TheHomeAfterTheTitleFindsItsPicturesOnTheRenderer) {
+    run("launch");
+    eng::Director& director = eng::Director::getInstance();
+    ASSERT_NE(director.getRenderSurface(), nullptr);
+    SDL_Renderer* renderer = director.getRenderSurface()->getSDLRenderer();
+    for (int i = 0; i < 600 && scene() != "MainScene"; ++i) {
+        director.drawFrame();
+        run("frames 1");
+    }
+    ASSERT_EQ(scene(), "MainScene");
+    std::vector<std::string> missing;
+    size_t sprites = 0;
+    const std::function<void(eng::Node*)> look = [&](eng::Node* n) {
+        if (!n->isVisible()) return;
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(n); sprite && sprite->getSpriteFrame() &&
+                                                          sprite->getSpriteFrame()->getTexture()) {
+            ++sprites;
+            if (!sprite->getSpriteFrame()->getTexture()->hasCopyFor(renderer)) missing.push_back(sprite->getPictureName());
+        }
+        for (eng::Node* c : n->getChildren()) look(c);
+    };
+    look(session->runningScene());
+    EXPECT_GT(sprites, 8u);
+    std::string list;
+    for (const std::string& m : missing) list += " " + m;
+    EXPECT_TRUE(missing.empty()) << "uploaded in the home's first frame:" << list;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Preloading, ::testing::Values(Screen{640, 960}, Screen{1080, 1920}),
