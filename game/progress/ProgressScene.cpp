@@ -323,7 +323,7 @@ void ProgressScene::buildTiles(eng::Node* grid, int first, int end) {
     keptPages_.push_back({grade_, first, end});
     if (keptPages_.size() > kKeptPages) keptPages_.erase(keptPages_.begin());
     for (auto it = tileLabels_.begin(); it != tileLabels_.end();) {
-        const auto [g, k] = it->first;
+        const int g = it->first.first, k = it->first.second;
         const bool kept = std::any_of(keptPages_.begin(), keptPages_.end(),
                                       [&](const ShownPage& p) { return p.grade == g && k >= p.first && k < p.end; });
         it = kept ? std::next(it) : tileLabels_.erase(it);
