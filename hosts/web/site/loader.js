@@ -174,7 +174,8 @@
     var size = site.sizes[name] || 0;
     var sent = Number(response.headers.get("Content-Length"));
     if (!response.headers.get("Content-Encoding") || !(sent > 0) || !(size > 0)) return 1;
-    if (late) lateTotal += sent - size; else total += sent - size;
+    if (!late) total += sent - size;
+    else if (name !== "yomineko-music.data") lateTotal += sent - size;
     return sent / size;
   }
 
@@ -318,7 +319,8 @@
   function bringTheRest() {
     late = true;
     if (served) { keepOffline(); return; }
-    later().forEach(function (p) { lateTotal += packageSize(p[0]); });
+    // The bar, shown while a touch waits, counts what it waits for (not the music).
+    later().forEach(function (p) { if (p[1] < 2) lateTotal += packageSize(p[0]); });
     var next = function (list) {
       if (!list.length) { keepOffline(); return; }
       mountLate(list[0][0], list[0][1]).then(function () { next(list.slice(1)); }, function (e) {
