@@ -102,6 +102,15 @@ TTF_Font* FontCache::open(const std::string& path, int pixels) {
     return face;
 }
 
+void FontCache::reopen() {
+    for (auto& [path, file] : files_)
+        if (file) retiredFiles_.push_back(std::move(file));
+    for (const auto& [key, face] : faces_)
+        if (face) retiredFaces_.push_back(face);
+    files_.clear();
+    faces_.clear();
+}
+
 size_t FontCache::fileCount() const {
     size_t n = 0;
     for (const auto& [path, file] : files_)

@@ -252,6 +252,9 @@ void MainScene::coverHide(float) {
 
 void MainScene::update(float) {
     if (eng::Random::rand() % kEyeChance != 0) return;
+    // The browser brings the blink's frames behind the title: until they are here the cat
+    // keeps its eyes open rather than blink through missing pictures.
+    if (!eng::FileUtils::getInstance().isFileExist(eng::format(kEyeFrameFormat, kEyeFrames))) return;
     auto* eyes = eng::Animation::create();
     for (int i = 1; i <= kEyeFrames; ++i) eyes->addSpriteFrameWithFile(eng::format(kEyeFrameFormat, i));
     eyes->setDelayPerUnit(kEyeFrameSeconds);

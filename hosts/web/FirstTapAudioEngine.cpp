@@ -27,16 +27,22 @@ bool FirstTapAudioEngine::unlock() {
 }
 
 void FirstTapAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    if (real_) return real_->playBackgroundMusic(file, loop);
     music_ = file;
     musicLoop_ = loop;
-    // Music that would have ended before the first tap is not started late.
+    // Music that would have ended before the first tap (or before its file came) is not
+    // started late.
     musicPlaying_ = loop;
+    if (real_) real_->playBackgroundMusic(file, loop);
 }
 
 void FirstTapAudioEngine::stopBackgroundMusic(bool releaseData) {
-    if (real_) return real_->stopBackgroundMusic(releaseData);
     musicPlaying_ = false;
+    if (real_) real_->stopBackgroundMusic(releaseData);
+}
+
+void FirstTapAudioEngine::musicArrived() {
+    if (real_ && musicPlaying_ && !music_.empty() && !real_->isBackgroundMusicPlaying())
+        real_->playBackgroundMusic(music_, musicLoop_);
 }
 
 bool FirstTapAudioEngine::isBackgroundMusicPlaying() const {

@@ -23,6 +23,9 @@ public:
     // Idempotent. False when the real engine could not be made (then it stays silent).
     bool unlock();
     bool isUnlocked() const { return unlocked_; }
+    // The music files came after the game started (the page brings them behind the title):
+    // looping music asked for and not playing, for want of its file, starts now.
+    void musicArrived();
 
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void stopBackgroundMusic(bool releaseData) override;
@@ -43,7 +46,7 @@ private:
     Factory factory_;
     std::unique_ptr<eng::AudioEngine> real_;
     bool unlocked_ = false;
-    // Kept until the unlock.
+    // Kept until the unlock; afterwards the music last asked for, for musicArrived().
     std::string music_;
     bool musicLoop_ = false, musicPlaying_ = false;
     float musicVolume_ = 1.f, effectsVolume_ = 1.f;

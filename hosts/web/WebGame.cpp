@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl/SdlAudioEngine.h"
@@ -19,6 +21,7 @@
 #include "engine/platform/UserStore.h"
 #include "engine/platform/web/BrowserCalendar.h"
 #include "engine/platform/web/IdbfsStoreSync.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 #include "engine/webview/EmbeddedWebView.h"
@@ -99,6 +102,11 @@ EM_JS(void, yk_page_install_wake, (), {
     window.addEventListener("resize", wake);
 });
 
+// The page's loading cat over the game while touches wait for the late data.
+EM_JS(void, yk_page_hold, (int on), {
+    if (Module.ykHold) Module.ykHold(!!on);
+});
+
 EM_JS(void, yk_page_first_frame, (), {
     if (typeof performance !== "undefined" && performance.mark) performance.mark("yk-first-frame");
     if (Module.ykFirstFrame) Module.ykFirstFrame();
@@ -136,6 +144,10 @@ struct WebGame::Impl {
     unsigned long framesDrawn = 0;
     std::array<double, 120> frameMs{};
     size_t framesTimed = 0;
+    // Late data the touches wait for (pictures, extras), and the touches held meanwhile.
+    bool picturesPending = false, extrasPending = false;
+    std::vector<std::function<void()>> heldTouches;
+    bool holdShown = false;
 
     bool setUp();
     void handle(const SDL_Event& e);
@@ -144,6 +156,8 @@ struct WebGame::Impl {
     eng::Vec2 canvasToDesign(float canvasX, float canvasY) const;
     eng::Rect worldToPage(const eng::Rect& world) const;
     void cancelTouch();
+    bool holding() const { return picturesPending || extrasPending; }
+    void hold(std::function<void()> touch);
     void launchWithDownloadedPictures();
     void rest();
     void wake();
@@ -190,6 +204,7 @@ bool WebGame::start(const WebOptions& options) {
     if (game) return false;
     game = new WebGame();
     game->impl_->options = options;
+    game->impl_->picturesPending = game->impl_->extrasPending = options.dataFollows;
     if (!game->impl_->setUp()) {
         delete game;
         game = nullptr;
@@ -380,6 +395,10 @@ void WebGame::pageShown() {
 void WebGame::Impl::handle(const SDL_Event& e) {
     eng::TouchDispatcher* touches = eng::Director::getInstance().getTouchDispatcher();
     if (!touches || hidden) return;
+    if (holding() && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONUP)) {
+        if (e.type != SDL_MOUSEMOTION || !heldTouches.empty()) hold([this, e] { handle(e); });
+        return;
+    }
     // Fingers come from the page's own touch events (finger()); SDL's are left unread.
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -405,6 +424,10 @@ void WebGame::Impl::handle(const SDL_Event& e) {
 void WebGame::Impl::fingerEvent(FingerPhase phase, int id, float canvasX, float canvasY) {
     eng::TouchDispatcher* touches = eng::Director::getInstance().getTouchDispatcher();
     if (!touches || hidden) return;
+    if (holding()) {
+        hold([this, phase, id, canvasX, canvasY] { fingerEvent(phase, id, canvasX, canvasY); });
+        return;
+    }
     const eng::Vec2 at = canvasToDesign(canvasX, canvasY);
     switch (phase) {
     case FingerPhase::Began:
@@ -428,6 +451,44 @@ void WebGame::Impl::fingerEvent(FingerPhase phase, int id, float canvasX, float 
         return;
     }
 }
+
+void WebGame::Impl::hold(std::function<void()> touch) {
+    heldTouches.push_back(std::move(touch));
+    if (!holdShown) {
+        holdShown = true;
+        eng::logTagged(kTag, "a touch waits for the pictures still on their way");
+        yk_page_hold(1);
+    }
+}
+
+void WebGame::dataArrived(LateData what) {
+    Impl& im = *impl_;
+    // New files under folders already listed, and files laid over others of their name.
+    eng::FileUtils::getInstance().rescan();
+    switch (what) {
+    case LateData::Pictures: im.picturesPending = false; break;
+    case LateData::Extras:
+        im.extrasPending = false;
+        eng::FontCache::getInstance().reopen(); // the whole face over the title's cut
+        break;
+    case LateData::Music:
+        if (im.audio) im.audio->musicArrived();
+        break;
+    }
+    eng::logTagged(kTag, "late data mounted (%d)", static_cast<int>(what));
+    if (im.holding()) return;
+    if (im.holdShown) {
+        im.holdShown = false;
+        yk_page_hold(0);
+    }
+    std::vector<std::function<void()>> touches;
+    touches.swap(im.heldTouches);
+    for (auto& t : touches) t();
+    eng::Director::getInstance().requestRedraw();
+    wakeUp();
+}
+
+bool WebGame::isHoldingForData() const { return impl_->holding(); }
 
 void WebGame::Impl::cancelTouch() {
     if (!touchDown) return;
@@ -476,6 +537,10 @@ EMSCRIPTEN_KEEPALIVE void yk_web_touch(int phase, int id, float canvasX, float c
     if (phase < 0 || phase > 3) return;
     if (auto* g = yomineko::web::WebGame::instance())
         g->finger(static_cast<yomineko::web::FingerPhase>(phase), id, canvasX, canvasY);
+}
+EMSCRIPTEN_KEEPALIVE void yk_web_data_arrived(int what) {
+    if (what < 0 || what > 2) return;
+    if (auto* g = yomineko::web::WebGame::instance()) g->dataArrived(static_cast<yomineko::web::LateData>(what));
 }
 EMSCRIPTEN_KEEPALIVE void yk_web_wake() {
     if (auto* g = yomineko::web::WebGame::instance()) g->wakeUp();

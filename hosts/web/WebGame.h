@@ -12,7 +12,11 @@ struct WebOptions {
     std::string language;              // "" = the browser's
     bool qa = false;                   // expose the tree and store dumps to the page
     std::string pictures;              // the picture set the page downloaded: "2x", "4x" or ""
+    bool dataFollows = false;          // the page brings the other scenes' data behind the title
 };
+
+// Data the page mounts into /res after the game started (see site/loader.js).
+enum class LateData { Pictures = 0, Extras = 1, Music = 2 };
 
 // A finger's event as the page reports it (the numbers are the page's, see WebGame.cpp).
 enum class FingerPhase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
@@ -45,6 +49,11 @@ public:
     void finger(FingerPhase phase, int id, float canvasX, float canvasY);
     // A design point as CSS pixels of the page (x, y from the viewport's top-left).
     void designToPage(float x, float y, float& pageX, float& pageY) const;
+    // A late package is mounted. Until the pictures and the extras (the whole face) are
+    // here the title holds every touch on the loading cat, so no other scene is built
+    // without its pictures; the held touches play once both are here.
+    void dataArrived(LateData what);
+    bool isHoldingForData() const;
     // Page hidden / shown.
     void pageHidden();
     void pageShown();

@@ -66,6 +66,7 @@ int main() {
     options.language = option("language");
     options.qa = option("qa") == "1";
     options.pictures = option("pictures");
+    options.dataFollows = option("dataFollows") == "1";
     // The console keeps the play's answers and the ad hooks to itself unless asked (?debug=1).
     if (option("debug") != "1" && !options.qa) eng::Log::addSink(std::make_shared<yomineko::web::ReleaseConsoleLogSink>());
     if (!yomineko::web::WebGame::start(options)) {

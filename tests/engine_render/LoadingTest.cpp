@@ -183,6 +183,28 @@ TEST_F(Loading, AFontFileIsOpenedOnceForEverySize) {
     EXPECT_EQ(fonts.faceCount(), faces + 2);
 }
 
+TEST_F(Loading, AfterReopenFacesComeFromTheFileAsItIsNowAndTheOldOnesStayUsable) {
+    TTF_Init();
+    const std::string shipped = std::string(YK_RESOURCE_DIR) + "/fonts/BRONSAFONT_B.ttf";
+    if (!std::filesystem::exists(shipped)) GTEST_SKIP() << "no built resource tree";
+    const std::string font = root_ + "/replaced-font.ttf";
+    std::filesystem::copy_file(shipped, font);
+    eng::FontCache& fonts = eng::FontCache::getInstance();
+    TTF_Font* before = fonts.open(font, 30);
+    ASSERT_NE(before, nullptr);
+    const int height = TTF_FontHeight(before);
+    // The file is replaced by one of the same name (here: one that is no font at all).
+    std::filesystem::remove(font);
+    { std::ofstream(font) << "not a font"; }
+    EXPECT_EQ(fonts.open(font, 30), before) << "until told, the cache keeps what it opened";
+    fonts.reopen();
+    EXPECT_EQ(fonts.open(font, 30), nullptr) << "after reopen the file is read as it is now";
+    EXPECT_EQ(TTF_FontHeight(before), height);
+    int w = 0, h = 0;
+    EXPECT_EQ(TTF_SizeUTF8(before, "abc", &w, &h), 0) << "a face handed out before still measures text";
+    EXPECT_GT(w, 0);
+}
+
 // ---------------------------------------------------------------- loading ahead
 
 // A scene that shows `shown` at once and lists `later` for later.

@@ -159,6 +159,57 @@ TEST_F(FirstTap, AfterTheTapEveryCallGoesStraightThroughAndTheEngineIsMadeOnce) 
     EXPECT_EQ(kinds, (std::vector<std::string>{"music", "effect", "stopEffect", "stopAllEffects"}));
 }
 
+// A real engine whose music file is not here until `here` (the browser's late data).
+struct LateMusicEngine : eng::RecordingAudioEngine {
+    bool here = false, playing = false;
+    void playBackgroundMusic(const std::string& file, bool loop) override {
+        RecordingAudioEngine::playBackgroundMusic(file, loop);
+        playing = here;
+    }
+    void stopBackgroundMusic(bool releaseData) override {
+        RecordingAudioEngine::stopBackgroundMusic(releaseData);
+        playing = false;
+    }
+    bool isBackgroundMusicPlaying() const override { return playing; }
+};
+
+TEST(FirstTapLateMusic, LoopingMusicThatFoundNoFileStartsWhenItArrivesAndNothingElseDoes) {
+    struct Case {
+        const char* what;
+        bool stopAfter, hereBefore, looping;
+        int musicCallsAfterArrival; // "music" calls made by musicArrived()
+    };
+    const Case cases[] = {
+        {"asked while missing", false, false, true, 1},
+        {"stopped before it came", true, false, true, 0},
+        {"already playing", false, true, true, 0},
+        {"played once, not looping", false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        LateMusicEngine* real = nullptr;
+        FirstTapAudioEngine audio([&real]() -> std::unique_ptr<eng::AudioEngine> {
+            auto e = std::make_unique<LateMusicEngine>();
+            real = e.get();
+            return e;
+        });
+        ASSERT_TRUE(audio.unlock()) << c.what;
+        real->here = c.hereBefore;
+        audio.playBackgroundMusic("bgm_1.mp3", c.looping);
+        if (c.stopAfter) audio.stopBackgroundMusic(false);
+        real->here = true;
+        real->clear();
+        audio.musicArrived();
+        int music = 0;
+        for (const auto& call : real->calls()) music += call.kind == "music" && call.file == "bgm_1.mp3";
+        EXPECT_EQ(music, c.musicCallsAfterArrival) << c.what;
+    }
+    // Before the first tap the music waits for the tap, which plays it.
+    FirstTapAudioEngine early([] { return std::make_unique<eng::RecordingAudioEngine>(); });
+    early.playBackgroundMusic("bgm_1.mp3", true);
+    early.musicArrived();
+    EXPECT_FALSE(early.isUnlocked());
+}
+
 TEST(FirstTapNoDevice, WithoutARealEngineTheGameStaysMuted) {
     FirstTapAudioEngine audio([] { return std::unique_ptr<eng::AudioEngine>(); });
     EXPECT_TRUE(audio.unlock());

@@ -210,11 +210,13 @@ test("once the game has drawn, the service worker keeps this build's files in on
   });
   assert.deepEqual(state.names, [state.expected]);
   for (const f of ["index.html", "yomineko.wasm", "yomineko.js", "yomineko-base.data", "yomineko-base.js",
-    "yomineko-4x.data", "yomineko-4x.js", "yomineko-2x.js", "manifest.webmanifest", "icons/icon-192.png",
+    "yomineko-4x-title.data", "yomineko-4x-title.js", "yomineko-4x.data", "yomineko-4x.js", "yomineko-2x.js",
+    "yomineko-extras.data", "yomineko-music.data", "manifest.webmanifest", "icons/icon-192.png",
     "icons/icon-512.png", "loader.js", "style.css"]) {
     assert.ok(state.keys.includes(f), `${f} kept offline`);
   }
-  assert.ok(!state.keys.includes("yomineko-2x.data"), "the picture set this phone does not use is not downloaded");
+  for (const f of ["yomineko-2x-title.data", "yomineko-2x.data"])
+    assert.ok(!state.keys.includes(f), `the picture set this phone does not use is not downloaded (${f})`);
 });
 
 test("offline and turned to landscape (the picture set it has not kept), every picture still draws",
@@ -292,7 +294,8 @@ test("the loading counter counts the bytes the network carried, not the unpacked
   const m = /^([\d.]+) MB of ([\d.]+) MB$/.exec(shown);
   assert.ok(m, `the counter's text: ${shown}`);
   assert.equal(m[1], m[2], "all of it counted");
-  const files = ["yomineko.wasm", "yomineko-base.data", "yomineko-4x.data", "yomineko-base.js", "yomineko-4x.js", "yomineko.js"];
+  const files = ["yomineko.wasm", "yomineko-base.data", "yomineko-4x-title.data", "yomineko-base.js", "yomineko-4x-title.js",
+    "yomineko.js"];
   const served = readFileSync(log, "utf8").trim().split("\n").map((l) => l.split(" "))
     .filter(([method, url, status]) => method === "GET" && status === "200" && files.includes(url.replace(/^\//, "")));
   const sent = served.reduce((sum, r) => sum + Number(r[3]), 0);
@@ -326,3 +329,52 @@ test("behind the parents' door the page says whether progress is kept and how to
   const [vw] = t2.visibleSize;
   assert.ok(note.bounds[0] >= ox && note.bounds[2] <= ox + vw && note.bounds[1] >= oy, `inside the screen: ${note.bounds}`);
 });
+
+test("a first visit draws the title before the other scenes' data, and a tap that comes too early waits on the cat",
+  async (t) => {
+    const own = await L.startServer();
+    const ownProfile = L.newProfile();
+    const ownBrowser = await L.launchBrowser(ownProfile);
+    t.after(async () => {
+      await ownBrowser.close().catch(() => {});
+      await own.stop();
+      rmSync(ownProfile, { recursive: true, force: true });
+    });
+    const page = await L.phonePage(ownBrowser, L.PHONE);
+    // The rest of the phone's picture set waits until the test lets it go.
+    let release;
+    const released = new Promise((resolve) => { release = resolve; });
+    const asked = [];
+    await page.setRequestInterception(true);
+    page.on("request", (request) => {
+      const name = new URL(request.url()).pathname.split("/").pop();
+      asked.push(name);
+      if (name === "yomineko-4x.data") released.then(() => request.continue()); else request.continue();
+    });
+    await L.openGame(page, own.url);
+    assert.ok(!asked.includes("yomineko-2x.data") && !asked.includes("yomineko-2x-title.data"), "one picture set");
+    const face = () => page.evaluate(() => FS.stat("/res/fonts/BRONSAFONT_B.ttf").size);
+    const titleFace = await face();
+    await toHome(page);
+    const home = L.nodes(await L.tree(page)).filter((e) => e.visible && e.node.type === "Sprite" && e.node.picture);
+    assert.ok(home.length > 0);
+    const blank = (list) => list.filter((p) => !(p.node.size[0] > 0 && p.node.size[1] > 0)).map((p) => p.node.picture);
+    assert.deepEqual(blank(home), [], "every picture of the title is drawn");
+
+    await L.tapPicture(page, "menu1.png");
+    await L.sleep(1500);
+    assert.equal((await L.tree(page)).scene, "MainScene", "the tap waits for the pictures");
+    assert.equal(await page.evaluate(() => document.getElementById("loading").hidden), false, "the loading cat shows");
+    assert.equal(await face(), titleFace, "the extras come after the pictures");
+
+    release();
+    await L.waitForScene(page, "MenuScene");
+    await page.waitForFunction(() => document.getElementById("loading").hidden, { timeout: 10000 });
+    await L.sleep(800);
+    const menu = L.nodes(await L.tree(page)).filter((e) => e.visible && e.node.type === "Sprite" && e.node.picture);
+    assert.ok(menu.length > 0);
+    assert.deepEqual(blank(menu), [], "every picture of the menu is drawn");
+    assert.ok((await face()) > titleFace * 4, "the whole face lies over the title's cut");
+    // Everything in, the service worker keeps the site for the next visit.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+  });

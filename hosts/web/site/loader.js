@@ -1,7 +1,8 @@
 // The page's part of the game: checks what the browser can do, keeps the game to one tab at
-// a time, downloads the program and its data with a real byte count, starts the game, and
-// once the game draws, asks to keep its storage and lets the service worker keep every file
-// of the site for offline play.
+// a time, downloads the program and what the title needs with a real byte count, starts the
+// game, and once the game draws, asks to keep its storage, brings the other scenes' data
+// behind the title (mounted as each package arrives) and then lets the service worker keep
+// every file of the site for offline play.
 (function () {
   "use strict";
 
@@ -31,8 +32,17 @@
   }
   var pictures = pictureSet();
   var otherPictures = pictures === "4x" ? "2x" : "4x";
-  var PROGRAM = ["yomineko.wasm", "yomineko-base.data"];
-  var SCRIPTS = ["yomineko-base.js", "yomineko-" + pictures + ".js", "yomineko.js"];
+  var PROGRAM = ["yomineko.wasm", "yomineko-base.data", "yomineko-base.js", "yomineko.js"];
+  // The title's pictures come first; the set's other pictures, the extras (the game's whole
+  // face, the sound effects) and the music follow the title, in this order (the number is
+  // the game's name for the package, see WebGame's LateData). A visit the service worker
+  // serves has them all at hand and mounts them all before the start.
+  function titleOf(set) { return "yomineko-" + set + "-title"; }
+  function later() {
+    return [["yomineko-" + pictures, 0], ["yomineko-extras", 1], ["yomineko-music", 2]];
+  }
+  var served = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+  function packageSize(name) { return (site.sizes[name + ".data"] || 0) + (site.sizes[name + ".js"] || 0); }
 
   var TEXT = japanese ? {
     noWasm: ["この ブラウザでは あそべません",
@@ -86,16 +96,27 @@
 
   var total = 0;
   var done = 0;
-  PROGRAM.concat(SCRIPTS, ["yomineko-" + pictures + ".data"]).forEach(function (name) {
-    total += site.sizes[name] || 0;
-  });
-  function progress(n) {
-    done += n;
-    var shown = Math.min(done, total);
-    var percent = total > 0 ? Math.round(shown * 100 / total) : 0;
+  PROGRAM.forEach(function (name) { total += site.sizes[name] || 0; });
+  total += packageSize(titleOf(pictures));
+  if (served) later().forEach(function (p) { total += packageSize(p[0]); });
+  // The data brought behind the title counts apart; the bar shows it only while a touch
+  // waits for it (see hold).
+  var late = false, lateTotal = 0, lateDone = 0, holding = false;
+  function showProgress(d, t) {
+    var shown = Math.min(d, t);
+    var percent = t > 0 ? Math.round(shown * 100 / t) : 0;
     fill.style.width = percent + "%";
     bar.setAttribute("aria-valuenow", String(percent));
-    bytesText.textContent = TEXT.bytes(shown, total);
+    bytesText.textContent = TEXT.bytes(shown, t);
+  }
+  function progress(n) {
+    if (late) {
+      lateDone += n;
+      if (holding) showProgress(lateDone, lateTotal);
+      return;
+    }
+    done += n;
+    showProgress(done, total);
   }
 
   // One tab plays at a time: the second waits (and says so) until the first one closes, so
@@ -153,7 +174,8 @@
     var size = site.sizes[name] || 0;
     var sent = Number(response.headers.get("Content-Length"));
     if (!response.headers.get("Content-Encoding") || !(sent > 0) || !(size > 0)) return 1;
-    total += sent - size;
+    if (!late) total += sent - size;
+    else if (name !== "yomineko-music.data") lateTotal += sent - size;
     return sent / size;
   }
 
@@ -205,23 +227,19 @@
     });
   }
 
-  function loadScript(name) {
-    return new Promise(function (resolve, reject) {
-      var s = document.createElement("script");
-      s.src = name;
-      s.async = false;
-      s.onload = function () {
-        // As for the downloads: the bytes the network carried, where the browser tells them.
-        var size = site.sizes[name] || 0;
-        var entry = window.performance && performance.getEntriesByName ? performance.getEntriesByName(s.src).pop() : null;
-        var sent = entry && entry.encodedBodySize;
-        if (sent > 0) total += sent - size;
-        progress(sent > 0 ? sent : size);
-        resolve();
-      };
-      s.onerror = function () { reject(new Error(name + " did not load")); };
-      document.body.appendChild(s);
+  // A package's data and its script, downloaded side by side.
+  function downloadPackage(name) {
+    return Promise.all([download(name + ".data"), download(name + ".js")]).then(function (r) {
+      return { name: name, data: r[0], script: r[1] };
     });
+  }
+
+  // Scripts come as downloaded bytes (counted, and no round trip of their own): run here.
+  function runScript(name, bytes) {
+    var s = document.createElement("script");
+    s.dataset.file = name;
+    s.textContent = new TextDecoder().decode(bytes);
+    document.body.appendChild(s);
   }
 
   // What the parents' screen says about this device (the game reads window.ykDevice):
@@ -264,9 +282,7 @@
     askToKeep();
   }
 
-  function afterFirstFrame() {
-    loading.hidden = true;
-    watchDevice();
+  function keepOffline() {
     if ("serviceWorker" in navigator) {
       navigator.serviceWorker.register("sw.js").catch(function (e) {
         console.warn("offline play unavailable: " + e);
@@ -274,38 +290,109 @@
     }
   }
 
-  // The screen's picture set, or the other one when it cannot be had (offline with only
-  // the other kept): the game draws either at the same size.
-  function downloadPictures() {
-    return download("yomineko-" + pictures + ".data").catch(function (e) {
-      console.warn("picture set " + pictures + " unavailable (" + e + "), trying " + otherPictures);
-      total += (site.sizes["yomineko-" + otherPictures + ".data"] || 0) - (site.sizes["yomineko-" + pictures + ".data"] || 0);
-      pictures = otherPictures;
-      SCRIPTS[1] = "yomineko-" + pictures + ".js";
-      return download("yomineko-" + pictures + ".data");
+  // A package of the late data: its bytes (handed to its script as the title's were), its
+  // script, which mounts its files at once since the game runs, and the game told. A file
+  // it brings over one already there (the whole face over the title's cut) replaces it.
+  function mountLate(name, what) {
+    return downloadPackage(name).then(function (p) {
+      preloaded[name + ".data"] = p.data;
+      runScript(name + ".js", p.script);
+      Module._yk_web_data_arrived(what);
     });
   }
 
-  function start(storage, files) {
+  // From the runtime's start on: a package's file laid over one of another package (the
+  // whole face over the title's cut) replaces it.
+  function replaceOnCreate() {
+    var create = Module.FS_createDataFile;
+    Module.FS_createDataFile = function (parent, file) {
+      var path = file == null ? parent : parent + "/" + file;
+      try { Module.FS_unlink(path); } catch (e) {}
+      return create.apply(this, arguments);
+    };
+  }
+
+  // One package after the other, pictures first; a failed one is tried again a little
+  // later (the signal may come back), the service worker is asked in once all are here
+  // (its own download would compete with these).
+  var RETRY_MS = 5000;
+  function bringTheRest() {
+    late = true;
+    if (served) { keepOffline(); return; }
+    // The bar, shown while a touch waits, counts what it waits for (not the music).
+    later().forEach(function (p) { if (p[1] < 2) lateTotal += packageSize(p[0]); });
+    var next = function (list) {
+      if (!list.length) { keepOffline(); return; }
+      mountLate(list[0][0], list[0][1]).then(function () { next(list.slice(1)); }, function (e) {
+        console.warn("late data " + list[0][0] + " not loaded yet (" + e + "); trying again");
+        setTimeout(function () { next(list); }, RETRY_MS);
+      });
+    };
+    next(later());
+  }
+
+  // The game holds a touch until the late pictures are here: the loading cat shows meanwhile.
+  function hold(on) {
+    holding = on;
+    loading.hidden = !on;
+    if (on) showProgress(lateDone, lateTotal);
+  }
+
+  function afterFirstFrame() {
+    loading.hidden = true;
+    watchDevice();
+    bringTheRest();
+  }
+
+  // The packages mounted before the start: the title's pictures (of the screen's set, or of
+  // the other one when it cannot be had, offline with only the other kept: the game draws
+  // either at the same size), and on a served visit the rest.
+  function downloadPictures() {
+    return downloadPackage(titleOf(pictures)).catch(function (e) {
+      console.warn("picture set " + pictures + " unavailable (" + e + "), trying " + otherPictures);
+      total += packageSize(titleOf(otherPictures)) - packageSize(titleOf(pictures));
+      if (served) total += packageSize("yomineko-" + otherPictures) - packageSize("yomineko-" + pictures);
+      pictures = otherPictures;
+      return downloadPackage(titleOf(pictures));
+    }).then(function (title) {
+      if (!served) return [title];
+      return Promise.all(later().map(function (p) { return downloadPackage(p[0]); })).then(function (rest) {
+        return [title].concat(rest);
+      });
+    });
+  }
+
+  // Package bytes waiting for their script to ask for them (getPreloadedPackage).
+  var preloaded = {};
+
+  function start(storage, files, packages) {
+    preloaded["yomineko-base.data"] = files[1];
+    packages.forEach(function (p) { preloaded[p.name + ".data"] = p.data; });
     var canvas = document.getElementById("canvas");
     canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
     window.Module = {
       canvas: canvas,
       ykOptions: { storage: storage, language: language, qa: params.get("qa") === "1" ? "1" : "",
-                   debug: params.get("debug") === "1" ? "1" : "", pictures: pictures },
+                   debug: params.get("debug") === "1" ? "1" : "", pictures: pictures, dataFollows: served ? "" : "1" },
       wasmBinary: files[0],
+      // The base and the title's pictures mount before the runtime starts (they share no
+      // file); the rest, on a served visit, right after it, in order, before the game's
+      // main() builds the title: a package script run now mounts its files at once.
+      onRuntimeInitialized: function () {
+        replaceOnCreate();
+        packages.slice(1).forEach(function (p) { runScript(p.name + ".js", p.script); });
+      },
       // Each data package asks for its bytes once; they are handed over and let go.
       getPreloadedPackage: function (name) {
         var base = name.split("/").pop();
-        var index = base === "yomineko-base.data" ? 1 : base === "yomineko-" + pictures + ".data" ? 2 : -1;
-        if (index < 0) return null;
-        var data = files[index];
-        files[index] = null;
+        var data = preloaded[base] || null;
+        delete preloaded[base];
         return data;
       },
       print: function (t) { console.log(t); },
       printErr: function (t) { console.warn(t); },
       ykFirstFrame: afterFirstFrame,
+      ykHold: hold,
       ykFailed: function () { stopped(); },
       ykStorageFailed: function (why) {
         console.warn("store: IndexedDB could not be read (" + why + "); progress is not kept");
@@ -313,9 +400,9 @@
       },
       onAbort: function () { stopped(); },
     };
-    return SCRIPTS.reduce(function (p, name) {
-      return p.then(function () { return loadScript(name); });
-    }, Promise.resolve());
+    runScript("yomineko-base.js", files[2]);
+    runScript(packages[0].name + ".js", packages[0].script);
+    runScript("yomineko.js", files[3]);
   }
 
   function stopped() {
@@ -331,8 +418,8 @@
 
   progress(0);
   oneTab().then(storageMode).then(function (storage) {
-    return Promise.all(PROGRAM.map(download).concat([downloadPictures()])).then(function (files) {
-      return start(storage, files);
+    return Promise.all([Promise.all(PROGRAM.map(download)), downloadPictures()]).then(function (r) {
+      return start(storage, r[0], r[1]);
     });
   }).catch(function (e) {
     console.warn("loading failed: " + e);

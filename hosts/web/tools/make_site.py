@@ -110,7 +110,7 @@ def main(argv=None):
     site["index.html"] = index.encode("utf-8")
 
     # Picture sets (their data) are kept offline only once a visit has used them (see sw.js).
-    pictures = sorted(n for n in site if re.match(r"yomineko-(2x|4x)\.data$", n))
+    pictures = sorted(n for n in site if re.match(r"yomineko-(2x|4x)(-title)?\.data$", n))
     files = sorted(n for n in site if n not in pictures) + ["./"]
     sw = templates["sw.js"].replace("@CACHE@", json.dumps(cache)).replace("@FILES@", json.dumps(files))
     sw = sw.replace("@PICTURES@", json.dumps(pictures))
