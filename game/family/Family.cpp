@@ -65,6 +65,17 @@ bool withFirstStore(Fn fn) {
     return true;
 }
 
+// The id a new child gets: past every id handed out and every child listed, and past a
+// folder left behind (an earlier child whose store could not be removed), never reused.
+int nextFreeId() {
+    int nextId = 2;
+    withFirstStore([&](eng::UserStore& st) { nextId = std::max(2, readInt(st, keys::kChildNextId)); });
+    for (const Child& c : state().children) nextId = std::max(nextId, c.id + 1);
+    std::error_code ec;
+    while (std::filesystem::exists(folderOf(nextId), ec)) ++nextId;
+    return nextId;
+}
+
 void writeList(eng::UserStore& st);
 
 // Ids of the child stores in the folder: the folders "child<id>" that hold a store file.
@@ -255,12 +266,7 @@ bool Family::switchToNext() {
 bool Family::add(const std::string& name, int colour) {
     State& s = state();
     if (s.base.empty() || static_cast<int>(s.children.size()) >= kMaxChildren) return false;
-    int nextId = 2;
-    withFirstStore([&](eng::UserStore& st) { nextId = std::max(2, readInt(st, keys::kChildNextId)); });
-    for (const Child& c : s.children) nextId = std::max(nextId, c.id + 1);
-    // A folder left behind (an earlier child whose store could not be removed) is not reused.
-    std::error_code ec;
-    while (std::filesystem::exists(folderOf(nextId), ec)) ++nextId;
+    const int nextId = nextFreeId();
     if (s.children.size() == 1 && s.children[0].name.empty()) s.children[0].name = defaultName(0);
     Child c;
     c.id = nextId;
@@ -362,11 +368,7 @@ bool Family::withStoreOf(int slot, const std::function<void(eng::UserStore&)>& f
 bool Family::addFilled(const std::string& name, int colour, const std::function<bool(eng::UserStore&)>& fill) {
     State& s = state();
     if (s.base.empty() || static_cast<int>(s.children.size()) >= kMaxChildren) return false;
-    int nextId = 2;
-    withFirstStore([&](eng::UserStore& st) { nextId = std::max(2, readInt(st, keys::kChildNextId)); });
-    for (const Child& c : s.children) nextId = std::max(nextId, c.id + 1);
-    std::error_code ec;
-    while (std::filesystem::exists(folderOf(nextId), ec)) ++nextId;
+    const int nextId = nextFreeId();
     // The new store is marked as one being removed until the list takes the child, in the
     // same commit as the mark goes: a stop in between leaves a store the next launch removes
     // (as an unfinished removal), never a child with half a store or none. The id is taken
