@@ -1,7 +1,8 @@
 // Real touch events on the screens children use, portrait and landscape, from a tall phone to
 // a full-HD touch screen: a touch at the centre of each grade button opens that grade, and a
 // touch at a fish's centre catches it. In landscape the game is a centred column between bars,
-// so a touch that is mapped anything but the way the mouse is misses here.
+// so a touch that is mapped anything but the way the mouse is misses here. On the Chromebook a
+// whole drill of its own (the screens share one store) is played by touch, to its stamp.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { rmSync } from "node:fs";
@@ -12,11 +13,11 @@ const SCREENS = [
   { name: "phone landscape", width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, isLandscape: true },
   { name: "tablet portrait", width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true },
   { name: "tablet landscape", width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, isLandscape: true },
-  { name: "touch Chromebook", width: 1366, height: 768, deviceScaleFactor: 1, isMobile: false },
+  { name: "touch Chromebook", width: 1366, height: 768, deviceScaleFactor: 1, isMobile: false, wholeDrill: 3 },
   { name: "full-HD touch screen", width: 1920, height: 1080, deviceScaleFactor: 1, isMobile: false },
 ];
 const GRADES = [6, 5, 4, 3, 2, 1]; // ends in grade 1, where the fish are caught
-const CLEAR = (q) => `question1_1_${q}_is_clear`;
+const CLEAR = (q, drill = 1) => `question1_${drill}_${q}_is_clear`;
 
 async function noCover(page) {
   await page.waitForFunction(() => !JSON.stringify(Module.ykQa.tree().root).includes('"CoverLayer"'),
@@ -74,7 +75,7 @@ for (const screen of SCREENS) {
       t.after(() => page.close().catch(() => {}));
       const errors = [];
       page.on("pageerror", (e) => errors.push(e.message));
-      const { name, ...viewport } = screen;
+      const { name, wholeDrill, ...viewport } = screen;
       await page.setViewport({ ...viewport, hasTouch: true });
       await L.openGame(page, server.url);
       await L.waitForScene(page, "MainScene");
@@ -92,11 +93,29 @@ for (const screen of SCREENS) {
         await L.waitForScene(page, "MainScene");
         await L.sleep(700);
       }
-      await L.tapPicture(page, "num1.png");
+      const drill = wholeDrill || 1;
+      await L.tapPicture(page, `num${drill}.png`);
       await L.waitForScene(page, "DetailScene");
-      const q = await L.currentQuestion(page, 1);
+      let q = await L.currentQuestion(page, drill);
       await L.answerRight(page, q.reading);
-      await page.waitForFunction((k) => Module.ykQa.store()[k] === 1, { timeout: 10000 }, CLEAR(q.number));
+      await page.waitForFunction((k) => Module.ykQa.store()[k] === 1, { timeout: 10000 }, CLEAR(q.number, drill));
+      while (wholeDrill && q.number < 10) {
+        await page.waitForFunction((n) => {
+          const texts = JSON.stringify(Module.ykQa.tree().root);
+          return !texts.includes(`"${n}/10"`) && /"\d+\/10"/.test(texts);
+        }, { timeout: 20000, polling: 200 }, q.number);
+        q = await L.currentQuestion(page, drill);
+        await L.answerRight(page, q.reading);
+        await page.waitForFunction((k) => Module.ykQa.store()[k] === 1, { timeout: 10000 }, CLEAR(q.number, drill));
+      }
+      if (wholeDrill) {
+        await page.waitForFunction((k) => Module.ykQa.store()[k] === 3, { timeout: 20000 }, `question1-${drill}`);
+        await L.tapPicture(page, "btn_close2.png");
+        await L.waitForScene(page, "MenuScene", 10000);
+        await L.sleep(800);
+        const stamps = L.nodes(await L.tree(page)).filter((e) => e.visible && /^stamp\d\.png$/.test(e.node.picture || ""));
+        assert.ok(stamps.length > 0, `drill ${drill}'s stamp on the drill menu`);
+      }
       assert.deepEqual(errors, []);
     });
 }
